@@ -209,7 +209,15 @@ void Catalogue::CheckConsistency(const Catalogue& other) const {
   }
 }
 
-void Catalogue::Merge(const Catalogue& other) {
+void Catalogue::Merge(const Catalogue& other) { MergeFrom(other, nullptr); }
+
+void Catalogue::Merge(Catalogue&& other) {
+  if (&other == this) return;
+  MergeFrom(other, &other);
+  other = Catalogue();
+}
+
+void Catalogue::MergeFrom(const Catalogue& other, Catalogue* donor) {
   if (&other == this) return;
   CheckConsistency(other);
   other.CheckConsistency(*this);
@@ -230,7 +238,16 @@ void Catalogue::Merge(const Catalogue& other) {
     mine->second = TagInfo{nextId_, count, theirs.isOverride};
     // The whole stored text is copied, so a string with a NUL character in
     // it keeps everything after the NUL.
-    for (int32_t i = 0; i < count; ++i) AppendString(other.StoredString(theirs.firstId + i));
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t id = theirs.firstId + i;
+      if (donor != nullptr && donor->HasString(id)) {
+        std::optional<std::string>& text = donor->strings_[static_cast<std::size_t>(id)];
+        AppendString(std::move(*text));
+        text.reset();  // taken, not to be handed out again as an empty text
+      } else {
+        AppendString(other.StoredString(id));
+      }
+    }
   }
 }
 

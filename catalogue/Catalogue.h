@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -85,6 +86,9 @@ class Catalogue {
   // over loses its old strings and gets copies of other's strings under new
   // ids. Merging a catalogue into itself changes nothing.
   void Merge(const Catalogue& other);
+  // The same, moving the texts out of `other` instead of copying them;
+  // `other` is left empty.
+  void Merge(Catalogue&& other);
 
   // Every tag, ordered by the bytes of its name (a prefix comes first).
   // Valid until the catalogue is next changed.
@@ -108,11 +112,14 @@ class Catalogue {
   // The whole stored text of string `id`, NUL characters included; throws
   // CLE0017 when there is none.
   const std::string& StoredString(int32_t id) const;
+  // Merge's work. Texts taken over are moved out of `donor` when it is not
+  // null (it is then `other`), else copied from `other`.
+  void MergeFrom(const Catalogue& other, Catalogue* donor);
 
   int32_t nextId_ = 0;
   // The strings by id; an id whose string was removed holds nothing. Ids
-  // are handed out in order, so the vector's size is nextId_.
-  std::vector<std::optional<std::string>> strings_;
+  // are handed out in order, so the size is nextId_.
+  std::deque<std::optional<std::string>> strings_;
   TagMap tags_;
 };
 

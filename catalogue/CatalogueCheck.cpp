@@ -1,5 +1,7 @@
 #include "catalogue/CatalogueCheck.h"
 
+#include <utility>
+
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueMessages.h"
 
@@ -17,7 +19,7 @@ int RunCatalogueCheck(const std::vector<std::string>& arguments, std::ostream& o
     for (std::size_t i = 1; i < arguments.size(); ++i) {
       Catalogue directory;
       directory.AddDirectory(arguments[i], languageId);
-      merged.Merge(directory);
+      merged.Merge(std::move(directory));
     }
   } catch (const Catalogue::Err& error) {
     err << error.what() << '\n' << std::flush;

@@ -304,10 +304,38 @@ TEST_F(MergeTest, DisagreementStopsBeforeAnythingIsMerged) {
   EXPECT_EQ(ErrorOf([&] { merged.CheckConsistency(From("TAG \"A\" \"1\"")); }), "no error");
 }
 
+TEST_F(MergeTest, MovingMergeTakesTheTextsAndEmptiesTheSource) {
+  Catalogue merged;
+  merged.Merge(From("TAG \"A\" \"1\"  TAG \"B\" \"b\""));
+  Catalogue other = From("TAG \"A\" \"1\" \"2\"  TAG \"B\"  TAG \"C\" \"c\\0tail\"");
+  const Catalogue copy = other;
+  merged.Merge(std::move(other));
+  EXPECT_TRUE(other.Tags().empty());
+  EXPECT_EQ(ErrorOf([&] { other.GetStringById(0); }),
+            "Catalogue Error: CLE0017: Couldn't find string <0>");
+
+  Catalogue copied;
+  copied.Merge(From("TAG \"A\" \"1\"  TAG \"B\" \"b\""));
+  copied.Merge(copy);
+  ASSERT_EQ(merged.Tags().size(), copied.Tags().size());
+  for (const auto& [name, info] : copied.Tags()) {
+    const TagInfo& moved = merged.Tags().at(name);
+    EXPECT_EQ(moved.firstId, info.firstId) << name;
+    EXPECT_EQ(moved.count, info.count) << name;
+    for (int32_t i = 0; i < info.count; ++i)
+      EXPECT_EQ(merged.GetString(name, i), copied.GetString(name, i)) << name;
+  }
+  EXPECT_EQ(merged.GetString("A", 1), "2");
+  EXPECT_EQ(merged.GetString("B", 0), "b");
+  // The whole text moved, tail after the NUL included.
+  EXPECT_EQ(ErrorOf([&] { merged.CheckConsistency(copy); }), "no error");
+}
+
 TEST_F(MergeTest, MergingIntoItselfChangesNothing) {
   Catalogue merged;
   merged.Merge(From("TAG OVERRIDE \"A\" \"1\" \"2\""));
   merged.Merge(merged);
+  merged.Merge(std::move(merged));
   EXPECT_EQ(merged.GetFirstId("A"), 0);
   EXPECT_EQ(merged.GetString("A", 1), "2");
 }
