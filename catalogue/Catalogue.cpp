@@ -146,7 +146,7 @@ void Catalogue::ReadFile(const std::string& path) {
   }
 }
 
-bool Catalogue::HasString(int32_t id) const {
+bool Catalogue::HasString(int64_t id) const {
   return id >= 0 && static_cast<std::size_t>(id) < strings_.size() && strings_[id].has_value();
 }
 
@@ -170,8 +170,8 @@ const TagInfo& Catalogue::FindTag(const std::string& name, const char* missingFo
   return tag->second;
 }
 
-const std::string& Catalogue::StoredString(int32_t id) const {
-  if (!HasString(id)) throw Err(kCle0017, id);
+const std::string& Catalogue::StoredString(int64_t id) const {
+  if (!HasString(id)) throw Err(kCle0017, static_cast<long long>(id));
   return *strings_[id];
 }
 
@@ -179,7 +179,9 @@ std::string Catalogue::GetString(const std::string& tag, int32_t index) const {
   const TagInfo& info = FindTag(tag, kCle0016);
   if (info.count == -1) throw Err(kCle0013);
   if (index < 0 || index >= info.count) throw Err(kCle0012, index, info.count - 1, tag.c_str());
-  return UpToNul(StoredString(info.firstId + index));
+  // A tag left with its declared count by a failed read can reach past the
+  // last id, so the sum is taken in 64 bits.
+  return UpToNul(StoredString(static_cast<int64_t>(info.firstId) + index));
 }
 
 int32_t Catalogue::GetArrayCount(const std::string& tag) const {

@@ -100,7 +100,7 @@ class Catalogue {
   // Reads one catalogue file.
   void ReadFile(const std::string& path);
   // True when string `id` exists.
-  bool HasString(int32_t id) const;
+  bool HasString(int64_t id) const;
   // Stores `text` under the next string id and advances it.
   void AppendString(std::string text);
   // Sets the count of the tag whose file part has ended; throws `format`
@@ -111,7 +111,7 @@ class Catalogue {
   const TagInfo& FindTag(const std::string& name, const char* missingFormat) const;
   // The whole stored text of string `id`, NUL characters included; throws
   // CLE0017 when there is none.
-  const std::string& StoredString(int32_t id) const;
+  const std::string& StoredString(int64_t id) const;
   // Merge's work. Texts taken over are moved out of `donor` when it is not
   // null (it is then `other`), else copied from `other`.
   void MergeFrom(const Catalogue& other, Catalogue* donor);

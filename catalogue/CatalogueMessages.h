@@ -25,7 +25,9 @@ inline constexpr char kCle0013[] = "CLE0013: Internal catalogue error, unexpecte
 inline constexpr char kCle0014[] = "CLE0014: Unexpected number (\"%s\", line %d)";
 inline constexpr char kCle0015[] = "CLE0015: Couldn't find Tag \"%s\"";
 inline constexpr char kCle0016[] = "CLE0016: Couldn't find Tag \"%s\"";
-inline constexpr char kCle0017[] = "CLE0017: Couldn't find string <%d>";
+// The id is passed as a long long: an id worked out from a tag's first id and
+// an index may lie past the 32-bit range, and is shown as it is.
+inline constexpr char kCle0017[] = "CLE0017: Couldn't find string <%lld>";
 inline constexpr char kCle0019[] =
     "CLE0019: Two tags with the same name \"%s\" but different contents at item %d";
 

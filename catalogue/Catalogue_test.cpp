@@ -200,14 +200,33 @@ TEST_F(CatalogueTest, LookupErrors) {
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.lookup), "Catalogue Error: " + c.message);
 }
 
+TEST_F(CatalogueTest, TagsOfAFailedReadStayAsFarAsTheyGot) {
+  WriteOne("failed", "TAG \"A\" \"x\"\nTAG \"B\" \"y\" bad");
+  Catalogue catalogue;
+  EXPECT_NE(ErrorOf([&] { catalogue.AddDirectory(folder.Path() + "/failed", "en"); }), "no error");
+  EXPECT_EQ(catalogue.GetString("A", 0), "x");
+  // B's part of the file never ended, so its count was never settled.
+  const std::string unsettled = "Catalogue Error: CLE0013: Internal catalogue error, unexpected -1";
+  EXPECT_EQ(ErrorOf([&] { catalogue.GetString("B", 0); }), unsettled);
+  EXPECT_EQ(ErrorOf([&] { Load("good", "TAG \"B\" \"y\"").CheckConsistency(catalogue); }),
+            unsettled);
+
+  // C keeps its declared count, which reaches far past the last string.
+  WriteOne("huge", "\"s0\" \"s1\" ARRAY \"C\" 2147483647 \"z\" 5");
+  Catalogue huge;
+  EXPECT_NE(ErrorOf([&] { huge.AddDirectory(folder.Path() + "/huge", "en"); }), "no error");
+  EXPECT_EQ(huge.GetString("C", 0), "z");
+  EXPECT_EQ(ErrorOf([&] { huge.GetString("C", 1); }),
+            "Catalogue Error: CLE0017: Couldn't find string <3>");
+  EXPECT_EQ(ErrorOf([&] { huge.GetString("C", 2147483646); }),
+            "Catalogue Error: CLE0017: Couldn't find string <2147483648>");
+}
+
 TEST(CatalogueErr, FormatsEveryLengthWhole) {
-  // These two cannot be reached through a catalogue's operations (ids only
-  // grow, and every tag's count is known once its file is read), so their
-  // texts are checked here.
+  // A clash of string ids cannot be brought about through a catalogue's
+  // operations (ids only grow), so its text is checked here.
   EXPECT_STREQ(Catalogue::Err(kCle0004, 7, "d/a.catalogue", 3).what(),
                "Catalogue Error: CLE0004: String ID clash (id 7 in \"d/a.catalogue\", line 3)");
-  EXPECT_STREQ(Catalogue::Err(kCle0013).what(),
-               "Catalogue Error: CLE0013: Internal catalogue error, unexpected -1");
 
   const std::string longName(10000, 'n');
   const std::string message = Catalogue::Err(kCle0015, longName.c_str()).what();
