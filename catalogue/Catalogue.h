@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "exception/BasicException.h"
@@ -39,7 +40,10 @@ class Catalogue {
   class Err : public BasicException {
    public:
     template <typename... Args>
-    explicit Err(const char* format, Args... args) : BasicException(Compose(format, args...)) {}
+    explicit Err(const char* format, Args... args) : BasicException(Compose(format, args...)) {
+      static_assert(((std::is_integral_v<Args> || std::is_same_v<Args, const char*>) && ...),
+                    "catalogue error arguments are integers and C strings");
+    }
 
    private:
     static std::string Compose(const char* format, ...);
