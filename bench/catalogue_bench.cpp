@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,7 +40,11 @@ struct Corpus {
 };
 
 Corpus corpus;
-double catalogueSeconds = 0, msgfmtSeconds = 0;
+// Mean wall-clock and CPU (user + system) seconds of one run of each program.
+struct Timing {
+  double wall = 0, cpu = 0;
+};
+Timing catalogueTiming, msgfmtTiming;
 
 // The i-th text of a tag; texts hold an escaped quote and line feed now and
 // then, as real ones do.
@@ -115,8 +120,9 @@ void MakeCorpus() {
   WriteFolder(corpus.aux2, "-EN", aux2, po, corpus.strings);
 }
 
-// Runs `argv` with its output thrown away; returns its exit status or -1.
-int RunQuietly(const std::vector<std::string>& argv) {
+// Runs `argv` with its output thrown away; returns its exit status or -1
+// and adds the CPU seconds it used to `cpu`.
+int RunQuietly(const std::vector<std::string>& argv, double& cpu) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -129,24 +135,29 @@ int RunQuietly(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) return -1;
+  cpu += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   return WEXITSTATUS(status);
 }
 
-// Times `argv` over the benchmark's iterations and stores the mean seconds.
-void TimeProgram(benchmark::State& state, const std::vector<std::string>& argv, double& mean) {
-  double total = 0;
+// Times `argv` over the benchmark's iterations and stores the mean times.
+void TimeProgram(benchmark::State& state, const std::vector<std::string>& argv, Timing& mean) {
+  double total = 0, cpu = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const int status = RunQuietly(argv);
+    const int status = RunQuietly(argv, cpu);
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (status != 0) {
       state.SkipWithError((argv[0] + " failed").c_str());
       return;
     }
   }
-  mean = total / static_cast<double>(state.iterations());
+  const auto runs = static_cast<double>(state.iterations());
+  mean = {total / runs, cpu / runs};
   state.counters["strings"] = corpus.strings;
+  state.counters["child_cpu_ms"] = mean.cpu * 1000;
 }
 
 std::string ProgramBeside(const std::string& name) {
@@ -156,12 +167,12 @@ std::string ProgramBeside(const std::string& name) {
 void BM_CatalogueCheckProgram(benchmark::State& state) {
   TimeProgram(state,
               {ProgramBeside("catalogue-check"), "en-GB", corpus.main, corpus.aux1, corpus.aux2},
-              catalogueSeconds);
+              catalogueTiming);
 }
 BENCHMARK(BM_CatalogueCheckProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_MsgfmtCheck(benchmark::State& state) {
-  TimeProgram(state, {"msgfmt", "--check", "-o", "/dev/null", corpus.po}, msgfmtSeconds);
+  TimeProgram(state, {"msgfmt", "--check", "-o", "/dev/null", corpus.po}, msgfmtTiming);
 }
 BENCHMARK(BM_MsgfmtCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -185,10 +196,13 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (catalogueSeconds > 0 && msgfmtSeconds > 0) {
-    std::printf("catalogue-check %.3f s, msgfmt --check %.3f s on %d strings: ratio %.3f "
-                "(goal at most 0.200)\n",
-                catalogueSeconds, msgfmtSeconds, corpus.strings, catalogueSeconds / msgfmtSeconds);
+  if (catalogueTiming.wall > 0 && msgfmtTiming.wall > 0 && msgfmtTiming.cpu > 0) {
+    std::fflush(stdout);
+    std::printf("on %d strings: catalogue-check %.3f s wall / %.3f s CPU, msgfmt --check %.3f s "
+                "wall / %.3f s CPU; ratio %.3f wall, %.3f CPU (goal at most 0.200)\n",
+                corpus.strings, catalogueTiming.wall, catalogueTiming.cpu, msgfmtTiming.wall,
+                msgfmtTiming.cpu, catalogueTiming.wall / msgfmtTiming.wall,
+                catalogueTiming.cpu / msgfmtTiming.cpu);
   }
   if (std::getenv("CATALOGUE_BENCH_KEEP") == nullptr) fs::remove_all(corpus.root);
   return 0;

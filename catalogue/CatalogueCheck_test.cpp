@@ -77,6 +77,10 @@ TEST_F(CatalogueCheckTest, SingleFolderListsTagsInByteOrder) {
   EXPECT_EQ(outcome.out, "Ap: 1\nApp: 3\nLocked: 1\nMenu: 2\nZebra: 2\napple: 1\n");
   // German picks menu-de.catalogue, which lacks every other tag of menu.
   EXPECT_EQ(RunLibrary({"de-AT", Dir("main")}).out, "Ap: 1\nApp: 3\nMenu: 1\n");
+
+  // Bytes of 128 and more sort after ASCII.
+  folder.Write("bytes/b.catalogue", "TAG \"\xC3\xA9t\xC3\xA9\" TAG \"z\" TAG \"\x7F\" TAG \"\"");
+  EXPECT_EQ(RunLibrary({"en", Dir("bytes")}).out, ": 0\nz: 0\n\x7F: 0\n\xC3\xA9t\xC3\xA9: 0\n");
 }
 
 TEST_F(CatalogueCheckTest, MergesAuxiliaryFoldersInOrder) {
