@@ -73,8 +73,9 @@ std::vector<std::string> Tokens(const std::string& text) {
 class SampleGameSyntaxTest : public testing::Test {
  protected:
   void SetUp() override {
+    // The build's game folder, unless the environment names another one.
     const char* game = std::getenv("ZOETRIANS_GAME_DIR");
-    if (game == nullptr) GTEST_SKIP() << "ZOETRIANS_GAME_DIR not set";
+    if (game == nullptr) game = ZOETRIANS_SAMPLE_GAME_DIR;
     std::string error;
     ASSERT_TRUE(syntax_.Load(std::string(game) + "/vesk.syntax", error)) << error;
   }
