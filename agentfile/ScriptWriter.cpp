@@ -8,11 +8,8 @@
 #include "agentfile/UnspindlerTexts.h"
 
 namespace agentfile {
-namespace {
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-}  // namespace
+using texts::Quoted;
 
 bool IsScriptKey(const std::string& key) {
   const std::size_t length = std::strlen(texts::kScriptKeyPrefix);

@@ -11,11 +11,11 @@
 namespace agentfile {
 namespace {
 
+using texts::Quoted;
+
 void PrintLine(std::ostream& console, const std::string& text) {
   console << text << '\n' << std::flush;
 }
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace
 

@@ -3,7 +3,12 @@
 // Every text that UNSPINDLER shows on the console or writes into a PRAY
 // script, each in one place. Quotes and blanks are part of the texts.
 
+#include <string>
+
 namespace agentfile::texts {
+
+// `text` between double quotes, unescaped, as every name and value is shown.
+inline std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // Banner; the second line is followed by the build date ("Sep  8 2004").
 inline constexpr const char* kBannerName = "Tesselar UNSPINDLER";

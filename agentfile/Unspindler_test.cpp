@@ -317,6 +317,8 @@ TEST_F(UnspindlerTest, EndsWithTheExitCodeOfEachFailure) {
        "Specified agent file is not a valid compiled PRAY file.\n"},
       {{agent, folder.Path("no/such/dir")}, 3, "Unable to create PRAY script file.\n"},
       {{agent, out, out}, 3, "Unable to create PRAY script file.\n"},
+      // Created, but writing it fails.
+      {{agent, out, "/dev/full"}, 3, "Unable to write PRAY script file.\n"},
   };
   for (const Case& c : cases) {
     Outcome outcome = Unspindle(c.arguments);
