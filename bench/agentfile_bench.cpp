@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -108,32 +109,51 @@ void Decompile(const Fixture& fixture) {
     std::abort();
 }
 
-double Seconds(void (*work)(const Fixture&), const Fixture& fixture) {
-  auto start = std::chrono::steady_clock::now();
+double ProcessCpuSeconds() {
+  timespec now;
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Wall-clock and CPU seconds (user and system, so writing the files counts).
+struct Timing {
+  double wall = 0, cpu = 0;
+  Timing& operator+=(const Timing& other) {
+    wall += other.wall;
+    cpu += other.cpu;
+    return *this;
+  }
+};
+
+Timing Measure(void (*work)(const Fixture&), const Fixture& fixture) {
+  const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = ProcessCpuSeconds();
   work(fixture);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+          ProcessCpuSeconds() - cpuStart};
 }
 
 // Both in the same run, iteration by iteration; the time shown is the
-// decompiler's, and "ratio" is decompile time over inflate time.
+// decompiler's. "ratio" is decompile time over inflate time on the wall
+// clock, "cpu_ratio" the same in CPU time, which a busy machine disturbs less.
 void BM_DecompileBesideInflate(benchmark::State& state) {
   const Fixture& fixture = TheFixture();
-  double inflateTotal = 0, decompileTotal = 0;
+  Timing inflateTotal, decompileTotal;
   for (auto _ : state) {
-    double inflate = Seconds(InflateAll, fixture);
-    double decompile = Seconds(Decompile, fixture);
-    inflateTotal += inflate;
+    inflateTotal += Measure(InflateAll, fixture);
+    const Timing decompile = Measure(Decompile, fixture);
     decompileTotal += decompile;
-    state.SetIterationTime(decompile);
+    state.SetIterationTime(decompile.wall);
   }
   const double megabytes = static_cast<double>(fixture.outputBytes) * state.iterations() / 1e6;
-  state.counters["decompile_MB/s"] = megabytes / decompileTotal;
-  state.counters["inflate_MB/s"] = megabytes / inflateTotal;
-  state.counters["ratio"] = decompileTotal / inflateTotal;
+  state.counters["decompile_MB/s"] = megabytes / decompileTotal.wall;
+  state.counters["inflate_MB/s"] = megabytes / inflateTotal.wall;
+  state.counters["ratio"] = decompileTotal.wall / inflateTotal.wall;
+  state.counters["cpu_ratio"] = decompileTotal.cpu / inflateTotal.cpu;
   state.counters["output_MiB"] = static_cast<double>(fixture.outputBytes) / (1 << 20);
   state.counters["blocks"] = static_cast<double>(fixture.blocks.size());
 }
-BENCHMARK(BM_DecompileBesideInflate)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecompileBesideInflate)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
