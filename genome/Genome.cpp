@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <span>
 
 #include "genome/GeneKinds.h"
@@ -40,7 +41,8 @@ class FileCursor {
       std::fclose(file_);
       Fail(kErrCannotOpen);
     }
-    std::setvbuf(file_, nullptr, _IOFBF, kReadBufferSize);
+    // A buffer of our own: the library's default is only a few kilobytes.
+    std::setvbuf(file_, buffer_.get(), _IOFBF, kReadBufferSize);
   }
   ~FileCursor() { std::fclose(file_); }
   FileCursor(const FileCursor&) = delete;
@@ -64,6 +66,7 @@ class FileCursor {
   }
 
  private:
+  std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kReadBufferSize);
   std::FILE* file_;
 };
 
