@@ -84,6 +84,12 @@ Outcome RunProgram(const std::vector<std::string>& args) {
   return run;
 }
 
+void ExpectOutcome(const Outcome& run, int status, const std::string& out, const std::string& err) {
+  EXPECT_EQ(run.out, out);
+  EXPECT_EQ(run.err, err);
+  EXPECT_EQ(run.status, status);
+}
+
 // Two genomes that differ in every way the report shows: a changed reaction,
 // a gene only in each file, a gene moved within its organ (not reported), a
 // gene moved behind another organ gene, a repeated id whose second gene is
@@ -158,10 +164,12 @@ class DnacompReportTest : public ::testing::Test {
 };
 
 TEST_F(DnacompReportTest, WholeReportLineByLine) {
-  const Outcome run = RunLibrary({first, second});
-  EXPECT_EQ(run.out, expectedReport);
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.status, 0);
+  {
+    SCOPED_TRACE("library");
+    ExpectOutcome(RunLibrary({first, second}), 0, expectedReport, "");
+  }
+  SCOPED_TRACE("program");
+  ExpectOutcome(RunProgram({first, second}), 0, expectedReport, "");
 }
 
 TEST_F(DnacompReportTest, ArgumentsAfterTheSecondFileAreIgnored) {
@@ -169,27 +177,15 @@ TEST_F(DnacompReportTest, ArgumentsAfterTheSecondFileAreIgnored) {
 }
 
 TEST_F(DnacompReportTest, QuietWritesTheSummaryAndTellsByExitStatus) {
-  const Outcome different = RunLibrary({"--quiet", first, second});
-  EXPECT_EQ(different.out, "10 unique IDs checked, 5 differences\n");
-  EXPECT_EQ(different.err, "");
-  EXPECT_EQ(different.status, 1);
-
-  const Outcome same = RunLibrary({"--quiet", second, second});
-  EXPECT_EQ(same.out, "9 unique IDs checked, 0 differences\n");
-  EXPECT_EQ(same.status, 0);
-
-  const Outcome missing = RunLibrary({"--quiet", first, (dir.path() / "none.gen").string()});
-  EXPECT_EQ(missing.out, "");
-  EXPECT_EQ(missing.err, "ERROR: Couldn't open file\n");
-  EXPECT_EQ(missing.status, 2);
+  ExpectOutcome(RunLibrary({"--quiet", first, second}), 1, "10 unique IDs checked, 5 differences\n", "");
+  ExpectOutcome(RunLibrary({"--quiet", second, second}), 0, "9 unique IDs checked, 0 differences\n", "");
+  ExpectOutcome(RunLibrary({"--quiet", first, (dir.path() / "none.gen").string()}), 2, "",
+                "ERROR: Couldn't open file\n");
 }
 
 TEST_F(DnacompReportTest, QuietOnlyCountsAsTheFirstArgument) {
   // In second place it is a file name like any other.
-  const Outcome run = RunLibrary({first, "--quiet"});
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "ERROR: Couldn't open file\n");
-  EXPECT_EQ(run.status, 0);
+  ExpectOutcome(RunLibrary({first, "--quiet"}), 0, "", "ERROR: Couldn't open file\n");
 }
 
 TEST_F(DnacompReportTest, LoadFailuresWriteOnlyTheErrorLine) {
@@ -208,20 +204,14 @@ TEST_F(DnacompReportTest, LoadFailuresWriteOnlyTheErrorLine) {
       {{first, dir.Write("cut.gen", "dna3gene")}, "ERROR: Error loading genome (file is truncated)\n"},
   };
   for (const Case& c : cases) {
-    const Outcome run = RunLibrary(c.args);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, c.err);
-    EXPECT_EQ(run.status, 0);
+    ExpectOutcome(RunLibrary(c.args), 0, "", c.err);
   }
 }
 
 TEST(DnacompTest, TooFewArgumentsShowBannerAndUsage) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, {"one.gen"}, {"--quiet", "one.gen"}}) {
-    const Outcome run = RunLibrary(args);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, kBannerAndUsage);
-    EXPECT_EQ(run.status, args.empty() || args[0] != "--quiet" ? 0 : 2);
+    ExpectOutcome(RunLibrary(args), args.empty() || args[0] != "--quiet" ? 0 : 2, "", kBannerAndUsage);
   }
 }
 
@@ -244,18 +234,9 @@ TEST_F(DnacompReportTest, OtherFailuresWhileComparingSayBugger) {
 
 // The program itself, end to end.
 
-TEST_F(DnacompReportTest, ProgramWritesTheReportToStandardOutput) {
-  const Outcome run = RunProgram({first, second});
-  EXPECT_EQ(run.out, expectedReport);
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.status, 0);
-}
-
 TEST_F(DnacompReportTest, ProgramMissingFirstFile) {
-  const Outcome run = RunProgram({(dir.path() / "missing.gen").string(), second});
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "ERROR: Couldn't open file\n");
-  EXPECT_EQ(run.status, 0);
+  ExpectOutcome(RunProgram({(dir.path() / "missing.gen").string(), second}), 0, "",
+                "ERROR: Couldn't open file\n");
 }
 
 TEST_F(DnacompReportTest, ProgramQuietExitStatus) {
@@ -265,10 +246,7 @@ TEST_F(DnacompReportTest, ProgramQuietExitStatus) {
 }
 
 TEST(DnacompTest, ProgramUsage) {
-  const Outcome run = RunProgram({"only-one.gen"});
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, kBannerAndUsage);
-  EXPECT_EQ(run.status, 0);
+  ExpectOutcome(RunProgram({"only-one.gen"}), 0, "", kBannerAndUsage);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "genome/Genome.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 
 #include "genome/testing/GenomeFiles.h"
@@ -77,6 +81,22 @@ TEST(GenomeTest, BytesAfterTheEndMarkerAreIgnored) {
                                   std::string(70000, '\xFF')}) {
     EXPECT_EQ(LoadError(GenomeBytes().Gene({.type = 3}).End().Raw(tail).bytes()), "");
   }
+}
+
+TEST(GenomeTest, StopsReadingAtTheEndMarker) {
+  // A pipe whose writer stays open: reading past "gend" would wait forever.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const std::string bytes = GenomeBytes().Gene({.type = 3}).End().bytes();
+  ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  auto load = std::async(std::launch::async, [&] {
+    return Genome("/proc/self/fd/" + std::to_string(fds[0])).genes().size();
+  });
+  const bool finished = load.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  close(fds[1]);  // lets a load that kept reading see the end, so the test ends
+  EXPECT_TRUE(finished) << "the load read on after the end marker";
+  EXPECT_EQ(load.get(), 1u);
+  close(fds[0]);
 }
 
 TEST(GenomeTest, MalformedFilesFailWithTheirMessage) {
