@@ -58,8 +58,10 @@ std::string ReadFile(const std::string& path) {
 
 // Runs the dnacomp program itself, standard output and error into files.
 Outcome RunProgram(const std::vector<std::string>& args) {
+  // CTest names the program folder; run by hand, the test uses the program
+  // built beside it.
   const char* bin = std::getenv("ZOETRIANS_BIN");
-  const std::string program = std::string(bin ? bin : "bin") + "/dnacomp";
+  const std::string program = bin ? std::string(bin) + "/dnacomp" : std::string(DNACOMP_PROGRAM);
   ScratchDir dir;
   const std::string outPath = (dir.path() / "out").string();
   const std::string errPath = (dir.path() / "err").string();

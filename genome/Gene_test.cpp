@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,8 +55,8 @@ TEST(GeneKindsTest, TableHoldsTheNineteenKindsInOrder) {
     // The factory keeps the body whole, whatever its size.
     std::vector<std::uint8_t> body(kind.bodySize);
     for (std::size_t b = 0; b < body.size(); ++b) body[b] = static_cast<std::uint8_t>(b * 7 + 1);
-    EXPECT_EQ(MakeGene({kind.type, kind.subtype, 0, 0, 0, 0, 0, 0}, body)->body().size(), body.size());
-    EXPECT_TRUE(std::ranges::equal(MakeGene({kind.type, kind.subtype, 0, 0, 0, 0, 0, 0}, body)->body(), body));
+    const auto gene = MakeGene({kind.type, kind.subtype, 0, 0, 0, 0, 0, 0}, body);
+    EXPECT_TRUE(std::ranges::equal(gene->body(), body));
   }
 }
 
