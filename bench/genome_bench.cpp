@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <benchmark/benchmark.h>
@@ -99,9 +100,9 @@ Files& TheFiles() {
   return files;
 }
 
-// Runs a program with standard output and error into `outPath`; returns
-// its exit status.
-int Spawn(const std::vector<std::string>& args, const std::string& outPath) {
+// Runs a program with standard output and error into `outPath`, waits for
+// it and returns the processor time (user and system) it used, in seconds.
+double Spawn(const std::vector<std::string>& args, const std::string& outPath) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -114,8 +115,20 @@ int Spawn(const std::vector<std::string>& args, const std::string& outPath) {
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " + args[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Runs `args` once per iteration; besides the wall time, reports the child's
+// processor time per run as "child_cpu", which other load on the machine
+// disturbs less.
+void RunProcesses(benchmark::State& state, const std::vector<std::string>& args) {
+  const Files& f = TheFiles();
+  double cpu = 0;
+  for (auto _ : state) cpu += Spawn(args, f.report);
+  state.counters["child_cpu"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 
 // The file compared with the original: 0 its copy, 1 the mutated genome,
@@ -132,22 +145,19 @@ void SetPairLabel(benchmark::State& state) {
 }
 
 void BM_CmpProcess(benchmark::State& state) {
-  const Files& f = TheFiles();
-  for (auto _ : state) Spawn({"/usr/bin/cmp", f.original, SecondFile(state)}, f.report);
+  RunProcesses(state, {"/usr/bin/cmp", TheFiles().original, SecondFile(state)});
   SetPairLabel(state);
 }
 BENCHMARK(BM_CmpProcess)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_DnacompProcess(benchmark::State& state) {
-  const Files& f = TheFiles();
-  for (auto _ : state) Spawn({DNACOMP_PATH, f.original, SecondFile(state)}, f.report);
+  RunProcesses(state, {DNACOMP_PATH, TheFiles().original, SecondFile(state)});
   SetPairLabel(state);
 }
 BENCHMARK(BM_DnacompProcess)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_DnacompQuietProcess(benchmark::State& state) {
-  const Files& f = TheFiles();
-  for (auto _ : state) Spawn({DNACOMP_PATH, "--quiet", f.original, SecondFile(state)}, f.report);
+  RunProcesses(state, {DNACOMP_PATH, "--quiet", TheFiles().original, SecondFile(state)});
   SetPairLabel(state);
 }
 BENCHMARK(BM_DnacompQuietProcess)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMillisecond);
