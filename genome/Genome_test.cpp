@@ -18,8 +18,7 @@ using testing::ScratchDir;
 
 // The message of the Genome::Err that loading `bytes` throws, or "" when
 // the load succeeds.
-std::string LoadError(const std::string& bytes) {
-  ScratchDir dir;
+std::string LoadError(const std::string& bytes, const ScratchDir& dir = ScratchDir()) {
   try {
     Genome genome(dir.Write("g.gen", bytes));
   } catch (const Genome::Err& e) {
@@ -131,6 +130,20 @@ TEST(GenomeTest, MalformedFilesFailWithTheirMessage) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LoadError(c.bytes), c.message) << "file bytes: " << ::testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(GenomeTest, EveryShortenedFileFailsAsTruncated) {
+  const std::string whole = GenomeBytes()
+                                .Gene({.type = 2, .subtype = 2, .id = 1, .fill = 'g'})
+                                .Gene({.type = 3, .subtype = 0, .id = 2, .fill = 'e'})
+                                .Gene({.type = 1, .subtype = 4, .id = 3}, "nd")
+                                .End()
+                                .bytes();
+  ScratchDir dir;
+  ASSERT_EQ(LoadError(whole, dir), "");
+  for (std::size_t size = 0; size < whole.size(); ++size) {
+    EXPECT_EQ(LoadError(whole.substr(0, size), dir), size < 4 ? kCookieMissing : kTruncated) << "size " << size;
   }
 }
 
