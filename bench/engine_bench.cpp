@@ -20,6 +20,7 @@
 
 #include "engine/CommandRunner.h"
 #include "engine/EngineHost.h"
+#include "engine/EngineProcess.h"
 #include "platform/SharedObject.h"
 
 namespace {
@@ -27,28 +28,6 @@ namespace {
 const std::string& GameName() {
   static const std::string name = "benchengine" + std::to_string(::getpid());
   return name;
-}
-
-// Forks an engine for GameName() that answers every request with "ok".
-pid_t StartEngine() {
-  int ready[2];
-  if (::pipe(ready) != 0) return -1;
-  pid_t child = ::fork();
-  if (child == 0) {
-    ::close(ready[0]);
-    EngineHost host;
-    std::string error;
-    if (!host.Create(GameName(), 8192, error)) ::_exit(2);
-    char byte = 1;
-    if (::write(ready[1], &byte, 1) != 1) ::_exit(3);
-    const EngineHost::Handler answer = [](std::string_view) { return EngineReply{0, "ok"}; };
-    for (;;) host.ServeOne(answer, std::chrono::milliseconds(1000));
-  }
-  ::close(ready[1]);
-  char byte = 0;
-  const bool started = ::read(ready[0], &byte, 1) == 1;
-  ::close(ready[0]);
-  return started ? child : -1;
 }
 
 // The request text that, with "execute\n" and the terminating zero, makes a
@@ -151,7 +130,7 @@ BENCHMARK(BM_OpenMapCloseFloor);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   GameName();  // fix the name before the engine is forked
-  const pid_t engine = StartEngine();
+  const pid_t engine = StartEngineProcess(GameName(), 8192, [](std::string_view) { return EngineReply{0, "ok"}; });
   if (engine <= 0) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
