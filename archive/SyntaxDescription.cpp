@@ -114,9 +114,12 @@ bool SyntaxDescription::Read(ZoetriansArchive& archive) {
   archive.ReadString(fresh.title);
   archive.ReadStringList(fresh.categoryNames);
   archive.ReadStringList(fresh.otherNames);
-  fresh.tables.resize(static_cast<std::size_t>(archive.ReadCount(kMinTableBytes)));
+  // Tables and entries are added as they are read, so that memory grows
+  // only with data that is really there, never with a count alone.
+  const std::int32_t tableCount = archive.ReadCount(kMinTableBytes);
   const bool entriesHaveFields = archive.GetVersion() >= kFirstEntryVersion;
-  for (auto& table : fresh.tables) {
+  for (std::int32_t t = 0; t < tableCount; ++t) {
+    std::vector<SyntaxEntry>& table = fresh.tables.emplace_back();
     std::int32_t count = 0;
     if (entriesHaveFields) {
       count = archive.ReadCount(kMinEntryBytes);
@@ -126,8 +129,7 @@ bool SyntaxDescription::Read(ZoetriansArchive& archive) {
         throw ZoetriansArchive::Exception(archive_format::kArchiveError);
       }
     }
-    table.resize(static_cast<std::size_t>(count));
-    for (SyntaxEntry& entry : table) entry.Read(archive);
+    for (std::int32_t e = 0; e < count; ++e) table.emplace_back().Read(archive);
   }
   *this = std::move(fresh);
   return true;
