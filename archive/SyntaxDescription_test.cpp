@@ -168,6 +168,9 @@ TEST(SyntaxDescriptionTest, FailedLoadsLeaveTheDescriptionAsItWas) {
                                               Int32(0x10000000))},
       {"huge count of entries without fields",
        archive_test::File(Int32(2) + Int32(6) + String("T") + Int32(0) + Int32(0) + Int32(1) + Int32(0x10000000))},
+      {"many tables of entries without fields",
+       archive_test::File(Int32(2) + Int32(6) + String("T") + Int32(0) + Int32(0) + Int32(3) + Int32(40000) +
+                          Int32(40000) + Int32(40000))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
