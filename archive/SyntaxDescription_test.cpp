@@ -267,6 +267,7 @@ TEST(SyntaxVocabularyTest, TableWordsAndArgumentTypeWords) {
   EXPECT_EQ(SyntaxDisplayName(0, "targ"), "targ");
   EXPECT_EQ(SyntaxDisplayName(6, "simp"), "NEW: simp");
   EXPECT_EQ(SyntaxDisplayName(40, "what"), "unknown what");
+  EXPECT_EQ(SyntaxDisplayName(-1, "what"), "what");
 }
 
 }  // namespace
