@@ -18,7 +18,8 @@ constexpr std::size_t kMinEntryBytes = 5 * 4 + 4 * 4;
 // Bytes a table takes at the least: its entry count.
 constexpr std::size_t kMinTableBytes = 4;
 // Entries without fields take no bytes, so their count cannot be checked
-// against the data; more than this many per table is taken as corrupt.
+// against the data; more than this many in all tables together is taken
+// as corrupt.
 constexpr std::int32_t kMaxFieldlessEntries = 65536;
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -114,20 +115,24 @@ bool SyntaxDescription::Read(ZoetriansArchive& archive) {
   archive.ReadString(fresh.title);
   archive.ReadStringList(fresh.categoryNames);
   archive.ReadStringList(fresh.otherNames);
-  fresh.tables.resize(static_cast<std::size_t>(archive.ReadCount(kMinTableBytes)));
+  // Tables and entries are added as they are read, so that memory grows
+  // only with data that is really there, never with a count alone.
+  const std::int32_t tableCount = archive.ReadCount(kMinTableBytes);
   const bool entriesHaveFields = archive.GetVersion() >= kFirstEntryVersion;
-  for (auto& table : fresh.tables) {
+  std::int32_t fieldlessEntries = 0;
+  for (std::int32_t t = 0; t < tableCount; ++t) {
+    std::vector<SyntaxEntry>& table = fresh.tables.emplace_back();
     std::int32_t count = 0;
     if (entriesHaveFields) {
       count = archive.ReadCount(kMinEntryBytes);
     } else {
       archive.ReadInt32(count);
-      if (count < 0 || count > kMaxFieldlessEntries) {
+      if (count < 0 || count > kMaxFieldlessEntries - fieldlessEntries) {
         throw ZoetriansArchive::Exception(archive_format::kArchiveError);
       }
+      fieldlessEntries += count;
     }
-    table.resize(static_cast<std::size_t>(count));
-    for (SyntaxEntry& entry : table) entry.Read(archive);
+    for (std::int32_t e = 0; e < count; ++e) table.emplace_back().Read(archive);
   }
   *this = std::move(fresh);
   return true;

@@ -1,6 +1,7 @@
 #include "archive/SyntaxDescription.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <fstream>
@@ -167,6 +168,9 @@ TEST(SyntaxDescriptionTest, FailedLoadsLeaveTheDescriptionAsItWas) {
                                               Int32(0x10000000))},
       {"huge count of entries without fields",
        archive_test::File(Int32(2) + Int32(6) + String("T") + Int32(0) + Int32(0) + Int32(1) + Int32(0x10000000))},
+      {"many tables of entries without fields",
+       archive_test::File(Int32(2) + Int32(6) + String("T") + Int32(0) + Int32(0) + Int32(3) + Int32(40000) +
+                          Int32(40000) + Int32(40000))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -209,6 +213,29 @@ TEST(SyntaxDescriptionTest, RandomContentNeverCrashesOrHangs) {
   std::remove(path.c_str());
 }
 
+// The most memory the process has held so far, in bytes.
+long PeakMemory() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss * 1024L;
+}
+
+TEST(SyntaxDescriptionTest, ATableCountAloneReservesNothing) {
+  // 40 million tables would pass the bound of what 200 KB of compressed
+  // data could hold, but what follows is noise: the load must fail
+  // without having made room for all those tables first.
+  std::string plain = Int32(12) + Int32(6) + String("T") + Int32(0) + Int32(0) + Int32(40000000);
+  std::mt19937 random(5);
+  for (int i = 0; i < 200000; ++i) plain.push_back(static_cast<char>(random()));
+  const std::string path = TempPath("noise");
+  WriteFile(path, archive_test::File(plain));
+  const long before = PeakMemory();
+  SyntaxDescription d;
+  EXPECT_FALSE(d.Load(path));
+  EXPECT_LT(PeakMemory() - before, 256L << 20);
+  std::remove(path.c_str());
+}
+
 TEST(SyntaxDescriptionTest, ProgramDescriptionStartsEmptyAndKeepsItsContentOnFailure) {
   const std::string good = TempPath("program");
   ASSERT_TRUE(Sample().Save(good));
@@ -240,6 +267,7 @@ TEST(SyntaxVocabularyTest, TableWordsAndArgumentTypeWords) {
   EXPECT_EQ(SyntaxDisplayName(0, "targ"), "targ");
   EXPECT_EQ(SyntaxDisplayName(6, "simp"), "NEW: simp");
   EXPECT_EQ(SyntaxDisplayName(40, "what"), "unknown what");
+  EXPECT_EQ(SyntaxDisplayName(-1, "what"), "what");
 }
 
 }  // namespace

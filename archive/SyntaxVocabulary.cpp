@@ -60,6 +60,6 @@ bool IsKnownArgumentLetter(char letter) {
 }
 
 std::string SyntaxDisplayName(std::int32_t table, const std::string& name) {
-  if (table >= 0 && table < kFirstNamespaceTable) return name;
+  if (table < kFirstNamespaceTable) return name;
   return std::string(SyntaxTableWord(table)) + " " + name;
 }

@@ -72,6 +72,7 @@ const char* ArgumentTypeWord(char letter);
 bool IsKnownArgumentLetter(char letter);
 
 // How an entry of `table` named `name` is shown: the name alone for
-// tables 0 to 5, else the table's namespace word, a blank and the name
-// (for example "DBG: tack"; "unknown tack" for a table without a word).
+// tables up to 5 (a negative number included), else the table's
+// namespace word, a blank and the name (for example "DBG: tack";
+// "unknown tack" for a table above 27).
 std::string SyntaxDisplayName(std::int32_t table, const std::string& name);
