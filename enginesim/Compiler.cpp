@@ -50,6 +50,7 @@ Value ParseNumber(std::string_view w) {
   int32_t i = 0;
   auto ri = std::from_chars(digits.data(), end, i);
   if (ri.ec == std::errc() && ri.ptr == end) return Value::Int(i);
+  if (ri.ec == std::errc::result_out_of_range) Fail(texts::BadNumber(w));
   float f = 0;
   auto rf = std::from_chars(digits.data(), end, f);
   if (rf.ec == std::errc() && rf.ptr == end && std::isfinite(f)) return Value::Real(f);

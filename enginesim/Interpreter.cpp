@@ -1,5 +1,6 @@
 #include "enginesim/Interpreter.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "enginesim/SimTexts.h"
@@ -17,6 +18,8 @@ struct RunError {
 [[noreturn]] void Fail(std::string text) { throw RunError{std::move(text)}; }
 
 constexpr size_t kMaxGameVariables = 10000;
+// Steps a world tick asked for by a request costs at least, besides its own.
+constexpr int64_t kTickCost = 100;
 
 const char* Described(const Value& v) {
   return v.kind == Value::Kind::Agent && v.agent == kNoAgent ? "null" : KindName(v.kind);
@@ -358,7 +361,7 @@ class Machine {
       case Op::DbgPaws: world_.paused = true; break;
       case Op::DbgTock:
         if (!run_.isRequest) Fail(texts::NotInAgentScript(s.name));
-        budget_ -= static_cast<int64_t>(world_.LivingCount());
+        budget_ -= std::max<int64_t>(kTickCost, static_cast<int64_t>(world_.LivingCount()));
         world_.Tick();
         break;
       case Op::DbgTack: {

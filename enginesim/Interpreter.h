@@ -59,7 +59,8 @@ inline constexpr size_t kMaxString = 1u << 20;
 
 // Runs `run` from its pc against `world` until it finishes, fails, waits or
 // has taken `budget` steps (each statement is one step; a world tick that a
-// request asks for with "dbg: tock" costs one step per agent plus one).
+// request asks for with "dbg: tock" costs one more step per agent, and at
+// least 100).
 // `budget` is decreased by the steps taken. Text that the script prints goes
 // to `output`; null for agents' scripts, whose outv/outs are dropped.
 RunEnd Run(World& world, ScriptRun& run, int64_t& budget, std::string* output, std::string& error);
