@@ -26,8 +26,6 @@ std::string Lower(std::string_view word) {
   return r;
 }
 
-std::string Quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
-
 bool LooksNumeric(std::string_view w) {
   if (w.empty()) return false;
   size_t i = (w[0] == '-' || w[0] == '+') ? 1 : 0;
@@ -163,7 +161,7 @@ class Compiler {
       if (AtEnd()) Fail(texts::MissingArgument(command));
       const Token& op = tokens_[pos_++];
       if (op.kind != Token::Kind::Word || !ParseRelation(Lower(op.text), cmp.relation))
-        Fail(texts::BadArgument(command, "a relational operator", Quoted(op.text)));
+        Fail(texts::BadArgument(command, "a relational operator", texts::Quote(op.text)));
       cmp.right = ParseValue(command, 0);
       c.terms.push_back(std::move(cmp));
       if (AtEnd() || tokens_[pos_].kind != Token::Kind::Word) break;
@@ -189,7 +187,7 @@ class Compiler {
 
   void ParseStatement() {
     const Token& t = tokens_[pos_++];
-    if (t.kind != Token::Kind::Word) Fail(texts::UnknownWord(Quoted(t.text)));
+    if (t.kind != Token::Kind::Word) Fail(texts::kLiteralNotCommand);
     std::string name = Lower(t.text);
     if (name == "scrp" || name == "iscr" || name == "rscr" || name == "endm") Fail(texts::kScriptUnsupported);
     if (IsNamespace(name)) {
@@ -270,7 +268,7 @@ class Compiler {
       size_t at = pos_;
       Expr e = ParseValue(name, 0);
       if (*a == 'v' && !e.IsVariable())
-        Fail(texts::BadArgument(name, "a variable", Quoted(tokens_[at].text)));
+        Fail(texts::BadArgument(name, "a variable", texts::Quote(tokens_[at].text)));
       program_.statements[s].args.push_back(std::move(e));
     }
   }

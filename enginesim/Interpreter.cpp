@@ -214,8 +214,7 @@ class Machine {
                               Described(b)));
     if (a.kind == Value::Kind::String) return Holds(c.relation, a.text, b.text);
     if (c.relation != Relation::Eq && c.relation != Relation::Ne)
-      Fail(texts::BadArgument(who, "\"eq\" or \"ne\" between agents", std::string("\"") +
-                                                                          RelationName(c.relation) + "\""));
+      Fail(texts::BadArgument(who, "\"eq\" or \"ne\" between agents", texts::Quote(RelationName(c.relation))));
     return Holds(c.relation, a.agent, b.agent);
   }
 

@@ -2,23 +2,23 @@
 
 namespace enginesim::texts {
 
-namespace {
-std::string Quoted(std::string_view word) {
+std::string Quote(std::string_view word) {
+  constexpr size_t kLongest = 60;
   std::string r = "\"";
-  r.append(word);
+  r.append(word.substr(0, kLongest));
+  if (word.size() > kLongest) r += "...";
   r += '"';
   return r;
 }
-}  // namespace
 
-std::string UnknownWord(std::string_view word) { return "unknown word " + Quoted(word); }
+std::string UnknownWord(std::string_view word) { return "unknown word " + Quote(word); }
 
 std::string NotAValue(std::string_view command, std::string_view word) {
-  return "bad argument to " + Quoted(command) + ": " + Quoted(word) + " is a command, not a value";
+  return "bad argument to " + Quote(command) + ": " + Quote(word) + " is a command, not a value";
 }
 
 std::string BadArgument(std::string_view command, std::string_view wanted, std::string_view got) {
-  std::string r = "bad argument to " + Quoted(command) + ": ";
+  std::string r = "bad argument to " + Quote(command) + ": ";
   r.append(wanted);
   r += " is needed, not ";
   r.append(got);
@@ -26,30 +26,30 @@ std::string BadArgument(std::string_view command, std::string_view wanted, std::
 }
 
 std::string NotACommand(std::string_view word) {
-  return Quoted(word) + " is a value, not a command";
+  return Quote(word) + " is a value, not a command";
 }
 
 std::string MissingArgument(std::string_view command) {
-  return "missing argument: the text ends before " + Quoted(command) + " has all its arguments";
+  return "missing argument: the text ends before " + Quote(command) + " has all its arguments";
 }
 
 std::string NoTarget(std::string_view word) {
-  return "no target: " + Quoted(word) + " needs TARG, which is null";
+  return "no target: " + Quote(word) + " needs TARG, which is null";
 }
 
 std::string NoOwner(std::string_view word) {
-  return "no owner: " + Quoted(word) + " needs OWNR, which is null outside an agent's script";
+  return "no owner: " + Quote(word) + " needs OWNR, which is null outside an agent's script";
 }
 
 std::string NotClosed(std::string_view opener, std::string_view closers) {
-  std::string r = Quoted(opener) + " is not closed: ";
+  std::string r = Quote(opener) + " is not closed: ";
   r.append(closers);
   r += " expected";
   return r;
 }
 
 std::string NoMatching(std::string_view closer, std::string_view openers) {
-  std::string r = Quoted(closer) + " has no matching ";
+  std::string r = Quote(closer) + " has no matching ";
   r.append(openers);
   return r;
 }
@@ -59,10 +59,10 @@ std::string NoScript(int32_t family, int32_t genus, int32_t species, int32_t eve
          std::to_string(species) + " " + std::to_string(event);
 }
 
-std::string BadNumber(std::string_view word) { return "bad number " + Quoted(word); }
+std::string BadNumber(std::string_view word) { return "bad number " + Quote(word); }
 
 std::string NotInAgentScript(std::string_view command) {
-  return Quoted(command) + " can only be sent to the engine, not run by an agent's script";
+  return Quote(command) + " can only be sent to the engine, not run by an agent's script";
 }
 
 }  // namespace enginesim::texts

@@ -8,6 +8,11 @@
 // reply carries exactly one of them; README.md lists them.
 namespace enginesim::texts {
 
+// A word in double quotes, as the texts below show words. A word longer than
+// 60 characters is cut there and marked with "...", so that an error text
+// stays short whatever it quotes.
+std::string Quote(std::string_view word);
+
 // A word that is neither a command nor a value word of the subset.
 std::string UnknownWord(std::string_view word);
 // A command word where a value is wanted, as in "outv outs".
@@ -35,6 +40,8 @@ std::string NotInAgentScript(std::string_view command);
 inline constexpr char kUnknownRequest[] =
     "unknown request: the sample engine serves only \"execute\\n\" followed by VESK text";
 inline constexpr char kStringNotClosed[] = "string not closed: a '\"' is missing";
+inline constexpr char kLiteralNotCommand[] =
+    "a string or character constant stands where a command is expected";
 inline constexpr char kByteStringUnsupported[] = "byte strings are not supported by this engine";
 inline constexpr char kScriptUnsupported[] =
     "scripts cannot be installed through this engine (\"scrp\", \"iscr\" and \"rscr\" are refused)";

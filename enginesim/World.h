@@ -69,8 +69,8 @@ class World {
   void AddScript(const ScriptKey& key, Script script);
 
   // --- queries ---
-  // The living agent with this unique id, or null. Valid until the next
-  // Reap or AddAgent... pointers to agents stay valid until Reap.
+  // The living agent with this unique id, or null. The pointer stays valid
+  // until the next Reap (adding agents does not move the others).
   Agent* Find(int32_t id);
   const Script* FindScript(const ScriptKey& key) const;
   // Unique ids of living agents whose classifier matches; 0 matches any.
