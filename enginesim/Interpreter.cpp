@@ -243,7 +243,7 @@ class Machine {
     if ((s.op == Op::Divv || s.op == Op::Modv) && b.AsFloat() == 0) Fail(texts::kDivisionByZero);
     if (s.op == Op::Modv || s.op == Op::Andv || s.op == Op::Orrv) {
       int64_t x = a.AsInt(), y = b.AsInt();
-      if (y == 0) Fail(texts::kDivisionByZero);  // a float divisor below 1 truncates to 0
+      if (s.op == Op::Modv && y == 0) Fail(texts::kDivisionByZero);  // a float divisor below 1 truncates to 0
       a = Value::Int(Wrap(s.op == Op::Modv ? (y == -1 ? 0 : x % y) : s.op == Op::Andv ? (x & y) : (x | y)));
       return;
     }

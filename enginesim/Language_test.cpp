@@ -44,6 +44,7 @@ TEST(LanguageTest, StatementsAndValues) {
       {"setv va00 7 divv va00 2 outv va00", "3"},
       {"setv va00 7.0 divv va00 2 outv va00", "3.5"},
       {"setv va00 7 modv va00 3 outv va00 outs \" \" setv va00 12 andv va00 10 outv va00", "1 8"},
+      {"setv va00 5 andv va00 0 outv va00 orrv va00 0 outv va00", "00"},
       {"setv va00 12 orrv va00 3 outv va00 negv va00 outs \" \" outv va00", "15 -15"},
       {"setv va00 2147483647 addv va00 1 outv va00", "-2147483648"},
       {"setv va00 -2147483648 divv va00 -1 outv va00", "-2147483648"},
