@@ -366,7 +366,7 @@ class Machine {
       case Op::DbgTack: {
         if (!run_.isRequest) Fail(texts::NotInAgentScript(s.name));
         int32_t id = AgentId(s.args[0], s.name, true);
-        if (id != kNoAgent && id == world_.followed) world_.StepAgent(*world_.Find(id));
+        if (id != kNoAgent && id == world_.followed) budget_ -= kTickCost * world_.StepFollowed(id);
         else world_.followed = id;
         break;
       }

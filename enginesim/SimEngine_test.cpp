@@ -117,7 +117,7 @@ TEST(SimEngineTest, PausePlayTogglesAndHaltsTheClockButNotTock) {
   EXPECT_EQ(Ok(engine, kPollPaused), "0");
 }
 
-TEST(SimEngineTest, FollowingAnAgentStepsOnlyItsCode) {
+TEST(SimEngineTest, FollowingHaltsTheClockAndEachStepRunsOneStatementOfTheAgent) {
   SimEngine engine;
   EXPECT_EQ(Ok(engine, kPollFollowed), "-1");
   // Follow Agent's Code from the watch window of the first critter.
@@ -128,15 +128,18 @@ TEST(SimEngineTest, FollowingAnAgentStepsOnlyItsCode) {
   engine.Tick();
   EXPECT_EQ(engine.TickCount(), ticks);
 
-  std::string others = Ok(engine, Target(kCritters[1]) + " outv posx outv codp");
-  std::set<std::string> seen;
+  const std::string query = Target(kCritters[0]) + " outv codp outs \" \" outv ov00";
+  std::vector<std::string> seen;
   for (int i = 0; i < 12; ++i) {  // StepOnce while following
     Ok(engine, "dbg: tack agnt " + std::to_string(kCritters[0]));
-    seen.insert(Ok(engine, Target(kCritters[0]) + " outv codp outs \" \" outv ov00"));
+    EXPECT_GT(engine.TickCount(), ticks) << "a step ticks the world";
+    ticks = engine.TickCount();
+    seen.push_back(Ok(engine, query));
+    if (i > 0 && seen[i - 1].substr(0, 3) != "-1 ") {
+      EXPECT_NE(seen[i], seen[i - 1]) << "one statement on";
+    }
   }
-  EXPECT_GT(seen.size(), 3u) << "the followed agent's position advances";
-  EXPECT_EQ(Ok(engine, Target(kCritters[1]) + " outv posx outv codp"), others) << "nothing else moves";
-  EXPECT_EQ(engine.TickCount(), ticks);
+  EXPECT_GT(std::set<std::string>(seen.begin(), seen.end()).size(), 6u);
 
   Ok(engine, "dbg: tack null");
   EXPECT_EQ(Ok(engine, kPollFollowed), "-1");

@@ -111,6 +111,7 @@ void World::StepAgent(Agent& agent) {
   int64_t budget = 1;
   std::string error;
   RunEnd end = Run(*this, agent.run, budget, nullptr, error);
+  if (budget == 0) ++agent.statementsRun;
   if (end == RunEnd::Failed) {
     const ScriptKey& k = agent.run.key;
     Trace("error in script " + std::to_string(k.family) + " " + std::to_string(k.genus) + " " +
@@ -136,6 +137,18 @@ void World::Tick() {
     cameraX = t->x;
     cameraY = t->y;
   }
+}
+
+int World::StepFollowed(int32_t id) {
+  int taken = 0;
+  for (Agent* a = Find(id); a && taken < kMaxStepTicks; a = Find(id)) {
+    uint64_t before = a->statementsRun;
+    Tick();
+    ++taken;
+    a = Find(id);
+    if (!a || a->statementsRun != before) break;
+  }
+  return taken;
 }
 
 void World::Births() {

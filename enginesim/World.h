@@ -25,6 +25,7 @@ struct Agent {
   int32_t timerLeft = 0;       // ticks until the next start of its timer script
   int32_t pendingEvent = -1;   // event sent by "mesg writ", started when idle
   int64_t diesAt = -1;         // tick at which it dies of age, -1 never
+  uint64_t statementsRun = 0;  // statements its scripts ran, for single-stepping
   bool dead = false;           // killed; removed from the world by Reap
 };
 
@@ -91,6 +92,11 @@ class World {
   // One agent's share of a tick: its script runs one statement (or its wait
   // counts down), or, when idle, its timer counts down.
   void StepAgent(Agent& agent);
+  // One step of a followed agent's code: ticks the world until the agent
+  // has run one statement, at most kMaxStepTicks times, and returns the
+  // number of ticks. Ends early when the agent dies.
+  int StepFollowed(int32_t id);
+  static constexpr int kMaxStepTicks = 100;
   // Appends to the debug trace, dropping its oldest half when it would grow
   // past kMaxTrace.
   void Trace(std::string_view text);
