@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "enginesim/Compiler.h"
 #include "enginesim/Interpreter.h"
+#include "enginesim/SampleWorld.h"
 #include "enginesim/SimTexts.h"
 #include "enginesim/World.h"
 #include "enginesim/WorldFile.h"

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "enginesim/SampleWorld.h"
 #include "enginesim/SimEngine.h"
 
 namespace enginesim {
@@ -84,6 +85,8 @@ TEST_F(WorldFileTest, BadFilesNameFileAndLineAndKeepTheWorld) {
   std::string missing = testing::TempDir() + "/no-such-dir/none.world";
   EXPECT_FALSE(engine.LoadWorld(missing, error));
   EXPECT_EQ(error, missing + ": cannot be read");
+  EXPECT_FALSE(engine.LoadWorld(testing::TempDir(), error));
+  EXPECT_EQ(error, testing::TempDir() + ": cannot be read");
   EXPECT_EQ(Ok("enum 0 0 0 outv unid outs \" \" next outs gnam"), before);
 }
 
