@@ -86,6 +86,11 @@ void SimEngine::Tick() {
   world_->Tick();
 }
 
+void SimEngine::SetGameName(const std::string& name) {
+  std::lock_guard<std::mutex> lock(mu_);
+  world_->gameName = name;
+}
+
 bool SimEngine::Halted() const {
   std::lock_guard<std::mutex> lock(mu_);
   return world_->paused || world_->followed != kNoAgent;

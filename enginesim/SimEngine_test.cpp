@@ -310,6 +310,13 @@ TEST(SimEngineTest, CycleClassifierGoesBackwardsAndWrapsToTheLast) {
   EXPECT_TRUE(other == std::to_string(kCritters[0]) || other == std::to_string(kCritters[2])) << other;
 }
 
+TEST(SimEngineTest, GameNameCanBeSetByTheProgram) {
+  SimEngine engine;
+  EXPECT_EQ(Ok(engine, "outs gnam"), "Sample World");
+  engine.SetGameName("Test Garden");
+  EXPECT_EQ(Ok(engine, "outs gnam"), "Test Garden");
+}
+
 TEST(SimEngineTest, OnlyExecuteRequestsAreServed) {
   SimEngine engine;
   for (const char* request : {"", "execute", "execute outv 1", "EXECUTE\noutv 1", "shutdown\n"}) {

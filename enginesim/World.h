@@ -106,7 +106,7 @@ class World {
   void Seed(uint64_t seed) { rng_ = seed; }
 
   static constexpr size_t kMaxTrace = 1u << 20;
-  static constexpr size_t kMaxAgents = 10000;
+  static constexpr size_t kMaxAgents = 2000;  // an agent takes some 10 KiB
 
   // --- the engine's debug state, read and written by the interpreter ---
   std::string gameName = "Sample World";

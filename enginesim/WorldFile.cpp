@@ -111,6 +111,8 @@ class Reader {
     if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
     at_ = end + 1;
     ++line;
+    // Script source travels in zero-terminated replies; a zero byte would cut it.
+    if (out.find('\0') != std::string_view::npos) Fail("the line holds a zero byte");
     return true;
   }
 

@@ -65,6 +65,7 @@ TEST_F(WorldFileTest, BadFilesNameFileAndLineAndKeepTheWorld) {
   const std::string cases[][2] = {
       {"seed 1\nplanet 3\n", ":2: unknown line \"planet\""},
       {"seed x\n", ":1: \"x\" is not a whole number"},
+      {breed + "script 4 2 10 9\nouts \"a" + '\0' + "b\"\nendscript\n", ":3: the line holds a zero byte"},
       {"seed 1 2\n", ":1: \"seed\" wants the form: seed N"},
       {"breed 0 2 10 2 0 kept\n", ":1: 0 is out of range (1 to 255)"},
       {"breed 4 2 10 2 0 maybe\n", ":1: \"maybe\" is neither born nor kept"},
