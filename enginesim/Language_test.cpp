@@ -2,12 +2,15 @@
 // and the errors the engine answers with.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "enginesim/SimEngine.h"
 #include "enginesim/SimTexts.h"
+#include "enginesim/Words.h"
 
 namespace enginesim {
 namespace {
@@ -169,6 +172,19 @@ TEST(LanguageTest, RandomTextsAlwaysGetAReply) {
     EXPECT_TRUE(r.status == 0 || !r.text.empty()) << text;
   }
   EXPECT_EQ(Execute(engine, "outv 1").text, "1");
+}
+
+// README.md is what the author of the syntax description works from, so
+// every word the interpreter knows must be in its tables.
+TEST(LanguageTest, ReadmeListsEveryWord) {
+  std::ifstream in(ENGINESIM_README);
+  ASSERT_TRUE(in) << ENGINESIM_README;
+  std::stringstream readme;
+  readme << in.rdbuf();
+  for (const CommandWord& c : AllCommands())
+    EXPECT_NE(readme.str().find("`" + std::string(c.name) + "`"), std::string::npos) << c.name;
+  for (const ValueWord& v : AllValueWords())
+    EXPECT_NE(readme.str().find("`" + std::string(v.name) + "`"), std::string::npos) << v.name;
 }
 
 }  // namespace
