@@ -90,6 +90,12 @@ class Machine {
     return *a;
   }
 
+  // World::Matching, paid for: a scan of the world costs a step per 16 agents.
+  std::vector<int32_t> Matching(int32_t family, int32_t genus, int32_t species) {
+    budget_ -= static_cast<int64_t>(world_.Population() / 16);
+    return world_.Matching(family, genus, species);
+  }
+
   Value AgentValue(int32_t id) { return Value::AgentRef(world_.Find(id) ? id : kNoAgent); }
 
   Value Number(const Expr& e, const std::string& who) {
@@ -143,7 +149,7 @@ class Machine {
       case Word::Cmry: return Value::Real(world_.cameraY);
       case Word::Totl: {
         int32_t f = Int(e.args[0], e.name), g = Int(e.args[1], e.name), s = Int(e.args[2], e.name);
-        return Value::Int(static_cast<int32_t>(world_.Matching(f, g, s).size()));
+        return Value::Int(static_cast<int32_t>(Matching(f, g, s).size()));
       }
       case Word::Rand: {
         int32_t low = Int(e.args[0], e.name);
@@ -308,7 +314,7 @@ class Machine {
       }
       case Op::Rtar: {
         int32_t f = Int(s.args[0], s.name), g = Int(s.args[1], s.name), sp = Int(s.args[2], s.name);
-        std::vector<int32_t> ids = world_.Matching(f, g, sp);
+        std::vector<int32_t> ids = Matching(f, g, sp);
         run_.targ = ids.empty() ? kNoAgent
                                 : ids[static_cast<size_t>(world_.Random(0, static_cast<int32_t>(ids.size()) - 1))];
         break;
@@ -360,7 +366,7 @@ class Machine {
       case Op::DbgPaws: world_.paused = true; break;
       case Op::DbgTock:
         if (!run_.isRequest) Fail(texts::NotInAgentScript(s.name));
-        budget_ -= std::max<int64_t>(kTickCost, static_cast<int64_t>(world_.LivingCount()));
+        budget_ -= std::max<int64_t>(kTickCost, static_cast<int64_t>(world_.Population()));
         world_.Tick();
         break;
       case Op::DbgTack: {
@@ -406,7 +412,7 @@ class Machine {
       case Op::Enum: {
         int32_t f = Int(s.args[0], s.name), g = Int(s.args[1], s.name), sp = Int(s.args[2], s.name);
         Frame frame;
-        frame.ids = world_.Matching(f, g, sp);
+        frame.ids = Matching(f, g, sp);
         if (frame.ids.empty()) {
           next = static_cast<size_t>(s.jump);
           break;

@@ -111,7 +111,7 @@ void World::StepAgent(Agent& agent) {
   int64_t budget = 1;
   std::string error;
   RunEnd end = Run(*this, agent.run, budget, nullptr, error);
-  if (budget == 0) ++agent.statementsRun;
+  if (budget <= 0) ++agent.statementsRun;  // a statement ran (a scan of the world may cost more)
   if (end == RunEnd::Failed) {
     const ScriptKey& k = agent.run.key;
     Trace("error in script " + std::to_string(k.family) + " " + std::to_string(k.genus) + " " +

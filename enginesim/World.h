@@ -77,6 +77,8 @@ class World {
   // Unique ids of living agents whose classifier matches; 0 matches any.
   std::vector<int32_t> Matching(int32_t family, int32_t genus, int32_t species) const;
   size_t LivingCount() const;
+  // Agents held, dead ones not yet reaped included; constant time.
+  size_t Population() const { return agents_.size(); }
 
   // --- changes ---
   // Marks the agent dead and lets go of it as followed or tracked agent.

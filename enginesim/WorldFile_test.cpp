@@ -8,6 +8,7 @@
 
 #include "enginesim/SampleWorld.h"
 #include "enginesim/SimEngine.h"
+#include "enginesim/SimTexts.h"
 
 namespace enginesim {
 namespace {
@@ -124,6 +125,17 @@ TEST_F(WorldFileTest, AgentScriptsMayNotTickTheWorld) {
   for (int i = 0; i < 3; ++i) engine.Tick();
   EXPECT_EQ(engine.TickCount(), 3);
   EXPECT_NE(Ok("dbg: poll").find("\"dbg: tock\" can only be sent to the engine"), std::string::npos);
+}
+
+TEST_F(WorldFileTest, ABigWorldStillBoundsEveryRequest) {
+  std::string text = "breed 4 2 10 0 0 kept\n";
+  for (int i = 0; i < 2000; ++i) text += "agent 4 2 10 " + std::to_string(i) + " 0\n";
+  std::string error;
+  ASSERT_TRUE(engine.LoadWorld(Write("big.world", text), error)) << error;
+  EXPECT_EQ(Ok("outv totl 0 0 0"), "2000");
+  EXPECT_EQ(engine.HandleRequest("execute\nloop enum 7 7 7 next ever").text, texts::kRunsTooLong);
+  EXPECT_FALSE(engine.LoadWorld(Write("too-big.world", text + "agent 4 2 10 0 0\n"), error));
+  EXPECT_NE(error.find(":2002: more than 2000 agents"), std::string::npos) << error;
 }
 
 TEST(SampleWorldTest, TheBuiltInWorldParses) {
