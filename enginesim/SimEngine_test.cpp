@@ -62,10 +62,10 @@ std::string TrackText(int id) {
 
 std::string CycleText(int u, int f, int g, int s) {
   std::string U = std::to_string(u), F = std::to_string(f), G = std::to_string(g), S = std::to_string(s);
-  return "doif agnt " + U + " <> null " + "seta va00 null seta va01 null enum " + F + " " + G + " " + S + " " +
-         "doif unid = " + U + " seta va01 va00 endi " + "seta va00 targ next " +
-         "doif va01 eq null seta va01 va00 endi " + "targ va01 " + "else rtar " + F + " " + G + " " + S + " " +
-         "endi outv unid";
+  return "doif agnt " + U + " <> null " + "seta va00 null seta va01 null enum " + F + " " + G + " " + S +
+         " " + "doif unid = " + U + " seta va01 va00 endi " + "seta va00 targ next " +
+         "doif va01 eq null seta va01 va00 endi " + "targ va01 " + "else rtar " + F + " " + G + " " + S +
+         " " + "endi outv unid";
 }
 
 // The unique ids of the agent listing, which must come in groups of four.

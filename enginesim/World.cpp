@@ -57,8 +57,8 @@ std::vector<int32_t> World::Matching(int32_t family, int32_t genus, int32_t spec
 }
 
 size_t World::LivingCount() const {
-  return static_cast<size_t>(std::count_if(agents_.begin(), agents_.end(),
-                                           [](const auto& entry) { return !entry.second.dead; }));
+  return static_cast<size_t>(
+      std::count_if(agents_.begin(), agents_.end(), [](const auto& entry) { return !entry.second.dead; }));
 }
 
 void World::Kill(Agent& agent) {

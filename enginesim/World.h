@@ -32,9 +32,9 @@ struct Agent {
 // A kind of agent: the classifier with its timer rate and life span.
 struct Breed {
   int32_t family = 0, genus = 0, species = 0;
-  int32_t timerRate = 5;   // ticks between timer script starts
-  int32_t lifespan = 0;    // ticks a born agent lives, 0 for ever
-  bool born = false;       // agents of this kind are born as the world ticks
+  int32_t timerRate = 5;  // ticks between timer script starts
+  int32_t lifespan = 0;   // ticks a born agent lives, 0 for ever
+  bool born = false;      // agents of this kind are born as the world ticks
 };
 
 // An event script: its source as "outs sorc" prints it, and its compiled form.
@@ -113,18 +113,18 @@ class World {
   // --- the engine's debug state, read and written by the interpreter ---
   std::string gameName = "Sample World";
   bool paused = false;
-  int32_t followed = kNoAgent;    // "dbg: tack": agent single-stepped by requests
-  int32_t tracked = kNoAgent;     // "trck": agent the camera follows
-  int32_t hotspot = kNoAgent;     // the agent under the pointer
+  int32_t followed = kNoAgent;  // "dbg: tack": agent single-stepped by requests
+  int32_t tracked = kNoAgent;   // "trck": agent the camera follows
+  int32_t hotspot = kNoAgent;   // the agent under the pointer
   float cameraX = 400, cameraY = 300;
-  int64_t ticks = 0;              // world ticks so far
-  uint64_t inputFlushes = 0;      // "dbg: flsh" count; the world has no input queue of its own
-  std::string trace;              // debug trace not yet fetched by "dbg: poll"
+  int64_t ticks = 0;          // world ticks so far
+  uint64_t inputFlushes = 0;  // "dbg: flsh" count; the world has no input queue of its own
+  std::string trace;          // debug trace not yet fetched by "dbg: poll"
   std::map<ScriptKey, ProfileEntry> profile;
   std::map<std::string, Value> gameVariables;  // game "name"
-  int32_t birthEvery = 0;         // ticks between births, 0 for none
-  int32_t maxAgents = 0;          // no births while this many agents live
-  int32_t pointerEvery = 5;       // ticks between moves of the pointer
+  int32_t birthEvery = 0;                      // ticks between births, 0 for none
+  int32_t maxAgents = 0;                       // no births while this many agents live
+  int32_t pointerEvery = 5;                    // ticks between moves of the pointer
 
  private:
   std::map<int32_t, Agent> agents_;  // by unique id; ordered, so listings are sorted

@@ -34,7 +34,8 @@ int32_t Number(std::string_view field, int32_t low, int32_t high) {
   if (r.ec != std::errc() || r.ptr != field.data() + field.size())
     Fail("\"" + std::string(field) + "\" is not a whole number");
   if (v < low || v > high)
-    Fail(std::string(field) + " is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")");
+    Fail(std::string(field) + " is out of range (" + std::to_string(low) + " to " + std::to_string(high) +
+         ")");
   return v;
 }
 
@@ -84,8 +85,9 @@ class Reader {
       } else if (key == "agent") {
         Expect(f, 6, "agent FAMILY GENUS SPECIES X Y");
         const Breed* b = world_.FindBreed(Number(f[1], 1, 255), Number(f[2], 1, 255), Number(f[3], 1, 65535));
-        if (!b) Fail("no breed " + std::string(f[1]) + " " + std::string(f[2]) + " " + std::string(f[3]) +
-                     " is declared before this agent");
+        if (!b)
+          Fail("no breed " + std::string(f[1]) + " " + std::string(f[2]) + " " + std::string(f[3]) +
+               " is declared before this agent");
         if (world_.LivingCount() >= World::kMaxAgents)
           Fail("more than " + std::to_string(World::kMaxAgents) + " agents");
         Agent& a = world_.AddAgent(*b, static_cast<float>(Number(f[4], -100000, 100000)),
@@ -94,7 +96,8 @@ class Reader {
       } else if (key == "script") {
         Expect(f, 5, "script FAMILY GENUS SPECIES EVENT, then its lines, then endscript");
         ScriptKey k{static_cast<uint32_t>(Number(f[1], 0, 255)), static_cast<uint32_t>(Number(f[2], 0, 255)),
-                    static_cast<uint32_t>(Number(f[3], 0, 65535)), static_cast<uint32_t>(Number(f[4], 0, 65535))};
+                    static_cast<uint32_t>(Number(f[3], 0, 65535)),
+                    static_cast<uint32_t>(Number(f[4], 0, 65535))};
         ReadScript(k);
       } else {
         Fail("unknown line \"" + std::string(key) + "\"");

@@ -51,7 +51,8 @@ class WorldFileTest : public testing::Test {
 TEST_F(WorldFileTest, LoadsAgentsScriptsAndName) {
   std::string error;
   ASSERT_TRUE(engine.LoadWorld(Write("small.world", kSmallWorld), error)) << error;
-  EXPECT_EQ(Ok("enum 0 0 0 outv fmly outs \" \" outv gnus outs \" \" outv spcs outs \" \" outv unid outs \"\\n\" next "),
+  EXPECT_EQ(Ok("enum 0 0 0 outv fmly outs \" \" outv gnus outs \" \" outv spcs outs \" \" outv unid outs "
+               "\"\\n\" next "),
             "4 2 10 1000\n4 2 10 1001\n4 9 1 1002\n");
   EXPECT_EQ(Ok("outs gnam"), "Beetle Garden");
   EXPECT_EQ(Ok("outs sorc 4 2 10 9"), "* Beetle: creep along.\r\n  mvby 1 0\r\n  addv ov00 1");
@@ -106,8 +107,9 @@ TEST_F(WorldFileTest, AScriptThatFailsStopsAndLeavesALineInTheTrace) {
       << error;
   for (int i = 0; i < 4; ++i) engine.Tick();
   std::string trace = Ok("dbg: poll");
-  EXPECT_NE(trace.find("error in script 4 2 10 9 of agent 1000: no target: \"mvby\" needs TARG, which is null\n"),
-            std::string::npos)
+  EXPECT_NE(
+      trace.find("error in script 4 2 10 9 of agent 1000: no target: \"mvby\" needs TARG, which is null\n"),
+      std::string::npos)
       << trace;
   EXPECT_EQ(Ok("targ agnt 1000 outv posx"), "0");
 }
