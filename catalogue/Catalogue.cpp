@@ -200,7 +200,8 @@ void Catalogue::CheckConsistency(const Catalogue& other) const {
     const auto found = other.tags_.find(name);
     if (found == other.tags_.end() || found->second.isOverride) continue;
     const TagInfo& theirs = found->second;
-    if (theirs.count == -1) throw Err(kCle0013);
+    // A count of -1 (a tag whose file was never read to its end) leaves
+    // nothing to compare.
     const int32_t common = std::min(mine.count, theirs.count);
     // Whole texts are compared: two strings that differ only after a NUL
     // character are different strings.

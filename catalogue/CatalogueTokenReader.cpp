@@ -97,14 +97,16 @@ CatalogueToken CatalogueTokenReader::Next(std::string& text) {
   const char first = input_[pos_];
   if (first == '"') return ReadString(text);
   const std::size_t start = pos_;
-  if (IsDigit(first)) {
+  const bool isNumber = IsDigit(first);
+  if (isNumber) {
     while (pos_ < input_.size() && IsDigit(input_[pos_])) ++pos_;
-    text.assign(input_.substr(start, pos_ - start));
-    return CatalogueToken::kNumber;
+  } else {
+    while (pos_ < input_.size() && IsGraphic(input_[pos_])) ++pos_;
   }
-  while (pos_ < input_.size() && IsGraphic(input_[pos_])) ++pos_;
   text.assign(input_.substr(start, pos_ - start));
-  return CatalogueToken::kWord;
+  // A number or word that runs into a failed read may have been cut short.
+  if (pos_ >= input_.size() && inputTruncated_) return CatalogueToken::kError;
+  return isNumber ? CatalogueToken::kNumber : CatalogueToken::kWord;
 }
 
 }  // namespace catalogue

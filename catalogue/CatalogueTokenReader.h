@@ -36,7 +36,7 @@ class CatalogueTokenReader {
   // Reads from `input`, which must outlive the reader. CR LF pairs must
   // already be turned into line feeds. With `inputTruncated` set, the
   // input ends where a read failed: reaching its end gives kError instead
-  // of kEndOfFile.
+  // of kEndOfFile, also inside a number or word that the end cuts short.
   explicit CatalogueTokenReader(std::string_view input, bool inputTruncated = false);
 
   CatalogueTokenReader(const CatalogueTokenReader&) = delete;

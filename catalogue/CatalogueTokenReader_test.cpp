@@ -76,6 +76,10 @@ TEST(CatalogueTokenReader, UnprintableStartGivesEmptyWordWithoutConsuming) {
 
 TEST(CatalogueTokenReader, TruncatedInputEndsInAnError) {
   EXPECT_EQ(Tokens("TAG \"A\"\n", true), (List{"word:TAG@0", "string:A@0", "error:@1"}));
+  // A token that the failed read cuts off is itself the error.
+  EXPECT_EQ(Tokens("TAG \"A\" 12", true), (List{"word:TAG@0", "string:A@0", "error:12@0"}));
+  EXPECT_EQ(Tokens("\"x\" TA", true), (List{"string:x@0", "error:TA@0"}));
+  EXPECT_EQ(Tokens("\"x\" TA", false), (List{"string:x@0", "word:TA@0", "end:@0"}));
 }
 
 }  // namespace

@@ -208,8 +208,12 @@ TEST_F(CatalogueTest, TagsOfAFailedReadStayAsFarAsTheyGot) {
   // B's part of the file never ended, so its count was never settled.
   const std::string unsettled = "Catalogue Error: CLE0013: Internal catalogue error, unexpected -1";
   EXPECT_EQ(ErrorOf([&] { catalogue.GetString("B", 0); }), unsettled);
-  EXPECT_EQ(ErrorOf([&] { Load("good", "TAG \"B\" \"y\"").CheckConsistency(catalogue); }),
-            unsettled);
+  // Items are compared only up to the smaller count, so an unsettled tag
+  // has none to compare, and a merge takes the settled tag over.
+  Catalogue good = Load("good", "TAG \"B\" \"y\"");
+  EXPECT_EQ(ErrorOf([&] { good.CheckConsistency(catalogue); }), "no error");
+  EXPECT_EQ(ErrorOf([&] { catalogue.Merge(good); }), "no error");
+  EXPECT_EQ(catalogue.GetString("B", 0), "y");
 
   // C keeps its declared count, which reaches far past the last string.
   WriteOne("huge", "\"s0\" \"s1\" ARRAY \"C\" 2147483647 \"z\" 5");
