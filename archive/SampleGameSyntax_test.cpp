@@ -119,11 +119,11 @@ class TableChecker {
         ++i;
         continue;
       }
-      if (c == '\r' || c == '\n') {
-        if (c == '\r' && end < text.size() && text[end] == '\n') ++end;
+      if (c == '\r') {  // a line ends with CR LF; a lone LF is part of a word
+        if (end < text.size()) ++end;
         tokens_.push_back({Kind::LineBreak, ""});
       } else if (c == '*') {  // a comment, up to the line's end
-        end = text.find_first_of("\r\n", i);
+        end = text.find('\r', i);
         if (end == std::string::npos) end = text.size();
         tokens_.push_back({Kind::Comment, text.substr(i, end - i)});
       } else if (c == '"' || c == '[') {
@@ -131,8 +131,7 @@ class TableChecker {
         // byte string up to ']'; one that the line's end cuts off is neither.
         char close = c == '"' ? '"' : ']';
         std::size_t slashes = 0;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n' &&
-               !(text[end] == close && slashes % 2 == 0)) {
+        while (end < text.size() && text[end] != '\r' && !(text[end] == close && slashes % 2 == 0)) {
           slashes = text[end] == '\\' && c == '"' ? slashes + 1 : 0;
           ++end;
         }
@@ -140,7 +139,7 @@ class TableChecker {
         if (kind != Kind::Word) ++end;
         tokens_.push_back({kind, text.substr(i, end - i)});
       } else {
-        end = text.find_first_of(" \t\r\n", i);
+        end = text.find_first_of(" \t\r", i);
         if (end == std::string::npos) end = text.size();
         tokens_.push_back({Kind::Word, text.substr(i, end - i)});
       }
@@ -412,6 +411,12 @@ TEST_F(SampleGameSyntaxTest, SampleWorldScriptsPassTheChecker) {
     std::string key = line.substr(7);
     enginesim::EngineReply source = engine.HandleRequest("execute\nouts sorc " + key);
     ASSERT_EQ(source.status, 0u) << key << ": " << source.text;
+    // The debugger's lexer ends a line only at CR (with the LF after it).
+    bool crlf = true;
+    for (std::size_t lf = source.text.find('\n'); lf != std::string::npos; lf = source.text.find('\n', lf + 1)) {
+      crlf = crlf && lf > 0 && source.text[lf - 1] == '\r';
+    }
+    EXPECT_TRUE(crlf) << key << ": every line must end with CR LF";
     std::string shown = "scrp " + key + "\r\n" + source.text + "\r\nendm\r\n";
     EXPECT_EQ(TableChecker(syntax_, shown).Check(), "") << shown;
     ++scripts;

@@ -199,6 +199,7 @@ class Compiler {
     if (t.kind != Token::Kind::Word) Fail(texts::kLiteralNotCommand);
     std::string name = Lower(t.text);
     if (name == "scrp" || name == "iscr" || name == "rscr" || name == "endm") Fail(texts::kScriptUnsupported);
+    if (name == "subr" || name == "gsub" || name == "retn") Fail(texts::kSubroutinesUnsupported);
     if (IsNamespace(name)) {
       if (AtEnd()) Fail(texts::MissingArgument(name));
       const Token& sub = tokens_[pos_++];

@@ -130,6 +130,7 @@ TEST(LanguageTest, ErrorsNameTheProblemAndDropTheOutput) {
       {"outs \"abc", texts::kStringNotClosed},
       {"outv [1 2]", texts::kByteStringUnsupported},
       {"scrp 1 2 3 4 outv 1 endm", texts::kScriptUnsupported},
+      {"outv 1 subr half outv 2 retn", texts::kSubroutinesUnsupported},
       {"wait 1", texts::kWaitInRequest},
       {"outv 99999999999", texts::BadNumber("99999999999")},
       {"outv %12", texts::BadNumber("%12")},
