@@ -85,10 +85,13 @@ bool ParseRelation(std::string_view op, Relation& r) {
   return false;
 }
 
+// The words that open a block closed by "next", for error texts.
+constexpr const char* kEnumerations = "\"enum\", \"etch\", \"esee\", \"epas\" or \"econ\"";
+
 // An open block while compiling.
 struct Block {
-  Op opener;               // Doif (also after elif/else), Enum, Reps, Loop
-  std::string openerName;  // "doif", "elif", "else", "enum", "reps", "loop"
+  Op opener;               // Doif (also after elif/else), Enum (any enumeration), Reps, Loop
+  std::string openerName;  // "doif", "elif", "else", "enum", "etch", ..., "reps", "loop"
   int start;               // index of the opening statement
   int test = -1;           // Doif chain: the test whose false jump is still open
   std::vector<int> gotos;  // Doif chain: branch ends that jump past "endi"
@@ -152,7 +155,7 @@ class Compiler {
     if (const ValueWord* v = FindValueWord(e.name)) {
       e.word = v->word;
       e.index = 0;
-      for (int i = 0; i < v->args; ++i) e.args.push_back(ParseValue(e.name, depth + 1));
+      for (const char* a = v->args; *a; ++a) e.args.push_back(ParseValue(e.name, depth + 1));
       return e;
     }
     if (FindCommand(e.name) || IsNamespace(e.name)) Fail(texts::NotAValue(command, t.text));
@@ -196,6 +199,7 @@ class Compiler {
     if (t.kind != Token::Kind::Word) Fail(texts::kLiteralNotCommand);
     std::string name = Lower(t.text);
     if (name == "scrp" || name == "iscr" || name == "rscr" || name == "endm") Fail(texts::kScriptUnsupported);
+    if (name == "subr" || name == "gsub" || name == "retn") Fail(texts::kSubroutinesUnsupported);
     if (IsNamespace(name)) {
       if (AtEnd()) Fail(texts::MissingArgument(name));
       const Token& sub = tokens_[pos_++];
@@ -243,11 +247,15 @@ class Compiler {
         return;
       }
       case Op::Enum:
+      case Op::Etch:
+      case Op::Esee:
+      case Op::Epas:
+      case Op::Econ:
       case Op::Reps: {
         int s = Emit(command->op, name, t.offset);
         for (const char* a = command->args; *a; ++a)
           program_.statements[s].args.push_back(ParseValue(name, 0));
-        Open(command->op, name, s);
+        Open(command->op == Op::Reps ? Op::Reps : Op::Enum, name, s);  // every enumeration ends at "next"
         return;
       }
       case Op::Loop: Open(Op::Loop, name, Emit(Op::Loop, name, t.offset)); return;
@@ -256,7 +264,7 @@ class Compiler {
       case Op::Untl:
       case Op::Ever: {
         Op opener = command->op == Op::Next ? Op::Enum : command->op == Op::Repe ? Op::Reps : Op::Loop;
-        const char* openers = opener == Op::Enum ? "\"enum\"" : opener == Op::Reps ? "\"reps\"" : "\"loop\"";
+        const char* openers = opener == Op::Enum ? kEnumerations : opener == Op::Reps ? "\"reps\"" : "\"loop\"";
         int start = Top(name, opener, openers).start;
         int s = Emit(command->op, name, t.offset);
         if (command->op == Op::Untl) program_.statements[s].condition = ParseCondition(name);

@@ -434,6 +434,19 @@ class Machine {
         run_.frames.push_back(std::move(frame));
         break;
       }
+      case Op::Etch:
+      case Op::Esee:
+      case Op::Epas:
+        // Agents touching, seen by or carried by OWNR: the sample world's
+        // agents have no size, sight or hands, so there are never any.
+        for (const Expr& a : s.args) Int(a, s.name);
+        Owner(s.name);
+        next = static_cast<size_t>(s.jump);
+        break;
+      case Op::Econ:  // agents connected to the agent: the sample world has no connections
+        AgentId(s.args[0], s.name, false);
+        next = static_cast<size_t>(s.jump);
+        break;
       case Op::Next: {
         Frame& f = InnerFrame(Op::Enum, s.name, "\"enum\"");
         while (++f.at < f.ids.size() && !world_.Find(f.ids[f.at])) {

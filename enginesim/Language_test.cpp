@@ -73,6 +73,7 @@ TEST(LanguageTest, StatementsAndValues) {
       {"doif targ ne null and posx > 0 outs \"y\" else outs \"n\" endi", "n"},  // no TARG needed
       {"targ agnt 1000 enum 2 13 5000 outv unid outs \" \" next outv unid", "1001 1002 1003 1000"},
       {"enum 7 7 7 outs \"never\" next outs \"done\"", "done"},
+      {"econ agnt 1000 outs \"never\" next outs \"done\"", "done"},  // nothing is connected
       {"setv va00 0 reps 5 addv va00 1 repe outv va00", "5"},
       {"setv va00 0 reps 0 addv va00 1 repe outv va00", "0"},
       {"setv va00 0 loop addv va00 1 untl va00 ge 3 outv va00", "3"},
@@ -119,15 +120,17 @@ TEST(LanguageTest, ErrorsNameTheProblemAndDropTheOutput) {
       {"outv posx", texts::NoTarget("posx")},
       {"outv ov00", texts::NoTarget("ov00")},
       {"outv mv00", texts::NoOwner("mv00")},
+      {"etch 0 0 0 next", texts::NoOwner("etch")},  // touching, seen and carried are OWNR's
       {"doif 1 = 1", texts::NotClosed("doif", "\"elif\", \"else\" or \"endi\"")},
       {"doif 1 = 1 else else endi", texts::NotClosed("else", "\"endi\"")},
       {"endi", texts::NoMatching("endi", "\"doif\", \"elif\" or \"else\"")},
-      {"next", texts::NoMatching("next", "\"enum\"")},
+      {"next", texts::NoMatching("next", "\"enum\", \"etch\", \"esee\", \"epas\" or \"econ\"")},
       {"setv va00 1 divv va00 0", texts::kDivisionByZero},
       {"setv va00 1 modv va00 0.5", texts::kDivisionByZero},
       {"outs \"abc", texts::kStringNotClosed},
       {"outv [1 2]", texts::kByteStringUnsupported},
       {"scrp 1 2 3 4 outv 1 endm", texts::kScriptUnsupported},
+      {"outv 1 subr half outv 2 retn", texts::kSubroutinesUnsupported},
       {"wait 1", texts::kWaitInRequest},
       {"outv 99999999999", texts::BadNumber("99999999999")},
       {"outv %12", texts::BadNumber("%12")},

@@ -15,7 +15,7 @@ enum class Op {
   Outv, Outs, Targ, Seta, Setv, Sets, Adds, Addv, Subv, Mulv, Divv, Modv, Andv, Orrv, Negv,
   Kill, Rtar, Cmrt, Trck, Mvto, Mvby, Wait, Stop, MesgWrit,
   DbgPlay, DbgPaws, DbgTock, DbgTack, DbgFlsh, DbgCpro, DbgProf, DbgPoll, DbgOuts, DbgOutv,
-  Doif, ElifTest, Goto, Endi, Enum, Next, Reps, Repe, Loop, Untl, Ever,
+  Doif, ElifTest, Goto, Endi, Enum, Etch, Esee, Epas, Econ, Next, Reps, Repe, Loop, Untl, Ever,
 };
 
 // What an r-value reads.

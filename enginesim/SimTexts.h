@@ -45,6 +45,8 @@ inline constexpr char kLiteralNotCommand[] =
 inline constexpr char kByteStringUnsupported[] = "byte strings are not supported by this engine";
 inline constexpr char kScriptUnsupported[] =
     "scripts cannot be installed through this engine (\"scrp\", \"iscr\" and \"rscr\" are refused)";
+inline constexpr char kSubroutinesUnsupported[] =
+    "subroutines are not supported by this engine (\"subr\", \"gsub\" and \"retn\" are refused)";
 inline constexpr char kNestingTooDeep[] = "nesting too deep: more than 64 open blocks or nested values";
 inline constexpr char kRunsTooLong[] = "script runs too long: stopped after 1000000 steps";
 inline constexpr char kOutputTooLong[] = "output too long: more than 4 MiB";

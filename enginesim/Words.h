@@ -7,22 +7,28 @@
 
 namespace enginesim {
 
-// A command of the subset. `args` has one letter per argument:
-//   'm' any r-value (its kind is checked when the command runs),
+// Argument letters, as the game's syntax description writes them (its
+// vesk.syntax must give every word here the same letters):
+//   'i' integer, 'f' float, 'd' any number, 's' string, 'a' agent: an
+//       r-value whose kind is checked when the word runs ("outv" also
+//       prints an agent's id),
 //   'v' a variable (va00-va99, ov00-ov99, mv00-mv99, game "name"),
 //   'c' a condition (comparisons joined by and/or).
+
+// A command of the subset, with one letter per argument in `args`.
 struct CommandWord {
   const char* name;  // lower case; namespaced commands as "dbg: tock"
   Op op;
   const char* args;
 };
 
-// A value word of the subset; `args` is the number of r-value arguments it
-// takes. `result` names the kind it yields, for the README and error texts.
+// A value word of the subset, with one letter per r-value argument in
+// `args`. `result` names the kind it yields ("integer", "float", "string",
+// "agent", or "variable" for a word that can also be assigned).
 struct ValueWord {
   const char* name;
   Word word;
-  int args;
+  const char* args;
   const char* result;
 };
 
