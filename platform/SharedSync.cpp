@@ -15,12 +15,6 @@ int InitSharedMutex(pthread_mutex_t* mutex) {
   return rc;
 }
 
-bool LockRecovering(pthread_mutex_t* mutex) {
-  int rc = pthread_mutex_lock(mutex);
-  if (rc == EOWNERDEAD) rc = pthread_mutex_consistent(mutex);
-  return rc == 0;
-}
-
 timespec DeadlineAfter(std::chrono::nanoseconds timeout) {
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
