@@ -32,12 +32,17 @@ EventBlock* BlockOf(const SharedObject& object) { return static_cast<EventBlock*
 
 uint32_t* FutexWord(EventBlock* block) { return reinterpret_cast<uint32_t*>(&block->signalled); }
 
-// Sleeps while the word still reads 0, until woken or `deadline` (CLOCK_MONOTONIC)
-// has passed. False once the deadline has passed.
+// Sleeps while the word still reads 0, until woken or `deadline`
+// (CLOCK_MONOTONIC) has passed. False once the deadline has passed, also
+// when the futex call itself fails, so no error can make a caller spin.
 bool SleepWhileUnsignalled(EventBlock* block, const timespec& deadline) {
   const long rc = ::syscall(SYS_futex, FutexWord(block), FUTEX_WAIT_BITSET, 0u, &deadline, nullptr,
                             FUTEX_BITSET_MATCH_ANY);
-  return !(rc != 0 && errno == ETIMEDOUT);
+  if (rc == 0 || errno == EAGAIN || errno == EINTR) return true;
+  if (errno == ETIMEDOUT) return false;
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec < deadline.tv_sec || (now.tv_sec == deadline.tv_sec && now.tv_nsec < deadline.tv_nsec);
 }
 
 }  // namespace

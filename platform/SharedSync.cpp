@@ -1,7 +1,5 @@
 #include "platform/SharedSync.h"
 
-#include <cerrno>
-
 namespace platform {
 
 int InitSharedMutex(pthread_mutex_t* mutex) {

@@ -26,8 +26,8 @@ timespec DeadlineAfter(std::chrono::nanoseconds timeout);
 // `ready` word), lets `setUp` initialise it (returning 0 or an errno value)
 // and only then sets `ready` to Block::kReadyMark, a value of its own for
 // each kind of object, so that a client that finds anything else treats the
-// object as not there (or not of its kind). On failure the object is closed and its name
-// removed; `error` names the `kind` of object and the reason.
+// object as not there (or not of its kind). On failure the object is closed
+// and its name removed; `error` names the `kind` of object and the reason.
 template <typename Block, typename SetUp>
 bool CreateBlock(SharedObject& object, const std::string& name, const char* kind, SetUp setUp,
                  std::string& error) {
