@@ -131,6 +131,12 @@ TEST_F(EngineChannelTest, RequestOfExactlyTheCapacityGoesOneMoreIsRefusedUntouch
   ASSERT_TRUE(channel.Connect(game));
   EXPECT_EQ(channel.Capacity(), 16u);
   EXPECT_FALSE(Send(channel, std::string(16, 'x')));  // 17 bytes with the zero
+  // A block that lost its magic is refused before the mutex is waited for, too.
+  platform::SharedObject raw;
+  ASSERT_TRUE(raw.Open(game + "_mem", channel::kHeaderSize));
+  std::memcpy(raw.data(), "zoq!", 4);
+  EXPECT_FALSE(Send(channel, "x"));
+  std::memcpy(raw.data(), "zoq@", 4);
   platform::NamedMutex probe;
   ASSERT_TRUE(probe.Open(game + "_mutex"));
   EXPECT_EQ(probe.Wait(0ms), platform::NamedMutex::WaitResult::kAbandoned);
