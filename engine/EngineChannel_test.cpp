@@ -131,6 +131,12 @@ TEST_F(EngineChannelTest, RequestOfExactlyTheCapacityGoesOneMoreIsRefusedUntouch
   ASSERT_TRUE(channel.Connect(game));
   EXPECT_EQ(channel.Capacity(), 16u);
   EXPECT_FALSE(Send(channel, std::string(16, 'x')));  // 17 bytes with the zero
+  // A block that lost its magic is refused before the mutex is waited for, too.
+  platform::SharedObject raw;
+  ASSERT_TRUE(raw.Open(game + "_mem", channel::kHeaderSize));
+  std::memcpy(raw.data(), "zoq!", 4);
+  EXPECT_FALSE(Send(channel, "x"));
+  std::memcpy(raw.data(), "zoq@", 4);
   platform::NamedMutex probe;
   ASSERT_TRUE(probe.Open(game + "_mutex"));
   EXPECT_EQ(probe.Wait(0ms), platform::NamedMutex::WaitResult::kAbandoned);
@@ -171,6 +177,50 @@ TEST_F(EngineChannelTest, EngineKilledDuringTransactFailsAndLeavesMutexFree) {
   ASSERT_TRUE(probe.Open(game + "_mutex"));
   EXPECT_EQ(probe.Wait(0ms), platform::NamedMutex::WaitResult::kAcquired);
   probe.Release();
+}
+
+// Clients killed while they wait for their reply (a debugger closed
+// mid-request) leave the engine able to answer the next client. The last
+// client runs in a child with a time limit, so a hang fails the test.
+TEST_F(EngineChannelTest, ClientsKilledWhileWaitingLeaveTheChannelUsable) {
+  const std::string game = NewGame();
+  ASSERT_GT(StartEngine(game, 64,
+                        [](std::string_view request) {
+                          std::this_thread::sleep_for(100ms);  // long enough to be killed meanwhile
+                          return Echo(request);
+                        }),
+            0);
+  for (int victim = 0; victim < 4; ++victim) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      EngineChannel channel;
+      ::_exit(channel.Connect(game) && Send(channel, "victim") ? 0 : 1);
+    }
+    std::this_thread::sleep_for(50ms);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+  pid_t client = ::fork();
+  ASSERT_GE(client, 0);
+  if (client == 0) {
+    // The first attempt may meet the mutex of the last victim, abandoned.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      EngineChannel channel;
+      if (channel.Connect(game) && Send(channel, "survivor"))
+        ::_exit(channel.ReplyText() == "got survivor" ? 0 : 2);
+    }
+    ::_exit(1);
+  }
+  platform::ProcessHandle process;
+  ASSERT_TRUE(process.Open(client));
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!process.HasEnded() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(5ms);
+  if (!process.HasEnded()) ::kill(client, SIGKILL);
+  int status = -1;
+  ::waitpid(client, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 TEST_F(EngineChannelTest, ReplyWithoutZeroOrWithHugeLengthIsCutAtCapacity) {

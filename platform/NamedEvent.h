@@ -7,11 +7,11 @@
 
 namespace platform {
 
-// An event shared by name between processes of one user: a signalled flag
-// guarded by a process-shared robust mutex, with a condition variable to
-// wait on. A manual-reset event stays signalled until `Reset`; an
-// auto-reset event is cleared by the one wait that it ends. Not copyable;
-// movable.
+// An event shared by name between processes of one user: a signalled word
+// in a shared-memory object, waited on with a futex. A waiter leaves no
+// trace in the object, so one killed mid-wait disturbs no other. A
+// manual-reset event stays signalled until `Reset`; an auto-reset event is
+// cleared by the one wait that it ends. Not copyable; movable.
 class NamedEvent {
  public:
   enum class ResetMode { kManual, kAuto };

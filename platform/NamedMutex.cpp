@@ -12,7 +12,8 @@ namespace platform {
 namespace {
 
 struct MutexBlock {
-  std::atomic<unsigned> ready;  // kObjectReady once `mutex` is set up
+  static constexpr unsigned kReadyMark = 0x7A6F7264;  // "zord"
+  std::atomic<unsigned> ready;  // kReadyMark once `mutex` is set up
   pthread_mutex_t mutex;
 };
 

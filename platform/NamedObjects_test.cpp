@@ -112,6 +112,52 @@ TEST_F(NamedObjectsTest, EventSetInAnotherProcessWakesTheWaiter) {
   EXPECT_EQ(WaitChild(child), 0);
 }
 
+// Clients that die inside a wait (a killed debugger waiting for its reply)
+// must not leave the event unusable: the next Set and Wait still work, for
+// both kinds of event. Each round runs in a child with a time limit, so a
+// Set or Wait that hangs fails the test instead of hanging it.
+TEST_F(NamedObjectsTest, EventKeepsWorkingAfterWaitersWereKilledMidWait) {
+  for (NamedEvent::ResetMode mode : {NamedEvent::ResetMode::kManual, NamedEvent::ResetMode::kAuto}) {
+    const std::string name = Name(mode == NamedEvent::ResetMode::kManual ? "killedmanual" : "killedauto");
+    NamedEvent event;
+    std::string error;
+    ASSERT_TRUE(event.Create(name, mode, error)) << error;
+    for (int round = 0; round < 4; ++round) {
+      pid_t victim = ::fork();
+      ASSERT_GE(victim, 0);
+      if (victim == 0) {
+        NamedEvent theirs;
+        ::_exit(theirs.Open(name) && theirs.Wait(30s) ? 0 : 1);
+      }
+      std::this_thread::sleep_for(50ms);  // the victim is inside its wait
+      ::kill(victim, SIGKILL);
+      WaitChild(victim);
+
+      pid_t client = ::fork();
+      ASSERT_GE(client, 0);
+      if (client == 0) {
+        NamedEvent waiter, setter;
+        if (!waiter.Open(name) || !setter.Open(name)) ::_exit(1);
+        setter.Reset();
+        bool woke = false;
+        std::thread wait([&] { woke = waiter.Wait(5s); });
+        std::this_thread::sleep_for(20ms);
+        setter.Set();
+        wait.join();
+        setter.Reset();
+        ::_exit(woke ? 0 : 2);
+      }
+      platform::ProcessHandle process;
+      ASSERT_TRUE(process.Open(client));
+      const auto deadline = std::chrono::steady_clock::now() + 6s;
+      while (!process.HasEnded() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+      if (!process.HasEnded()) ::kill(client, SIGKILL);
+      EXPECT_EQ(WaitChild(client), 0) << "round " << round << (mode == NamedEvent::ResetMode::kAuto ? " auto" : " manual");
+    }
+  }
+}
+
 TEST_F(NamedObjectsTest, OpenRefusesMissingBadlyNamedAndUnreadyObjects) {
   NamedMutex mutex;
   NamedEvent event;
@@ -132,7 +178,7 @@ TEST_F(NamedObjectsTest, OpenRefusesMissingBadlyNamedAndUnreadyObjects) {
   ASSERT_TRUE(object.Create(raw, 4096, error)) << error;
   EXPECT_FALSE(mutex.Open(raw));
   EXPECT_FALSE(event.Open(raw));
-  // A mutex object is too small to be an event.
+  // A mutex is not an event.
   const std::string small = Name("small");
   NamedMutex made;
   ASSERT_TRUE(made.Create(small, error));

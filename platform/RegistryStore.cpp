@@ -86,11 +86,17 @@ HiveLine ParseLine(std::string raw, bool& continues) {
   HiveLine line;
   line.raw = std::move(raw);
   std::string_view s = TrimRight(line.raw);
-  if (continues) {
+  // A continuation holds hex bytes only; a key or value line after a value
+  // cut off behind its backslash starts afresh rather than being swallowed.
+  const size_t first = s.find_first_not_of(" \t");
+  const bool startsAfresh =
+      first != std::string_view::npos && (s[first] == '[' || s[first] == '"' || s[first] == '@');
+  if (continues && !startsAfresh) {
     line.kind = HiveLine::Kind::kContinuation;
     continues = !s.empty() && s.back() == '\\';
     return line;
   }
+  continues = false;
   if (s.size() >= 2 && s.front() == '[' && s.back() == ']') {
     line.kind = HiveLine::Kind::kKey;
     line.name = std::string(s.substr(1, s.size() - 2));

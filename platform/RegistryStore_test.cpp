@@ -57,7 +57,10 @@ const char kSampleUser[] =
     "@=\"the default\"\r\n"
     "\r\n"
     "[HKEY_CURRENT_USER\\Software\\Other]\r\n"
-    "\"Default Game\"=\"not this one\"\r\n";
+    "\"Default Game\"=\"not this one\"\r\n"
+    "\"Cut\"=hex:05,\\\r\n"  // its continuation is missing
+    "[HKEY_CURRENT_USER\\Software\\After A Cut Value]\r\n"
+    "\"Found\"=\"yes\"\r\n";
 
 TEST_F(RegistryStoreTest, ReadsStringValuesOnlyIgnoringCase) {
   WriteFile("user.reg", kSampleUser);
@@ -70,6 +73,9 @@ TEST_F(RegistryStoreTest, ReadsStringValuesOnlyIgnoringCase) {
   EXPECT_EQ(value, "Sample \"World\" C:\\x");
   ASSERT_TRUE(platform::ReadRegistryString(Hive::kCurrentUser, kEngineKey, "", value));
   EXPECT_EQ(value, "the default");
+  ASSERT_TRUE(
+      platform::ReadRegistryString(Hive::kCurrentUser, "Software\\After A Cut Value", "Found", value));
+  EXPECT_EQ(value, "yes");
 
   value = "untouched";
   struct Missing {
@@ -98,6 +104,8 @@ TEST_F(RegistryStoreTest, WriteChangesOneValueAndKeepsEveryOtherLine) {
       << error;
   ASSERT_TRUE(platform::WriteRegistryString(Hive::kCurrentUser, kEngineKey, "New", "a\\b\"c", error));
   ASSERT_TRUE(platform::WriteRegistryString(Hive::kCurrentUser, "Software\\Third", "X", "", error));
+  ASSERT_TRUE(platform::WriteRegistryString(Hive::kCurrentUser, "Software\\After A Cut Value", "Found",
+                                            "again", error));
   EXPECT_EQ(ReadFile("user.reg"),
             "Windows Registry Editor Version 5.00\r\n"
             "\r\n"
@@ -112,6 +120,9 @@ TEST_F(RegistryStoreTest, WriteChangesOneValueAndKeepsEveryOtherLine) {
             "\r\n"
             "[HKEY_CURRENT_USER\\Software\\Other]\r\n"
             "\"Default Game\"=\"not this one\"\r\n"
+            "\"Cut\"=hex:05,\\\r\n"
+            "[HKEY_CURRENT_USER\\Software\\After A Cut Value]\r\n"
+            "\"Found\"=\"again\"\r\n"
             "\r\n"
             "[HKEY_CURRENT_USER\\Software\\Third]\r\n"
             "\"X\"=\"\"\r\n");

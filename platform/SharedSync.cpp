@@ -1,7 +1,5 @@
 #include "platform/SharedSync.h"
 
-#include <cerrno>
-
 namespace platform {
 
 int InitSharedMutex(pthread_mutex_t* mutex) {
@@ -13,12 +11,6 @@ int InitSharedMutex(pthread_mutex_t* mutex) {
   if (rc == 0) rc = pthread_mutex_init(mutex, &attr);
   pthread_mutexattr_destroy(&attr);
   return rc;
-}
-
-bool LockRecovering(pthread_mutex_t* mutex) {
-  int rc = pthread_mutex_lock(mutex);
-  if (rc == EOWNERDEAD) rc = pthread_mutex_consistent(mutex);
-  return rc == 0;
 }
 
 timespec DeadlineAfter(std::chrono::nanoseconds timeout) {
