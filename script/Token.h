@@ -46,6 +46,9 @@ constexpr uint32_t FourCharCode(std::string_view word) {
   return code;
 }
 
+// True for a line break, whatever class the checker has given it since.
+inline bool IsLineBreak(const Token& token) { return token.text == "\r\n"; }
+
 // True for a numeric or character constant: '%' and 1 to 32 binary digits;
 // a single character, or a backslash and one character, between single
 // quotes; or a whole decimal floating-point literal (optional sign, digits,
