@@ -5,6 +5,7 @@
 #include <fstream>
 #include <utility>
 
+#include "archive/ArchiveFormat.h"
 #include "archive/SyntaxVocabulary.h"
 #include "archive/ZoetriansArchive.h"
 
@@ -22,15 +23,15 @@ constexpr std::int32_t kMaxFieldlessEntries = 65536;
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
+}  // namespace
+
+bool SyntaxNamesMatch(const std::string& a, const std::string& b) {
+  if (a.empty() || a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   }
   return true;
 }
-
-}  // namespace
 
 void SyntaxEntry::Write(ZoetriansArchive& archive) const {
   archive.WriteInt32(number);
@@ -59,9 +60,9 @@ void SyntaxEntry::Read(ZoetriansArchive& archive) {
 }
 
 const SyntaxEntry* SyntaxDescription::Find(const std::string& name, std::int32_t table) const {
-  if (name.empty() || table < 0 || static_cast<std::size_t>(table) >= tables.size()) return nullptr;
+  if (table < 0 || static_cast<std::size_t>(table) >= tables.size()) return nullptr;
   for (const SyntaxEntry& entry : tables[static_cast<std::size_t>(table)]) {
-    if (EqualIgnoringCase(entry.name, name)) return &entry;
+    if (SyntaxNamesMatch(entry.name, name)) return &entry;
   }
   return nullptr;
 }
@@ -121,7 +122,9 @@ bool SyntaxDescription::Read(ZoetriansArchive& archive) {
       count = archive.ReadCount(kMinEntryBytes);
     } else {
       archive.ReadInt32(count);
-      if (count < 0 || count > kMaxFieldlessEntries) return false;
+      if (count < 0 || count > kMaxFieldlessEntries) {
+        throw ZoetriansArchive::Exception(archive_format::kArchiveError);
+      }
     }
     table.resize(static_cast<std::size_t>(count));
     for (SyntaxEntry& entry : table) entry.Read(archive);
@@ -131,14 +134,24 @@ bool SyntaxDescription::Read(ZoetriansArchive& archive) {
 }
 
 bool SyntaxDescription::Load(const std::string& path) {
+  std::string error;
+  return Load(path, error);
+}
+
+bool SyntaxDescription::Load(const std::string& path, std::string& error) {
   std::fstream file(path, std::ios::in | std::ios::binary);
-  if (!file) return false;
-  try {
-    ZoetriansArchive archive(file, ZoetriansArchive::Mode::kRead, /*ignoreVersion=*/true);
-    return Read(archive);
-  } catch (const std::exception&) {
+  if (!file) {
+    error = "cannot open the file";
     return false;
   }
+  try {
+    ZoetriansArchive archive(file, ZoetriansArchive::Mode::kRead, /*ignoreVersion=*/true);
+    if (Read(archive)) return true;
+    error = "not a syntax description of format version 6";
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  return false;
 }
 
 bool SyntaxDescription::Save(const std::string& path) const {

@@ -59,6 +59,10 @@ class SyntaxDescription {
   // the file is missing, is not an archive, has a format version other
   // than 6, or cannot be read to the end of its tables.
   bool Load(const std::string& path);
+  // The same, and on failure sets `error` to the reason: the archive's
+  // error text, or a sentence about an unopenable file or another format
+  // version.
+  bool Load(const std::string& path, std::string& error);
 
   // Writes the description as a syntax file of format version 6 to
   // `path`, replacing the file. Returns false when the file cannot be
@@ -77,6 +81,10 @@ class SyntaxDescription {
   std::vector<std::string> categoryNames;        // indexed by SyntaxEntry::category
   std::vector<std::string> otherNames;           // carried by the file, not interpreted
 };
+
+// True when two names are equal without regard to the case of ASCII
+// letters: the comparison of every lookup. An empty name equals nothing.
+bool SyntaxNamesMatch(const std::string& a, const std::string& b);
 
 // The program's one description, empty until the first successful
 // LoadSyntaxDescription. Lives until the program ends.

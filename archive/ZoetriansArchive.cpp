@@ -285,15 +285,15 @@ void ZoetriansArchive::ReadDouble(double& value) {
   value = std::bit_cast<double>(Decode<std::uint64_t>(bytes));
 }
 
-void ZoetriansArchive::WriteString(const char* text) {
-  const std::size_t length = std::strlen(text);
-  WriteInt32(static_cast<std::int32_t>(length));
-  WriteBytes(text, length);
-}
+void ZoetriansArchive::WriteString(const char* text) { WriteCountedBytes(text, std::strlen(text)); }
 
-void ZoetriansArchive::WriteString(const std::string& value) {
-  WriteInt32(static_cast<std::int32_t>(value.size()));
-  WriteBytes(value.data(), value.size());
+void ZoetriansArchive::WriteString(const std::string& value) { WriteCountedBytes(value.data(), value.size()); }
+
+void ZoetriansArchive::WriteCountedBytes(const char* data, std::size_t size) {
+  // The count is 32-bit signed; a longer text cannot be written.
+  if (size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) Fail(fmt::kArchiveError);
+  WriteInt32(static_cast<std::int32_t>(size));
+  WriteBytes(data, size);
 }
 
 void ZoetriansArchive::ReadString(std::string& value) {
@@ -304,6 +304,7 @@ void ZoetriansArchive::ReadString(std::string& value) {
 }
 
 void ZoetriansArchive::WriteStringList(const std::vector<std::string>& values) {
+  if (values.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) Fail(fmt::kArchiveError);
   WriteInt32(static_cast<std::int32_t>(values.size()));
   for (const std::string& value : values) WriteString(value);
 }

@@ -85,7 +85,8 @@ class ZoetriansArchive {
   void ReadDouble(double& value);
 
   // Strings. A zero-terminated text is written exactly like a string of
-  // its length. Reading replaces `value`; a count that is negative or
+  // its length. Writing a string or list of 2^31 or more bytes or items
+  // throws "archive_error" (the count is 32-bit). Reading replaces `value`; a count that is negative or
   // larger than the rest of the data could hold throws "archive_error"
   // before anything is allocated for it.
   void WriteString(const char* text);
@@ -132,6 +133,7 @@ class ZoetriansArchive {
 
  private:
   void WriteBytes(const void* data, std::size_t size);
+  void WriteCountedBytes(const char* data, std::size_t size);
   void ReadBytes(void* data, std::size_t size);
   void ReadIntoString(std::string& value, std::size_t size);
   void CompressPlainBuffer();
