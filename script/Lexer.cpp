@@ -90,5 +90,4 @@ void Tokenize(std::string_view s, std::vector<Token>& tokens) {
       if (i < s.size() && IsBlank(s[i])) ++i;
     }
   }
-  tokens.shrink_to_fit();
 }

@@ -22,6 +22,6 @@
 //  - anything else starts a word that runs to the next blank, tab, CR or
 //    the end (Unclassified, with its FourCharCode when four long).
 // Only the first character selects the rule. Tokens may be of any length.
-// The list's room starts at 10000 tokens and doubles; it is trimmed at
-// the end.
+// The list's room starts at 10000 tokens and doubles; it is not trimmed,
+// so a list that is cleared and filled again reuses its room.
 void Tokenize(std::string_view source, std::vector<Token>& tokens);

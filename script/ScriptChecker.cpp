@@ -5,6 +5,7 @@
 #include "archive/SyntaxVocabulary.h"
 #include "script/CheckerMessages.h"
 #include "script/Lexer.h"
+#include "script/RichText.h"
 
 namespace msg = checker_messages;
 
@@ -105,7 +106,8 @@ void ScriptChecker::Reset() {
   tokens_.clear();
   statements_.clear();
   errorStatements_.clear();
-  richText_.clear();
+  richText_.assign(rich_text::kHeader);
+  richText_.append(rich_text::kEnd);
   blockStack_.clear();
   scriptState_ = ScriptState::Install;
   installSeen_ = false;

@@ -81,7 +81,8 @@ class ScriptChecker {
   // statement, closing brace. Without tokens it is the header and "}".
   const std::string& GetRichText() const;
 
-  // Copies the token list, the statement list and the error list.
+  // Copies the token list, the statement list and the error list. The
+  // copied records' fragments still point into this checker's document.
   void CopyResults(std::vector<Token>& tokens, std::vector<StatementRecord>& statements,
                    std::vector<int>& errorStatements) const;
 
@@ -131,9 +132,8 @@ class ScriptChecker {
   // Lookups, through the cache when it is on.
   const SyntaxEntry* Find(const Token& token, int table);
 
-  // Colouring.
+  // Colouring: appends the statement's line to the document.
   void RenderFragment(StatementRecord& record, int steppedOverLineBreak);
-  void BuildDocument();
 
   const SyntaxDescription& syntax_;
 
@@ -150,7 +150,6 @@ class ScriptChecker {
   std::vector<StatementRecord> statements_;
   std::vector<int> errorStatements_;
   std::string richText_;
-  std::string fragmentArea_;  // reused while rendering each statement
   int position_ = 0;          // running position in the reformatted text
 
   bool cacheLookups_ = true;

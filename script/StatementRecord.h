@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Family, genus, species and event number of an event script; all -1 when
 // there is none (install and remove scripts, outside any script).
@@ -34,8 +35,10 @@ struct StatementRecord {
   int lastToken = -1;       // index of the last token; -1 in an end-of-text record
   int result = ParseResult::Success;
   std::string message;      // full error message; empty when result is Success
-  std::string fragment;     // rich-text fragment; empty in an end-of-text record
-  int fragmentLength = 0;   // fragment.size()
+  std::string_view fragment;  // the statement's line of the checker's rich text
+                              // (valid as long as the document); empty in an
+                              // end-of-text record
+  int fragmentLength = 0;     // fragment.size()
   int indent = -1;          // block depth of the line; -1 in an end-of-text record
   int scriptState = ScriptState::Outside;
   ScriptClassifier classifier;

@@ -16,11 +16,14 @@ constexpr size_t kInitialErrorRoom = 500;
 void ScriptChecker::AnalyseText(std::string_view source) {
   Reset();
   richText_.clear();
-  richText_.shrink_to_fit();
   statements_.reserve(kInitialStatementRoom);
   errorStatements_.reserve(kInitialErrorRoom);
   Tokenize(source);
   position_ = 0;
+  // Each token takes its text and a colour prefix of some 20 characters;
+  // room that is never touched costs nothing.
+  richText_.reserve(rich_text::kHeader.size() + source.size() * 5 + 1);
+  richText_.append(rich_text::kHeader);
   const int count = static_cast<int>(tokens_.size());
 
   while (cursor_ < count) {
@@ -76,12 +79,18 @@ void ScriptChecker::AnalyseText(std::string_view source) {
     errorStatements_.push_back(static_cast<int>(statements_.size()) - 1);
     blockStack_.pop_back();
   }
-  if (!tokens_.empty()) BuildDocument();
+  richText_.append(rich_text::kEnd);
+  // The document is complete and will not move: point each record at its line.
+  size_t offset = rich_text::kHeader.size();
+  for (StatementRecord& record : statements_) {
+    record.fragment = std::string_view(richText_).substr(offset, record.fragmentLength);
+    offset += record.fragmentLength;
+  }
 }
 
 void ScriptChecker::RenderFragment(StatementRecord& record, int steppedOverLineBreak) {
-  std::string& out = fragmentArea_;
-  out.clear();
+  std::string& out = richText_;
+  const size_t start = out.size();
   out.append(rich_text::kLineStart);
   Token& first = tokens_[record.firstToken];
   if (IsLineBreak(first)) {
@@ -107,23 +116,11 @@ void ScriptChecker::RenderFragment(StatementRecord& record, int steppedOverLineB
     }
   }
   if (steppedOverLineBreak >= 0) tokens_[steppedOverLineBreak].richTextPosition = position_ - 2;
-  record.fragment = out;
-  record.fragmentLength = static_cast<int>(record.fragment.size());
-}
-
-void ScriptChecker::BuildDocument() {
-  size_t size = rich_text::kHeader.size() + rich_text::kEnd.size();
-  for (const StatementRecord& record : statements_) size += record.fragment.size();
-  richText_.reserve(size);
-  richText_.append(rich_text::kHeader);
-  for (const StatementRecord& record : statements_) richText_.append(record.fragment);
-  richText_.append(rich_text::kEnd);
+  record.fragmentLength = static_cast<int>(out.size() - start);
 }
 
 const std::string& ScriptChecker::GetRichText() const {
-  static const std::string kEmptyDocument =
-      std::string(rich_text::kHeader) + std::string(rich_text::kEnd);
-  return richText_.empty() ? kEmptyDocument : richText_;
+  return richText_;
 }
 
 void ScriptChecker::CopyResults(std::vector<Token>& tokens,
