@@ -86,6 +86,12 @@ int LeadingInteger(const std::string& text) {
   return static_cast<int>(value);
 }
 
+// A label begins with an ASCII letter.
+bool StartsWithLetter(const Token& token) {
+  const char first = token.text.empty() ? '\0' : token.text[0];
+  return (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
+}
+
 uint32_t LowerCaseCode(uint32_t code) {
   uint32_t lower = 0;
   for (int shift = 24; shift >= 0; shift -= 8) {
@@ -150,44 +156,34 @@ int ScriptChecker::Fail(Token& token, std::string_view message) {
   return ParseResult::ErrorAtToken;
 }
 
-int ScriptChecker::ExpectDecimalConstant() {
-  Token* t = Take(msg::kDecimalConstantExpected);
+int ScriptChecker::ExpectToken(bool (*accepts)(const Token&), int givenClass,
+                               const char* message) {
+  Token* t = Take(message);
   if (!t) return ParseResult::OutOfTokens;
-  if (!IsNumber(*t)) return Fail(*t, msg::kDecimalConstantExpected);
-  t->tokenClass = TokenClass::Number;
+  if (!accepts(*t)) return Fail(*t, message);
+  if (givenClass != kKeepClass) t->tokenClass = givenClass;
   return ParseResult::Success;
+}
+
+int ScriptChecker::ExpectDecimalConstant() {
+  return ExpectToken(IsNumber, TokenClass::Number, msg::kDecimalConstantExpected);
 }
 
 int ScriptChecker::ExpectStringConstant() {
-  Token* t = Take(msg::kStringConstantExpected);
-  if (!t) return ParseResult::OutOfTokens;
-  if (!IsStringLiteral(*t)) return Fail(*t, msg::kStringConstantExpected);
-  return ParseResult::Success;
+  return ExpectToken(IsStringLiteral, kKeepClass, msg::kStringConstantExpected);
 }
 
 int ScriptChecker::ExpectByteString() {
-  Token* t = Take(msg::kByteStringExpected);
-  if (!t) return ParseResult::OutOfTokens;
-  if (!IsByteString(*t)) return Fail(*t, msg::kByteStringExpected);
-  return ParseResult::Success;
+  return ExpectToken(IsByteString, kKeepClass, msg::kByteStringExpected);
 }
 
 int ScriptChecker::ExpectRelationalOperator() {
-  Token* t = Take(msg::kRelationalOperatorExpected);
-  if (!t) return ParseResult::OutOfTokens;
-  if (!IsRelationalOperator(*t)) return Fail(*t, msg::kRelationalOperatorExpected);
-  t->tokenClass = TokenClass::RelationalOperator;
-  return ParseResult::Success;
+  return ExpectToken(IsRelationalOperator, TokenClass::RelationalOperator,
+                     msg::kRelationalOperatorExpected);
 }
 
 int ScriptChecker::ExpectLabel() {
-  Token* t = Take(msg::kLabelExpected);
-  if (!t) return ParseResult::OutOfTokens;
-  const char first = t->text.empty() ? '\0' : t->text[0];
-  const bool letter = (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
-  if (!letter) return Fail(*t, msg::kLabelExpected);
-  t->tokenClass = TokenClass::Label;
-  return ParseResult::Success;
+  return ExpectToken(StartsWithLetter, TokenClass::Label, msg::kLabelExpected);
 }
 
 int ScriptChecker::TryTables(Token& word, const int* tables, int count, const char* message,
@@ -353,14 +349,15 @@ int ScriptChecker::MatchArguments(Token& token, int tokenClass, const SyntaxEntr
 
 // ---- Blocks ----
 
-bool ScriptChecker::CanOpen(Token& keyword) {
-  if (depth() < kMaxDepth) return true;
-  Fail(keyword, msg::kBlocksTooDeep);
-  return false;
-}
-
-int ScriptChecker::Open(Token& keyword, int kind) {
-  if (!CanOpen(keyword)) return ParseResult::ErrorAtToken;
+int ScriptChecker::OpenAfter(Token& keyword, int kind, int (ScriptChecker::*expect)(),
+                             int count) {
+  // Refused before its arguments are read, so that the error is the
+  // keyword's and the arguments are painted as the rest of its line.
+  if (depth() >= kMaxDepth) return Fail(keyword, msg::kBlocksTooDeep);
+  for (int i = 0; i < count; ++i) {
+    const int result = (this->*expect)();
+    if (result != ParseResult::Success) return result;
+  }
   blockStack_.push_back(kind);
   return ParseResult::Success;
 }
@@ -434,22 +431,19 @@ int ScriptChecker::ParseStatement(int& indent, int& stateOfStatement,
 
   switch (code) {
     case C("doif"):
-      if (!CanOpen(keyword)) return ParseResult::ErrorAtToken;
-      result = ExpectCondition();
-      if (result != ParseResult::Success) return result;
-      return Open(keyword, kDoifBlock);
+      return OpenAfter(keyword, kDoifBlock, &ScriptChecker::ExpectCondition, 1);
     case C("elif"):
       result = ExpectCondition();
       if (result != ParseResult::Success) return result;
       result = Close(keyword, code);
       if (result != ParseResult::Success) return result;
       indent = depth();
-      return Open(keyword, kElifBlock);
+      return OpenAfter(keyword, kElifBlock, nullptr, 0);
     case C("else"):
       result = Close(keyword, code);
       if (result != ParseResult::Success) return result;
       indent = depth();
-      return Open(keyword, kElseBlock);
+      return OpenAfter(keyword, kElseBlock, nullptr, 0);
     case C("untl"):
       result = ExpectCondition();
       if (result != ParseResult::Success) return result;
@@ -464,32 +458,18 @@ int ScriptChecker::ParseStatement(int& indent, int& stateOfStatement,
       indent = depth();
       return ParseResult::Success;
     case C("loop"):
-      return Open(keyword, kLoopBlock);
+      return OpenAfter(keyword, kLoopBlock, nullptr, 0);
     case C("reps"):
-      if (!CanOpen(keyword)) return ParseResult::ErrorAtToken;
-      result = ExpectDecimalRValue();
-      if (result != ParseResult::Success) return result;
-      return Open(keyword, kRepsBlock);
+      return OpenAfter(keyword, kRepsBlock, &ScriptChecker::ExpectDecimalRValue, 1);
     case C("subr"):
-      if (!CanOpen(keyword)) return ParseResult::ErrorAtToken;
-      result = ExpectLabel();
-      if (result != ParseResult::Success) return result;
-      return Open(keyword, kSubrBlock);
+      return OpenAfter(keyword, kSubrBlock, &ScriptChecker::ExpectLabel, 1);
     case C("enum"):
     case C("etch"):
     case C("esee"):
     case C("epas"):
-      if (!CanOpen(keyword)) return ParseResult::ErrorAtToken;
-      for (int i = 0; i < 3; ++i) {
-        result = ExpectDecimalRValue();
-        if (result != ParseResult::Success) return result;
-      }
-      return Open(keyword, kEnumBlock);
+      return OpenAfter(keyword, kEnumBlock, &ScriptChecker::ExpectDecimalRValue, 3);
     case C("econ"):
-      if (!CanOpen(keyword)) return ParseResult::ErrorAtToken;
-      result = ExpectAgentRValue();
-      if (result != ParseResult::Success) return result;
-      return Open(keyword, kEnumBlock);
+      return OpenAfter(keyword, kEnumBlock, &ScriptChecker::ExpectAgentRValue, 1);
     case C("endm"):
       if (depth() == 0 &&
           (scriptState_ == ScriptState::Install || scriptState_ == ScriptState::Remove)) {

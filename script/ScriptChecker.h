@@ -103,6 +103,10 @@ class ScriptChecker {
   int Fail(Token& token, std::string_view message);
 
   // Expectations: each takes one token (and a word's arguments).
+  static constexpr int kKeepClass = 0;
+  // Takes one token that `accepts`; gives it `givenClass` unless that is
+  // kKeepClass.
+  int ExpectToken(bool (*accepts)(const Token&), int givenClass, const char* message);
   int ExpectDecimalConstant();
   int ExpectStringConstant();
   int ExpectByteString();
@@ -123,8 +127,9 @@ class ScriptChecker {
                      const char* message);
 
   // Blocks.
-  int Open(Token& keyword, int kind);
-  bool CanOpen(Token& keyword);
+  // Takes `count` arguments with `expect`, then opens a block of `kind`;
+  // refuses a block beyond kMaxDepth.
+  int OpenAfter(Token& keyword, int kind, int (ScriptChecker::*expect)(), int count);
   int Close(Token& keyword, uint32_t word);
   // The message for the innermost open block when its closer is missing.
   const char* InnermostCloserExpected() const;
