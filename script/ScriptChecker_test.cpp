@@ -228,11 +228,18 @@ TEST_F(ScriptCheckerTest, DeeplyNestedArgumentsFailWithoutExhaustingTheStack) {
   EXPECT_EQ(Errors(text + " 1"), Messages{});
 }
 
-TEST_F(ScriptCheckerTest, LongTokensGiveWholeMessages) {
+TEST_F(ScriptCheckerTest, LongTokensGiveWholeMessagesAndFragments) {
   const std::string word(2000, 'q');
   Messages messages = Errors("outv " + word);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "Decimal r-value expected, got '" + word + "'");
+
+  const std::string text = "\"" + std::string(60000, 'x') + "\"";
+  EXPECT_EQ(Errors("outs " + text + " outv 1"), Messages{});
+  const StatementRecord& outs = checker.statements()[0];
+  EXPECT_EQ(outs.fragment, "\\plain\\f0\\fs20\\cf5 \\plain\\f0\\fs20\\cf3 outs "
+                           "\\plain\\f0\\fs20\\cf0 " + text + "\\line");
+  EXPECT_EQ(checker.tokens()[2].richTextPosition, 5 + 60002 + 2);
 }
 
 TEST_F(ScriptCheckerTest, LookupCacheGivesTheSameAnswers) {
