@@ -1,7 +1,9 @@
 // AnalyseText on generated 1 MB and 10 MB scripts, in bytes per second,
 // against the floor of a loop that only splits the text at blanks and line
-// ends and copies each token to the heap. Also with the per-analysis
-// lookup cache off, so that every word scans its table as the syntax
+// ends and copies each token to the heap. AnalyseText runs on one checker
+// again and again (as a source view re-colours its text), on a new checker
+// each time (as veskcheck checks a file), and with the per-analysis lookup
+// cache off, so that every word scans its table as the syntax
 // description's lookups do.
 
 #include <benchmark/benchmark.h>
@@ -93,6 +95,18 @@ void AnalyseText(benchmark::State& state, bool cache) {
 }
 
 void BM_AnalyseText(benchmark::State& state) { AnalyseText(state, true); }
+
+// A new checker for every text, as veskcheck does for each file: nothing
+// is reused from an earlier analysis.
+void BM_AnalyseTextFreshChecker(benchmark::State& state) {
+  const std::string& text = Script(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    ScriptChecker checker(SampleSyntax());
+    checker.AnalyseText(text);
+    benchmark::DoNotOptimize(checker.GetRichText().data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
 void BM_AnalyseTextLinearLookups(benchmark::State& state) { AnalyseText(state, false); }
 
 void BM_SplitAndCopyFloor(benchmark::State& state) {
@@ -123,6 +137,7 @@ void BM_SplitAndCopyFloor(benchmark::State& state) {
 
 BENCHMARK(BM_SplitAndCopyFloor)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseText)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyseTextFreshChecker)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseTextLinearLookups)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

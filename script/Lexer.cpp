@@ -1,5 +1,6 @@
 #include "script/Lexer.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -35,7 +36,10 @@ void Append(std::vector<Token>& tokens, std::string_view source, size_t begin, s
 }  // namespace
 
 void Tokenize(std::string_view s, std::vector<Token>& tokens) {
-  if (tokens.capacity() < kInitialRoom) tokens.reserve(kInitialRoom);
+  // Scripts average some four characters per token; room for that many
+  // up front spares the copies of growing a long list step by step.
+  const size_t expected = std::max(kInitialRoom, tokens.size() + s.size() / 4);
+  if (tokens.capacity() < expected) tokens.reserve(expected);
   size_t i = 0;
   while (true) {
     while (i < s.size() && IsBlank(s[i])) ++i;

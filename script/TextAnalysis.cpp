@@ -1,5 +1,6 @@
 // ScriptChecker: analysis of a whole text and its rich-text document.
 
+#include <algorithm>
 #include <cstddef>
 
 #include "script/CheckerMessages.h"
@@ -16,9 +17,9 @@ constexpr size_t kInitialErrorRoom = 500;
 void ScriptChecker::AnalyseText(std::string_view source) {
   Reset();
   richText_.clear();
-  statements_.reserve(kInitialStatementRoom);
   errorStatements_.reserve(kInitialErrorRoom);
   Tokenize(source);
+  statements_.reserve(kInitialStatementRoom);
   position_ = 0;
   // Each token takes its text and a colour prefix of some 20 characters;
   // room that is never touched costs nothing.
