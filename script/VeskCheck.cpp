@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <sstream>
 
 #include "archive/SyntaxDescription.h"
@@ -17,9 +18,9 @@ namespace veskcheck {
 
 namespace {
 
-// Larger files would overflow the checker's int offsets once their line
-// ends are widened.
-constexpr size_t kMaxFileSize = size_t{512} << 20;
+// Scripts are a few kilobytes; the checker needs some 30 bytes of memory
+// per byte of text, so far larger files are refused rather than tried.
+constexpr size_t kMaxFileSize = size_t{32} << 20;
 constexpr char kSyntaxFileName[] = "vesk.syntax";
 constexpr char kStdinName[] = "<stdin>";
 
@@ -102,7 +103,7 @@ bool ReadScript(const std::string& path, std::istream& in, std::string& text, st
   while (stream->read(buffer, sizeof buffer) || stream->gcount() > 0) {
     text.append(buffer, static_cast<size_t>(stream->gcount()));
     if (text.size() > kMaxFileSize) {
-      error = "file is larger than 512 MiB";
+      error = "file is larger than 32 MiB";
       return false;
     }
   }
@@ -239,7 +240,14 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
       continue;
     }
     const SourceText source(std::move(text));
-    checker.AnalyseText(source.checkedText());
+    try {
+      checker.AnalyseText(source.checkedText());
+    } catch (const std::bad_alloc&) {
+      err << "veskcheck: " << name << ": not enough memory to check this file" << std::endl;
+      checker.Reset();
+      status = kUsage;
+      continue;
+    }
     switch (options.mode) {
       case Mode::kCheck:
         for (const std::string& line : ErrorLines(name, source, checker)) out << line << std::endl;

@@ -127,6 +127,10 @@ TEST_F(VeskCheckTest, UsageAndUnloadableSyntaxGiveStatusTwo) {
   EXPECT_NE(err.find("cannot read"), std::string::npos);
   EXPECT_NE(err.find("No such file"), std::string::npos);
 
+  const std::string huge = Write("huge.cos", std::string((32 << 20) + 1, ' '));
+  EXPECT_EQ(Run({"--syntax", syntaxPath, huge}), veskcheck::kUsage);
+  EXPECT_NE(err.find("larger than 32 MiB"), std::string::npos);
+
   // A file named like an option, after "--".
   const std::string dashed = Write("-x.cos", "stop\n");
   EXPECT_EQ(Run({"--syntax", syntaxPath, "--", dashed}), veskcheck::kClean);
