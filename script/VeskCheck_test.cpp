@@ -160,6 +160,52 @@ TEST_F(VeskCheckTest, PlainLayoutMatchesTokenPositions) {
   }
 }
 
+// Random texts from pieces that stress the lexer and the checker: the
+// document stays balanced RTF and every position matches the plain layout.
+TEST_F(VeskCheckTest, RandomTextsKeepPositionsAndABalancedDocument) {
+  const char* pieces[] = {"doif", "elif", "else", "endi", "reps", "repe", "loop", "untl",
+                          "ever", "enum", "next", "econ", "subr", "retn", "scrp", "endm",
+                          "iscr", "rscr", "outv", "outs", "targ", "seta", "setv", "dbg:",
+                          "play", "tack", "va00", "rand", "negv", "null", "norm", "eq",
+                          "<>", "and", "or", "1", "2.5", "%101", "'a'", "'\\n'", "\"s\"",
+                          "\"a\\\"b\"", "\"open", "[1 2]", "[open", "* rem {\\}", "{",
+                          "}", "\\", "\r\n", "\r", "\n", "\t", "  ", "DOIF", "x"};
+  SyntaxDescription syntax = script_test::MakeTestSyntax();
+  ScriptChecker checker(syntax);
+  unsigned seed = 12345;
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const int count = static_cast<int>((seed = seed * 1103515245 + 12345) >> 16) % 60;
+    for (int i = 0; i < count; ++i) {
+      seed = seed * 1103515245 + 12345;
+      text += pieces[(seed >> 16) % std::size(pieces)];
+      if ((seed >> 8) % 3) text += ' ';
+    }
+    checker.AnalyseText(text);
+    const std::string plain = veskcheck::FormatPlainText(checker, "\r\n");
+    for (const Token& t : checker.tokens()) {
+      ASSERT_GE(t.richTextPosition, 0) << text;
+      ASSERT_EQ(plain.substr(t.richTextPosition, t.length), t.text) << text;
+    }
+    const std::string& doc = checker.GetRichText();
+    int depth = 0;
+    for (size_t i = 0; i < doc.size(); ++i) {
+      if (doc[i] == '\\') {
+        ++i;  // an escaped character or a control word's first letter
+      } else if (doc[i] == '{') {
+        ++depth;
+      } else if (doc[i] == '}') {
+        ASSERT_GT(depth, 0) << text;
+        --depth;
+      }
+    }
+    ASSERT_EQ(depth, 0) << text;
+    size_t errors = 0;
+    for (const StatementRecord& r : checker.statements()) errors += r.result != ParseResult::Success;
+    ASSERT_EQ(errors, checker.errorStatements().size()) << text;
+  }
+}
+
 // Without --syntax the attached game's "Main Directory" + "vesk.syntax".
 TEST_F(VeskCheckTest, DefaultSyntaxComesFromTheAttachedGame) {
   const char* old = getenv("ZOETRIANS_REGISTRY");
