@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 
 #include "archive/ArchiveTestSupport.h"
 #include "archive/SyntaxVocabulary.h"
@@ -188,6 +189,24 @@ TEST(SyntaxDescriptionTest, FailedLoadsLeaveTheDescriptionAsItWas) {
     std::remove(path.c_str());
   }
   std::remove(good.c_str());
+}
+
+TEST(SyntaxDescriptionTest, RandomContentNeverCrashesOrHangs) {
+  const std::string path = TempPath("random");
+  std::mt19937 random(11);
+  for (int round = 0; round < 300; ++round) {
+    // A valid start, then random bytes biased towards small counts.
+    std::string plain = Int32(12) + Int32(6) + String("T") + Int32(0) + Int32(0) + Int32(random() % 8);
+    const size_t tail = random() % 200;
+    for (size_t i = 0; i < tail; ++i) plain.push_back(static_cast<char>(random() % 4 == 0 ? random() : random() % 3));
+    WriteFile(path, archive_test::File(plain));
+    SyntaxDescription d;
+    d.title = "before";
+    if (!d.Load(path)) {
+      EXPECT_EQ(d.title, "before");
+    }
+  }
+  std::remove(path.c_str());
 }
 
 TEST(SyntaxDescriptionTest, ProgramDescriptionStartsEmptyAndKeepsItsContentOnFailure) {

@@ -24,9 +24,10 @@ class PersistentObject;
 //   double: 8; string: 32-bit byte count then the bytes, no terminator;
 //   string list: 32-bit count then each string.
 //
-// An archive is used on one open stream, which it does not own and which
-// must outlive it. Every failure throws ZoetriansArchive::Exception; after
-// a throw the archive must not be used again (destroying it is fine).
+// An archive is used on one open stream (a std::fstream or a
+// std::stringstream opened in binary mode), which it does not own and
+// which must outlive it. Every failure throws ZoetriansArchive::Exception;
+// after a throw the archive must not be used again (destroying it is fine).
 class ZoetriansArchive {
  public:
   // The error of every archive operation. Its text is one of the texts in
