@@ -6,6 +6,11 @@
 //   OpenMapCloseFloor  opening, mapping, touching once, unmapping and closing
 //                      four small shared-memory objects.
 // Goals: Kept <= 1.5 x PingPongFloor; PerRequest <= Kept + 1.5 x OpenMapCloseFloor.
+//
+// Besides wall and CPU time of this process, the two-process benchmarks
+// report the other process's processor time per iteration as "peer_cpu"
+// (in seconds), which other load on the machine disturbs less than the wall
+// time: compare CPU + peer_cpu.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -15,40 +20,33 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
 #include <string>
 
 #include "engine/CommandRunner.h"
 #include "engine/EngineHost.h"
+#include "engine/EngineProcess.h"
 #include "platform/SharedObject.h"
 
 namespace {
 
+pid_t enginePid = 0;  // the engine process serving GameName()
+
+// Processor time used so far by process `pid`, in seconds.
+double ProcessCpu(pid_t pid) {
+  clockid_t clock;
+  timespec t{};
+  if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &t) != 0) return 0;
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+void ReportPeerCpu(benchmark::State& state, double seconds) {
+  state.counters["peer_cpu"] = benchmark::Counter(seconds, benchmark::Counter::kAvgIterations);
+}
+
 const std::string& GameName() {
   static const std::string name = "benchengine" + std::to_string(::getpid());
   return name;
-}
-
-// Forks an engine for GameName() that answers every request with "ok".
-pid_t StartEngine() {
-  int ready[2];
-  if (::pipe(ready) != 0) return -1;
-  pid_t child = ::fork();
-  if (child == 0) {
-    ::close(ready[0]);
-    EngineHost host;
-    std::string error;
-    if (!host.Create(GameName(), 8192, error)) ::_exit(2);
-    char byte = 1;
-    if (::write(ready[1], &byte, 1) != 1) ::_exit(3);
-    const EngineHost::Handler answer = [](std::string_view) { return EngineReply{0, "ok"}; };
-    for (;;) host.ServeOne(answer, std::chrono::milliseconds(1000));
-  }
-  ::close(ready[1]);
-  char byte = 0;
-  const bool started = ::read(ready[0], &byte, 1) == 1;
-  ::close(ready[0]);
-  return started ? child : -1;
 }
 
 // The request text that, with "execute\n" and the terminating zero, makes a
@@ -60,12 +58,14 @@ void RunExecute(benchmark::State& state, bool perRequest) {
   runner.SetConnectPerRequest(perRequest);
   const std::string text = TextFor(state.range(0));
   std::string reply;
+  const double engineStart = ProcessCpu(enginePid);
   for (auto _ : state) {
     if (!runner.Execute(text, reply, true)) {
       state.SkipWithError(reply.c_str());
       break;
     }
   }
+  ReportPeerCpu(state, ProcessCpu(enginePid) - engineStart);
 }
 
 void BM_ExecutePerRequest(benchmark::State& state) { RunExecute(state, true); }
@@ -103,6 +103,7 @@ void BM_PingPongFloor(benchmark::State& state) {
     pthread_mutex_unlock(&block->mutex);
     ::_exit(0);
   }
+  const double childStart = ProcessCpu(child);
   for (auto _ : state) {
     pthread_mutex_lock(&block->mutex);
     block->turn = 1;
@@ -110,6 +111,7 @@ void BM_PingPongFloor(benchmark::State& state) {
     while (block->turn != 2) pthread_cond_wait(&block->changed, &block->mutex);
     pthread_mutex_unlock(&block->mutex);
   }
+  ReportPeerCpu(state, ProcessCpu(child) - childStart);
   pthread_mutex_lock(&block->mutex);
   block->turn = 3;
   pthread_cond_broadcast(&block->changed);
@@ -151,7 +153,7 @@ BENCHMARK(BM_OpenMapCloseFloor);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   GameName();  // fix the name before the engine is forked
-  const pid_t engine = StartEngine();
+  const pid_t engine = enginePid = StartEngineProcess(GameName(), 8192, [](std::string_view) { return EngineReply{0, "ok"}; });
   if (engine <= 0) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

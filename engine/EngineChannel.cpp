@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "exception/BasicException.h"
-#include "platform/ProcessHandle.h"
 
 namespace {
 
@@ -55,9 +54,15 @@ bool EngineChannel::Transact(const void* data, uint32_t length) {
   resultEvent.Reset();
   requestEvent.Set();
 
-  platform::ProcessHandle engine;
-  const bool opened = engine.Open(static_cast<pid_t>(block.ReadU32(channel::kProcessIdOffset)));
-  if (opened && platform::WaitForEventOrProcessEnd(resultEvent, engine) == platform::EventOrEnd::kEvent)
+  // The handle stays open while the block names the same process, so a kept
+  // connection opens the engine once; a handle on a process that has ended
+  // keeps saying so, even if its id is reused meanwhile.
+  const uint32_t id = block.ReadU32(channel::kProcessIdOffset);
+  if (!engine.isOpen() || id != engineId) {
+    engineId = id;
+    if (!engine.Open(static_cast<pid_t>(id))) engine.Close();
+  }
+  if (engine.isOpen() && platform::WaitForEventOrProcessEnd(resultEvent, engine) == platform::EventOrEnd::kEvent)
     return true;
   Release();
   return false;
@@ -75,6 +80,7 @@ void EngineChannel::Release() {
 
 void EngineChannel::Disconnect() {
   Release();
+  engine.Close();
   block = channel::BlockView();
   mapping.Unmap();
   mapping.Close();

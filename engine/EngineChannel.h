@@ -7,6 +7,7 @@
 #include "engine/ChannelLayout.h"
 #include "platform/NamedEvent.h"
 #include "platform/NamedMutex.h"
+#include "platform/ProcessHandle.h"
 #include "platform/SharedObject.h"
 
 // The client side of the shared-memory request channel to a running engine:
@@ -71,5 +72,7 @@ class EngineChannel {
   platform::NamedEvent resultEvent;  // set by the engine when the reply is in the block
   platform::SharedObject mapping;    // the engine's shared block (descriptor, then view)
   channel::BlockView block;          // the mapped view; empty when not connected
+  platform::ProcessHandle engine;    // the engine process, opened by the first Transact
+  uint32_t engineId = 0;             // the process id that `engine` was opened for
   bool ownsMutex = false;            // between a true Transact and Release
 };

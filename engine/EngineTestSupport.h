@@ -15,6 +15,7 @@
 
 #include "engine/ChannelLayout.h"
 #include "engine/EngineHost.h"
+#include "engine/EngineProcess.h"
 #include "platform/SharedObject.h"
 
 namespace enginetest {
@@ -51,24 +52,9 @@ class EngineTest : public ::testing::Test {
   // Forks an engine for `game` that serves requests with `handler` until it
   // is killed; returns once its objects exist. Call before starting threads.
   pid_t StartEngine(const std::string& game, uint32_t capacity, EngineHost::Handler handler) {
-    int ready[2];
-    if (::pipe(ready) != 0) return -1;
-    pid_t child = ::fork();
-    if (child == 0) {
-      ::close(ready[0]);
-      EngineHost host;
-      std::string error;
-      if (!host.Create(game, capacity, error)) ::_exit(2);
-      char byte = 1;
-      if (::write(ready[1], &byte, 1) != 1) ::_exit(3);
-      for (;;) host.ServeOne(handler, std::chrono::milliseconds(1000));
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    const bool started = child > 0 && ::read(ready[0], &byte, 1) == 1;
-    ::close(ready[0]);
+    const pid_t child = StartEngineProcess(game, capacity, handler);
     if (child > 0) children.push_back(child);
-    return started ? child : -1;
+    return child;
   }
 
   // Kills an engine started by StartEngine and reaps it (its objects stay,
