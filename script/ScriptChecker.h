@@ -21,8 +21,10 @@
 //
 // Results (tokens, statements, error list, rich text) belong to the checker
 // and stay valid until the next AnalyseText, Tokenize or Reset. The
-// syntax description must outlive the checker and must not be reloaded
-// during a call.
+// syntax description must outlive the checker. Lookups are remembered from
+// one Reset (AnalyseText resets) to the next, so the description must not
+// be reloaded between a Reset and the last ParseStatement on that text; a
+// reload between two analyses is fine.
 class ScriptChecker {
  public:
   // Most blocks open at once; a deeper opener is refused.
