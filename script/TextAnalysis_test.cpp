@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "script/RichText.h"
+#include "script/ScriptChecker.h"
+#include "script/TestSyntax.h"
+
+namespace {
+
+const std::string kHeader =
+    "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fmodern Courier New;}}\r\n"
+    "{\\colortbl\\red128\\green64\\blue64;\\red255\\green0\\blue0;\\red200\\green0\\blue200;"
+    "\\red0\\green0\\blue255;\\red0\\green128\\blue0;\\red0\\green0\\blue0;}\r\n";
+const std::string L = "\\plain\\f0\\fs20\\cf5 ";  // every line's start
+// A token of colour `code`.
+std::string T(const std::string& code, const std::string& text) {
+  return "\\plain\\f0\\fs20\\cf" + code + text;
+}
+
+class TextAnalysisTest : public ::testing::Test {
+ protected:
+  std::vector<int> Positions() {
+    std::vector<int> positions;
+    for (const Token& t : checker.tokens()) positions.push_back(t.richTextPosition);
+    return positions;
+  }
+
+  SyntaxDescription syntax = script_test::MakeTestSyntax();
+  ScriptChecker checker{syntax};
+};
+
+TEST_F(TextAnalysisTest, EmptyTextGivesHeaderAndBrace) {
+  checker.AnalyseText("");
+  EXPECT_EQ(checker.GetRichText(), kHeader + "}");
+  EXPECT_TRUE(checker.statements().empty());
+  checker.AnalyseText("  \t ");
+  EXPECT_EQ(checker.GetRichText(), kHeader + "}");
+}
+
+TEST_F(TextAnalysisTest, TwoCommandsOnOneLineBecomeTwoLines) {
+  checker.AnalyseText("targ norm outv 1\r\n");
+  EXPECT_EQ(checker.GetRichText(),
+            kHeader + L + T("3 ", "targ ") + T("2 ", "norm\\line") +  //
+                L + T("3 ", "outv ") + T("0 ", "1\\line") + "}");
+  // Reformatted: "targ norm\r\noutv 1\r\n".
+  EXPECT_EQ(Positions(), (std::vector<int>{0, 5, 11, 16, 17}));
+  ASSERT_EQ(checker.statements().size(), 2u);
+  EXPECT_EQ(checker.statements()[0].lastToken, 1);
+  EXPECT_EQ(checker.statements()[1].firstToken, 2);
+  EXPECT_EQ(checker.statements()[1].lastToken, 3);
+  EXPECT_EQ(checker.statements()[1].lineNumber, 2);
+  EXPECT_EQ(checker.statements()[1].fragmentLength,
+            static_cast<int>(checker.statements()[1].fragment.size()));
+}
+
+// Blank line, indent, a string and a comment holding backslashes and
+// braces, and a comment that followed a command on its line.
+TEST_F(TextAnalysisTest, ScriptDocumentByteForByte) {
+  checker.AnalyseText("scrp 1 2 3 4\r\n\r\n  outs \"a\\b{\" * note \\ {x}\r\nendm\r\n");
+  EXPECT_EQ(checker.GetRichText(),
+            kHeader +                                                             //
+                L + T("3 ", "scrp ") + T("0 ", "1 ") + T("0 ", "2 ") + T("0 ", "3 ") +
+                T("0 ", "4\\line") +                                                //
+                L + "\\line" +                                                      //
+                L + "\\tab " + T("3 ", "outs ") + T("0 ", "\"a\\\\b\\{\"\\line") +  //
+                L + T("4 ", "* note \\\\ \\{x\\}\\line") +                          //
+                L + T("3 ", "endm\\line") + "}");
+  // Reformatted: "scrp 1 2 3 4\r\n" "\r\n" "\touts \"a\\b{\"\r\n"
+  // "* note \\ {x}\r\n" "endm\r\n"; positions count a backslash once.
+  EXPECT_EQ(Positions(), (std::vector<int>{0, 5, 7, 9, 11, 12, 14, 17, 22, 30, 42, 44, 48}));
+  std::vector<int> indents, lines;
+  for (const StatementRecord& r : checker.statements()) {
+    indents.push_back(r.indent);
+    lines.push_back(r.lineNumber);
+  }
+  EXPECT_EQ(indents, (std::vector<int>{0, 0, 1, 0, 0}));
+  EXPECT_EQ(lines, (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_TRUE(checker.errorStatements().empty());
+}
+
+TEST_F(TextAnalysisTest, ErrorStatementIsRedWithTheErrorTokenBold) {
+  checker.AnalyseText("seta va00 5 6 outv 1\r\nreps\r\nstop");
+  EXPECT_EQ(checker.GetRichText(),
+            kHeader +                                                                     //
+                L + T("1 ", "seta ") + T("1 ", "va00 ") + T("1\\b ", "5 ") + T("1 ", "6\\line") +
+                L + T("3 ", "outv ") + T("0 ", "1\\line") +  //
+                L + T("1 ", "reps\\line") +                  //
+                L + T("3 ", "stop\\line") + "}");
+  // "seta va00 5 6\r\n" "outv 1\r\n" "reps\r\n" "stop\r\n"
+  EXPECT_EQ(Positions(), (std::vector<int>{0, 5, 10, 12, 15, 20, 21, 23, 27, 29}));
+  EXPECT_EQ(checker.errorStatements(), (std::vector<int>{0, 2}));
+  const StatementRecord& reps = checker.statements()[2];
+  EXPECT_EQ(reps.result, ParseResult::ErrorAtToken);
+  EXPECT_EQ(reps.message, "Decimal r-value expected, got end-of-line");
+  EXPECT_EQ(reps.firstToken, 7);
+  EXPECT_EQ(reps.lastToken, 7);  // the line break is not part of it
+  EXPECT_TRUE(checker.statements()[1].message.empty());
+}
+
+TEST_F(TextAnalysisTest, OpenBlocksGiveEndOfTextRecords) {
+  checker.AnalyseText("scrp 1 2 3 4\r\ndoif va00 eq 1\r\nouts 5");
+  ASSERT_EQ(checker.statements().size(), 5u);
+  EXPECT_EQ(checker.errorStatements(), (std::vector<int>{2, 3, 4}));
+  const StatementRecord& doif = checker.statements()[3];
+  EXPECT_EQ(doif.message, "'elif', 'else' or 'endi' expected, got end-of-source");
+  EXPECT_EQ(doif.result, ParseResult::ErrorAtToken);
+  EXPECT_EQ(doif.firstToken, -1);
+  EXPECT_EQ(doif.lastToken, -1);
+  EXPECT_EQ(doif.indent, -1);
+  EXPECT_EQ(doif.scriptState, ScriptState::Outside);
+  EXPECT_EQ(doif.classifier, ScriptClassifier{});
+  EXPECT_EQ(doif.lineNumber, 3);
+  EXPECT_TRUE(doif.fragment.empty());
+  EXPECT_EQ(checker.statements()[4].message, "'endm' expected, got end-of-source");
+  // The document has the three ordinary lines only.
+  const std::string& doc = checker.GetRichText();
+  EXPECT_EQ(doc.substr(doc.size() - 7), "5\\line}");
+}
+
+TEST_F(TextAnalysisTest, ResultsAreReplacedByTheNextAnalysisAndCopied) {
+  checker.AnalyseText("reps");
+  checker.AnalyseText("stop");
+  std::vector<Token> tokens;
+  std::vector<StatementRecord> statements;
+  std::vector<int> errors{7};
+  checker.CopyResults(tokens, statements, errors);
+  ASSERT_EQ(tokens.size(), 1u);
+  EXPECT_EQ(tokens[0].text, "stop");
+  ASSERT_EQ(statements.size(), 1u);
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST(RichText, ColourCodesByClassAndResult) {
+  using rich_text::ColourCode;
+  EXPECT_EQ(ColourCode(TokenClass::ErrorToken, 1), "1\\b ");
+  EXPECT_EQ(ColourCode(TokenClass::ErrorRegion, 1), "1 ");
+  EXPECT_EQ(ColourCode(TokenClass::Comment, 1), "4 ");
+  EXPECT_EQ(ColourCode(TokenClass::Comment, -1), "1 ");
+  EXPECT_EQ(ColourCode(TokenClass::Command, 1), "3 ");
+  EXPECT_EQ(ColourCode(TokenClass::Label, 1), "2 ");
+  EXPECT_EQ(ColourCode(TokenClass::ByteString, 1), "0 ");
+  EXPECT_EQ(ColourCode(TokenClass::Number, -2), "1 ");
+}
+
+}  // namespace

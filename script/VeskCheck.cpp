@@ -1,0 +1,267 @@
+#include "script/VeskCheck.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <new>
+#include <sstream>
+
+#include "archive/SyntaxDescription.h"
+#include "engine/MessageReporter.h"
+#include "engine/WhichEngine.h"
+#include "platform/RegistryStore.h"
+#include "script/RichText.h"
+
+namespace veskcheck {
+
+namespace {
+
+// Scripts are a few kilobytes; the checker needs some 30 bytes of memory
+// per byte of text, so far larger files are refused rather than tried.
+constexpr size_t kMaxFileSize = size_t{32} << 20;
+constexpr char kSyntaxFileName[] = "vesk.syntax";
+constexpr char kStdinName[] = "<stdin>";
+
+enum class Mode { kCheck, kFormat, kRtf };
+
+struct Options {
+  Mode mode = Mode::kCheck;
+  bool syntaxGiven = false;
+  std::string syntaxPath;
+  std::vector<std::string> files;
+};
+
+// Parses `args`; false (with the reason in `error`) on a bad command line.
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error,
+                  bool& help) {
+  bool optionsDone = false;
+  bool modeGiven = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool option = !optionsDone && a.size() > 1 && a[0] == '-';
+    if (!option) {
+      options.files.push_back(a);
+    } else if (a == "--") {
+      optionsDone = true;
+    } else if (a == "--help" || a == "-h") {
+      help = true;
+      return true;
+    } else if (a == "--syntax" || a.rfind("--syntax=", 0) == 0) {
+      if (options.syntaxGiven) {
+        error = "--syntax given twice";
+        return false;
+      }
+      if (a == "--syntax") {
+        if (i + 1 >= args.size()) {
+          error = "--syntax needs a file";
+          return false;
+        }
+        options.syntaxPath = args[++i];
+      } else {
+        options.syntaxPath = a.substr(std::strlen("--syntax="));
+      }
+      options.syntaxGiven = true;
+    } else if (a == "--format" || a == "--rtf") {
+      if (modeGiven) {
+        error = "only one of --format and --rtf may be given";
+        return false;
+      }
+      modeGiven = true;
+      options.mode = a == "--format" ? Mode::kFormat : Mode::kRtf;
+    } else {
+      error = "unknown option '" + a + "'";
+      return false;
+    }
+  }
+  if (options.files.empty()) {
+    error = "no script file given";
+    return false;
+  }
+  if (options.mode != Mode::kCheck && options.files.size() != 1) {
+    error = "--format and --rtf take exactly one script file";
+    return false;
+  }
+  return true;
+}
+
+// Reads a whole file, or `in` for "-". False with the reason in `error`.
+bool ReadScript(const std::string& path, std::istream& in, std::string& text, std::string& error) {
+  std::istream* stream = &in;
+  std::ifstream file;
+  if (path != "-") {
+    file.open(path, std::ios::binary);
+    if (!file) {
+      error = std::strerror(errno);
+      return false;
+    }
+    stream = &file;
+  }
+  text.clear();
+  char buffer[65536];
+  while (stream->read(buffer, sizeof buffer) || stream->gcount() > 0) {
+    text.append(buffer, static_cast<size_t>(stream->gcount()));
+    if (text.size() > kMaxFileSize) {
+      error = "file is larger than 32 MiB";
+      return false;
+    }
+  }
+  if (stream->bad()) {
+    error = "read failed";
+    return false;
+  }
+  return true;
+}
+
+// The attached game's syntax file: its "Main Directory" followed by
+// "vesk.syntax". False when the registry does not name a game or its
+// directory; the reason has then been reported.
+bool DefaultSyntaxPath(std::string& path, std::ostream& err) {
+  // The locator ends the process when no default game is registered;
+  // look first, so that this tool can end with its own status.
+  std::string game;
+  if (!platform::ReadRegistryString(platform::Hive::kCurrentUser, WhichEngine::kEngineKey,
+                                    WhichEngine::kDefaultGameValue, game) ||
+      game.empty() || game.size() + 1 > WhichEngine::kValueBufferSize) {
+    err << WhichEngine::DefaultGameMissingText() << std::endl;
+    return false;
+  }
+  WhichEngine engine;
+  const std::string directory = engine.MainDirectory();
+  if (directory.empty()) return false;  // reported by the locator
+  path = directory + kSyntaxFileName;
+  return true;
+}
+
+// The token an error record points at: the error token, else the first
+// token painted as the error's region, else the statement's last token;
+// -1 for errors at the end of the text.
+int ErrorTokenOf(const StatementRecord& record, const std::vector<Token>& tokens) {
+  if (record.firstToken < 0 || record.result == ParseResult::OutOfTokens) return -1;
+  int end = record.lastToken;
+  // A line break that the error was found at is left out of the statement.
+  if (end + 1 < static_cast<int>(tokens.size()) && IsLineBreak(tokens[end + 1]) &&
+      tokens[end + 1].tokenClass == TokenClass::ErrorToken) {
+    ++end;
+  }
+  for (int i = record.firstToken; i <= end; ++i) {
+    if (tokens[i].tokenClass == TokenClass::ErrorToken) return i;
+  }
+  for (int i = record.firstToken; i <= end; ++i) {
+    if (tokens[i].tokenClass == TokenClass::ErrorRegion) return i;
+  }
+  return record.lastToken;
+}
+
+// Offset just after the text's last token that is not a line break.
+int EndOfLastToken(const std::vector<Token>& tokens) {
+  for (auto t = tokens.rbegin(); t != tokens.rend(); ++t) {
+    if (!IsLineBreak(*t)) return t->sourceOffset + t->length;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string SyntaxLoadFailureText(const std::string& path) {
+  return path +
+         "\n\nThis file does not exist or is not compatible\n"
+         "with this version of VESK Debugger. You need the right version\n"
+         "of the engine for the right version of VESK Debugger.";
+}
+
+std::vector<std::string> ErrorLines(const std::string& fileName, const SourceText& source,
+                                    const ScriptChecker& checker) {
+  std::vector<std::string> lines;
+  const std::vector<Token>& tokens = checker.tokens();
+  for (int index : checker.errorStatements()) {
+    const StatementRecord& record = checker.statements()[index];
+    const int token = ErrorTokenOf(record, tokens);
+    const int offset = token >= 0 ? tokens[token].sourceOffset : EndOfLastToken(tokens);
+    const SourceText::Location at = source.LocationOf(offset);
+    lines.push_back(fileName + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) +
+                    ": error: " + record.message);
+  }
+  return lines;
+}
+
+std::string FormatPlainText(const ScriptChecker& checker, const std::string& lineEnd) {
+  std::string text;
+  const std::vector<Token>& tokens = checker.tokens();
+  for (const StatementRecord& record : checker.statements()) {
+    if (record.firstToken < 0) continue;  // a block left open at the end
+    if (!IsLineBreak(tokens[record.firstToken])) {
+      text.append(static_cast<size_t>(std::max(record.indent, 0)), '\t');
+      for (int i = record.firstToken; i <= record.lastToken; ++i) {
+        if (i > record.firstToken) text.push_back(' ');
+        text.append(tokens[i].text);
+      }
+    }
+    text.append(lineEnd);
+  }
+  return text;
+}
+
+int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+        std::ostream& err) {
+  Options options;
+  std::string error;
+  bool help = false;
+  if (!ParseOptions(args, options, error, help)) {
+    err << "veskcheck: " << error << "\n" << kUsageText << std::flush;
+    return kUsage;
+  }
+  if (help) {
+    out << kUsageText << std::flush;
+    return kClean;
+  }
+
+  SetMessageReporter([&err](const std::string& caption, const std::string& text) {
+    err << caption << "\n" << text << std::endl;
+  });
+  std::string syntaxPath = options.syntaxPath;
+  const bool havePath = options.syntaxGiven || DefaultSyntaxPath(syntaxPath, err);
+  SetMessageReporter({});
+  if (!havePath) return kUsage;
+  if (!LoadSyntaxDescription(syntaxPath)) {
+    err << SyntaxLoadFailureText(syntaxPath) << std::endl;
+    return kUsage;
+  }
+
+  ScriptChecker checker;
+  int status = kClean;
+  for (const std::string& path : options.files) {
+    const std::string name = path == "-" ? kStdinName : path;
+    std::string text;
+    if (!ReadScript(path, in, text, error)) {
+      err << "veskcheck: cannot read " << name << ": " << error << std::endl;
+      status = kUsage;
+      continue;
+    }
+    const SourceText source(std::move(text));
+    try {
+      checker.AnalyseText(source.checkedText());
+    } catch (const std::bad_alloc&) {
+      err << "veskcheck: " << name << ": not enough memory to check this file" << std::endl;
+      checker.Reset();
+      status = kUsage;
+      continue;
+    }
+    switch (options.mode) {
+      case Mode::kCheck:
+        for (const std::string& line : ErrorLines(name, source, checker)) out << line << std::endl;
+        if (!checker.errorStatements().empty() && status == kClean) status = kErrorsFound;
+        break;
+      case Mode::kFormat:
+        out << FormatPlainText(checker, "\n") << std::flush;
+        break;
+      case Mode::kRtf:
+        out << checker.GetRichText() << std::flush;
+        break;
+    }
+  }
+  return status;
+}
+
+}  // namespace veskcheck

@@ -1,0 +1,263 @@
+#include "script/VeskCheck.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/RegistryStore.h"
+#include "script/RichText.h"
+#include "script/TestSyntax.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+class VeskCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("veskcheck_test_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    syntaxPath = (dir / "test.syntax").string();
+    ASSERT_TRUE(script_test::MakeTestSyntax().Save(syntaxPath));
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = (dir / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  int Run(const std::vector<std::string>& args, const std::string& input = "") {
+    std::istringstream in(input);
+    std::ostringstream o, e;
+    const int status = veskcheck::Run(args, in, o, e);
+    out = o.str();
+    err = e.str();
+    return status;
+  }
+
+  fs::path dir;
+  std::string syntaxPath;
+  std::string out, err;
+};
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// Lines and columns are those of the file as written, whatever its line
+// ends; errors at the end point just after the last token.
+TEST_F(VeskCheckTest, ErrorsAreReportedAtTheirTokenInTheFile) {
+  const std::string lf =
+      "* header\n"
+      "scrp 1 2 3 4\n"
+      "  seta va00 5 6\n"
+      "\tdoif va00 eq 1\n"
+      "  endm\n"
+      "reps\n";
+  const Lines expected = {
+      "F:3:13: error: Agent r-value expected, got '5'",
+      "F:5:3: error: 'elif', 'else' or 'endi' expected, got 'endm'",
+      "F:6:5: error: Decimal r-value expected, got end-of-line",
+      "F:6:5: error: 'elif', 'else' or 'endi' expected, got end-of-source",
+      "F:6:5: error: 'endm' expected, got end-of-source",
+  };
+  SyntaxDescription syntax = script_test::MakeTestSyntax();
+  ScriptChecker checker(syntax);
+  for (const std::string& text : {lf, Replace(lf, "\n", "\r\n"), Replace(lf, "\n", "\r")}) {
+    const SourceText source(text);
+    checker.AnalyseText(source.checkedText());
+    EXPECT_EQ(veskcheck::ErrorLines("F", source, checker), expected);
+  }
+
+  const SourceText mixed("outv 1\r\n\n  dbg: frob\n");
+  checker.AnalyseText(mixed.checkedText());
+  EXPECT_EQ(veskcheck::ErrorLines("F", mixed, checker),
+            Lines{"F:3:8: error: Command expected, got 'dbg:'"});
+}
+
+TEST_F(VeskCheckTest, CheckModeStatusAndOutput) {
+  const std::string clean = Write("clean.cos", "scrp 1 2 3 4\n  outv 1\nendm\n");
+  const std::string bad = Write("bad.cos", "frob\n");
+  EXPECT_EQ(Run({"--syntax", syntaxPath, clean}), veskcheck::kClean);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(Run({"--syntax=" + syntaxPath, clean, bad, clean}), veskcheck::kErrorsFound);
+  EXPECT_EQ(out, bad + ":1:1: error: Command expected, got 'frob'\n");
+  EXPECT_EQ(Run({"--syntax", syntaxPath, "-"}, "stop\nendi"), veskcheck::kErrorsFound);
+  EXPECT_EQ(out, "<stdin>:2:1: error: No matching 'doif', 'elif' or 'else', got 'endi'\n");
+}
+
+TEST_F(VeskCheckTest, UsageAndUnloadableSyntaxGiveStatusTwo) {
+  const std::string clean = Write("clean.cos", "stop\n");
+  const std::vector<std::string> usage[] = {
+      {},
+      {"--syntax"},
+      {"--syntax", syntaxPath},
+      {"--bogus", clean},
+      {"--syntax", syntaxPath, "--format", clean, clean},
+      {"--syntax", syntaxPath, "--format", "--rtf", clean},
+  };
+  for (const auto& args : usage) {
+    EXPECT_EQ(Run(args), veskcheck::kUsage);
+    EXPECT_NE(err.find("usage: veskcheck"), std::string::npos);
+  }
+
+  const std::string notSyntax = Write("not.syntax", "no archive here");
+  EXPECT_EQ(Run({"--syntax", notSyntax, clean}), veskcheck::kUsage);
+  EXPECT_EQ(err, notSyntax +
+                     "\n\nThis file does not exist or is not compatible\n"
+                     "with this version of VESK Debugger. You need the right version\n"
+                     "of the engine for the right version of VESK Debugger.\n");
+
+  EXPECT_EQ(Run({"--syntax", syntaxPath, (dir / "missing.cos").string(), clean}),
+            veskcheck::kUsage);
+  EXPECT_NE(err.find("cannot read"), std::string::npos);
+  EXPECT_NE(err.find("No such file"), std::string::npos);
+
+  const std::string huge = Write("huge.cos", std::string((32 << 20) + 1, ' '));
+  EXPECT_EQ(Run({"--syntax", syntaxPath, huge}), veskcheck::kUsage);
+  EXPECT_NE(err.find("larger than 32 MiB"), std::string::npos);
+
+  // A file named like an option, after "--".
+  const std::string dashed = Write("-x.cos", "stop\n");
+  EXPECT_EQ(Run({"--syntax", syntaxPath, "--", dashed}), veskcheck::kClean);
+}
+
+TEST_F(VeskCheckTest, FormatAndRtfShowTheColouredLayout) {
+  const std::string file = Write("s.cos", "scrp 1 2 3 4 doif va00 eq 1\n\nouts \"a\\b\" endi endm");
+  EXPECT_EQ(Run({"--syntax", syntaxPath, "--format", file}), veskcheck::kClean);
+  EXPECT_EQ(out, "scrp 1 2 3 4\n\tdoif va00 eq 1\n\n\t\touts \"a\\b\"\n\tendi\nendm\n");
+  EXPECT_EQ(Run({"--syntax", syntaxPath, "--rtf", "-"}, "stop"), veskcheck::kClean);
+  EXPECT_EQ(out, std::string(rich_text::kHeader) +
+                     "\\plain\\f0\\fs20\\cf5 \\plain\\f0\\fs20\\cf3 stop\\line}");
+}
+
+// With CR LF line ends the plain layout is the text whose positions the
+// colouring gives each token.
+TEST_F(VeskCheckTest, PlainLayoutMatchesTokenPositions) {
+  SyntaxDescription syntax = script_test::MakeTestSyntax();
+  ScriptChecker checker(syntax);
+  checker.AnalyseText(
+      "* head {x}\r\nscrp 1 2 3 4 doif va00 eq 1 outs \"q\\\\\" * c\r\n\r\n"
+      "seta va00 5 6 outv 1\r\nreps\r\nelse dbg: frob endi endm\r\nloop");
+  const std::string text = veskcheck::FormatPlainText(checker, "\r\n");
+  for (const Token& t : checker.tokens()) {
+    ASSERT_GE(t.richTextPosition, 0) << t.text;
+    EXPECT_EQ(text.substr(t.richTextPosition, t.length), t.text) << t.text;
+  }
+}
+
+// Random texts from pieces that stress the lexer and the checker: the
+// document stays balanced RTF and every position matches the plain layout.
+TEST_F(VeskCheckTest, RandomTextsKeepPositionsAndABalancedDocument) {
+  const char* pieces[] = {"doif", "elif", "else", "endi", "reps", "repe", "loop", "untl",
+                          "ever", "enum", "next", "econ", "subr", "retn", "scrp", "endm",
+                          "iscr", "rscr", "outv", "outs", "targ", "seta", "setv", "dbg:",
+                          "play", "tack", "va00", "rand", "negv", "null", "norm", "eq",
+                          "<>", "and", "or", "1", "2.5", "%101", "'a'", "'\\n'", "\"s\"",
+                          "\"a\\\"b\"", "\"open", "[1 2]", "[open", "* rem {\\}", "{",
+                          "}", "\\", "\r\n", "\r", "\n", "\t", "  ", "DOIF", "x"};
+  SyntaxDescription syntax = script_test::MakeTestSyntax();
+  ScriptChecker checker(syntax);
+  unsigned seed = 12345;
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const int count = static_cast<int>((seed = seed * 1103515245 + 12345) >> 16) % 60;
+    for (int i = 0; i < count; ++i) {
+      seed = seed * 1103515245 + 12345;
+      text += pieces[(seed >> 16) % std::size(pieces)];
+      if ((seed >> 8) % 3) text += ' ';
+    }
+    checker.AnalyseText(text);
+    const std::string plain = veskcheck::FormatPlainText(checker, "\r\n");
+    for (const Token& t : checker.tokens()) {
+      ASSERT_GE(t.richTextPosition, 0) << text;
+      ASSERT_EQ(plain.substr(t.richTextPosition, t.length), t.text) << text;
+    }
+    const std::string& doc = checker.GetRichText();
+    int depth = 0;
+    for (size_t i = 0; i < doc.size(); ++i) {
+      if (doc[i] == '\\') {
+        ++i;  // an escaped character or a control word's first letter
+      } else if (doc[i] == '{') {
+        ++depth;
+      } else if (doc[i] == '}') {
+        ASSERT_GT(depth, 0) << text;
+        --depth;
+      }
+    }
+    ASSERT_EQ(depth, 0) << text;
+    size_t errors = 0;
+    for (const StatementRecord& r : checker.statements()) errors += r.result != ParseResult::Success;
+    ASSERT_EQ(errors, checker.errorStatements().size()) << text;
+  }
+}
+
+// Without --syntax the attached game's "Main Directory" + "vesk.syntax".
+TEST_F(VeskCheckTest, DefaultSyntaxComesFromTheAttachedGame) {
+  const char* old = getenv("ZOETRIANS_REGISTRY");
+  const std::string saved = old ? old : "";
+  setenv("ZOETRIANS_REGISTRY", (dir / "registry").c_str(), 1);
+  const std::string clean = Write("clean.cos", "stop\n");
+  std::string error;
+
+  EXPECT_EQ(Run({clean}), veskcheck::kUsage);
+  EXPECT_NE(err.find("Default game name not found"), std::string::npos);
+
+  ASSERT_TRUE(platform::WriteRegistryString(platform::Hive::kCurrentUser,
+                                            "Software\\Vantrel Technology\\Zoetrians Engine",
+                                            "Default Game", "Test World", error))
+      << error;
+  EXPECT_EQ(Run({clean}), veskcheck::kUsage);
+  EXPECT_NE(err.find("Main Directory"), std::string::npos);
+
+  const std::string gameDir = (dir / "game").string() + "/";
+  fs::create_directories(gameDir);
+  ASSERT_TRUE(platform::WriteRegistryString(platform::Hive::kLocalMachine,
+                                            "Software\\Vantrel Technology\\Test World",
+                                            "Main Directory", gameDir, error))
+      << error;
+  EXPECT_EQ(Run({clean}), veskcheck::kUsage);
+  EXPECT_EQ(err.substr(0, gameDir.size() + 13), gameDir + "vesk.syntax\n\n");
+
+  ASSERT_TRUE(script_test::MakeTestSyntax().Save(gameDir + "vesk.syntax"));
+  EXPECT_EQ(Run({clean}), veskcheck::kClean) << err;
+
+  if (old) {
+    setenv("ZOETRIANS_REGISTRY", saved.c_str(), 1);
+  } else {
+    unsetenv("ZOETRIANS_REGISTRY");
+  }
+}
+
+// The program itself: thin main, same statuses.
+TEST_F(VeskCheckTest, ProgramRuns) {
+  const char* bin = getenv("ZOETRIANS_BIN");
+  if (!bin) GTEST_SKIP() << "ZOETRIANS_BIN not set";
+  const std::string bad = Write("bad.cos", "frob\n");
+  const std::string command =
+      std::string(bin) + "/veskcheck --syntax '" + syntaxPath + "' '" + bad + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[512] = {};
+  const size_t n = fread(buffer, 1, sizeof buffer - 1, pipe);
+  const int status = pclose(pipe);
+  EXPECT_EQ(std::string(buffer, n), bad + ":1:1: error: Command expected, got 'frob'\n");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+}  // namespace

@@ -1,0 +1,11 @@
+// veskcheck: checks VESK script files against a syntax description.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "script/VeskCheck.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return veskcheck::Run(args, std::cin, std::cout, std::cerr);
+}
