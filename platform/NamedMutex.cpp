@@ -1,0 +1,65 @@
+#include "platform/NamedMutex.h"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "platform/SharedSync.h"
+
+namespace platform {
+
+namespace {
+
+struct MutexBlock {
+  std::atomic<unsigned> ready;  // kObjectReady once `mutex` is set up
+  pthread_mutex_t mutex;
+};
+
+MutexBlock* BlockOf(const SharedObject& object) { return static_cast<MutexBlock*>(object.data()); }
+
+}  // namespace
+
+bool NamedMutex::Create(const std::string& objectName, std::string& error) {
+  if (!object_.Create(objectName, sizeof(MutexBlock), error)) return false;
+  MutexBlock* block = new (object_.data()) MutexBlock;
+  if (int rc = InitSharedMutex(&block->mutex); rc != 0) {
+    error = "cannot set up mutex " + objectName + ": " + std::strerror(rc);
+    object_.Close();
+    RemoveSharedObject(objectName);
+    return false;
+  }
+  block->ready.store(kObjectReady, std::memory_order_release);
+  return true;
+}
+
+bool NamedMutex::Open(const std::string& objectName) {
+  if (!object_.Open(objectName, sizeof(MutexBlock))) return false;
+  if (BlockOf(object_)->ready.load(std::memory_order_acquire) != kObjectReady) {
+    object_.Close();
+    return false;
+  }
+  return true;
+}
+
+NamedMutex::WaitResult NamedMutex::Wait(std::chrono::milliseconds timeout) {
+  if (!isOpen()) return WaitResult::kFailed;
+  pthread_mutex_t* mutex = &BlockOf(object_)->mutex;
+  const timespec deadline = DeadlineAfter(timeout);
+  int rc = pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &deadline);
+  if (rc == 0) return WaitResult::kAcquired;
+  if (rc == ETIMEDOUT) return WaitResult::kTimeout;
+  if (rc == EOWNERDEAD) {
+    if (pthread_mutex_consistent(mutex) == 0) return WaitResult::kAbandoned;
+    pthread_mutex_unlock(mutex);
+  }
+  return WaitResult::kFailed;
+}
+
+void NamedMutex::Release() {
+  if (isOpen()) pthread_mutex_unlock(&BlockOf(object_)->mutex);
+}
+
+}  // namespace platform

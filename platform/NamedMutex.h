@@ -1,0 +1,46 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "platform/SharedObject.h"
+
+namespace platform {
+
+// A mutex shared by name between processes of one user: a process-shared,
+// robust pthread mutex in a shared-memory object of its own. Like any
+// mutex it is owned by the thread that acquired it. Not copyable; movable.
+class NamedMutex {
+ public:
+  enum class WaitResult {
+    kAcquired,   // the caller owns the mutex
+    kAbandoned,  // the previous owner ended without releasing; the caller owns it now
+    kTimeout,    // not acquired within the time limit
+    kFailed,     // not open, or the mutex is unusable
+  };
+
+  NamedMutex() = default;
+  NamedMutex(NamedMutex&&) noexcept = default;
+  NamedMutex& operator=(NamedMutex&&) noexcept = default;
+
+  // Creator side: makes a new, free mutex named `objectName` (mode 0600),
+  // replacing a stale one. False with a message in `error` on failure.
+  bool Create(const std::string& objectName, std::string& error);
+  // Client side: opens the current user's existing mutex. False when it is
+  // missing, someone else's or not (yet) set up.
+  bool Open(const std::string& objectName);
+  // Unmaps; the object itself stays until its creator removes the name.
+  void Close() { object_.Close(); }
+  bool isOpen() const { return object_.isMapped(); }
+
+  // Waits at most `timeout` to acquire the mutex. After kAbandoned the state
+  // has already been marked consistent again; the caller owns the mutex.
+  WaitResult Wait(std::chrono::milliseconds timeout);
+  // Releases a mutex that the calling thread owns.
+  void Release();
+
+ private:
+  SharedObject object_;
+};
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+
+namespace platform {
+
+class NamedEvent;
+
+// A handle on a running process (a pidfd) that tells when it has ended,
+// even if its id is reused afterwards. Not copyable; movable.
+class ProcessHandle {
+ public:
+  ProcessHandle() = default;
+  ~ProcessHandle() { Close(); }
+  ProcessHandle(const ProcessHandle&) = delete;
+  ProcessHandle& operator=(const ProcessHandle&) = delete;
+  ProcessHandle(ProcessHandle&& other) noexcept;
+  ProcessHandle& operator=(ProcessHandle&& other) noexcept;
+
+  // Opens process `pid`. False when it does not exist (or `pid` is not a
+  // valid id).
+  bool Open(pid_t pid);
+  void Close();
+  bool isOpen() const { return fd_ >= 0; }
+
+  // True once the process has ended (also true when nothing is open).
+  bool HasEnded() const;
+
+ private:
+  int fd_ = -1;  // pidfd
+};
+
+enum class EventOrEnd {
+  kEvent,         // the event was signalled (and, if auto-reset, cleared)
+  kProcessEnded,  // the process ended while the event stayed unsignalled
+  kFailed,        // the event or process handle is not open
+};
+
+// How long one slice of `WaitForEventOrProcessEnd` waits on the event
+// before it looks at the process.
+inline constexpr std::chrono::milliseconds kProcessCheckInterval{10};
+
+// Waits with no time limit for `event` or the end of `process`. A set event
+// wakes the caller at once; the process's end is noticed within one slice.
+// When both have happened, the event wins.
+EventOrEnd WaitForEventOrProcessEnd(NamedEvent& event, const ProcessHandle& process);
+
+}  // namespace platform
