@@ -1,0 +1,188 @@
+// Runs the real VESK program against the real sample engine.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/ConsoleTexts.h"
+#include "enginesim/EngineServerProcess.h"
+#include "platform/RegistryStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using enginesim::ChildProcess;
+using namespace std::chrono_literals;
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() /
+             ("console_test_" + std::to_string(getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    gameName = "Console " + std::to_string(getpid());
+  }
+  void TearDown() override {
+    engine.Stop();
+    fs::remove_all(folder);
+  }
+
+  void StartEngine() {
+    std::string error;
+    ASSERT_TRUE(engine.Start(gameName, folder.string(), {}, error)) << error;
+  }
+
+  // Starts VESK with the call recorder in front of the library.
+  void StartConsole(std::vector<std::string> environment = {}) {
+    environment.push_back("ZOETRIANS_REGISTRY=" + folder.string());
+    environment.push_back(std::string("LD_PRELOAD=") + VESK_CALL_RECORDER);
+    environment.push_back("VESK_CALL_LOG=" + CallLogPath());
+    std::string error;
+    ASSERT_TRUE(console.Start(enginesim::ProgramDirectory() + "/VESK", {}, environment, error))
+        << error;
+  }
+
+  // Runs VESK on `input` to the end of its input and returns how it ended.
+  ChildProcess::Ending RunConsole(const std::string& input) {
+    StartConsole();
+    console.Write(input);
+    console.CloseInput();
+    EXPECT_TRUE(console.ReadToEnd(10s));
+    return console.Wait(10s);
+  }
+
+  std::string CallLogPath() const { return (folder / "calls.log").string(); }
+  std::string CallLog() const {
+    std::ifstream in(CallLogPath());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // What the console prints up to its first prompt.
+  std::string ConnectedHeader() const {
+    return std::string(console::kBanner) + "\nTrying to connect to " + gameName +
+           "...\nConnected to engine.  Press CTRL-Break to exit.\n\n";
+  }
+
+  fs::path folder;
+  std::string gameName;
+  enginesim::EngineServerProcess engine;
+  ChildProcess console;
+};
+
+TEST_F(ConsoleTest, PrintsEachReplyAfterItsPromptAndEndsWithTheInput) {
+  StartEngine();
+  const ChildProcess::Ending ending = RunConsole(
+      "outs \"hello\"\n"
+      "\n"                 // an empty line is a command too
+      "outs \"a\\rb\"\n"   // a carriage return in a reply starts a new line
+      "outs \"\"\n"        // an empty reply prints an empty line
+      "outs \"crlf\"\r\n"  // a line that ends in CR LF
+      "outs \"last\"");    // a last line without its line feed
+  ASSERT_TRUE(ending.ended);
+  EXPECT_EQ(ending.exitCode, 0);
+  EXPECT_EQ(console.output(), ConnectedHeader() +
+                                  "> hello\n"
+                                  "> \n"
+                                  "> a\nb\n"
+                                  "> \n"
+                                  "> crlf\n"
+                                  "> last\n"
+                                  "> \n");
+  EXPECT_EQ(CallLog(), "connect\ndisconnect\n");
+}
+
+TEST_F(ConsoleTest, FailedExecutionPrintsItsCodeBeforeTheEnginesMessage) {
+  StartEngine();
+  const ChildProcess::Ending ending = RunConsole("blargh\nouts \"next\"\n");
+  EXPECT_EQ(ending.exitCode, 0);
+  const std::string header = ConnectedHeader() + "> Execution failed (code 3)\n";
+  const std::string& output = console.output();
+  ASSERT_EQ(output.substr(0, header.size()), header) << output;
+  // Then the engine's message, on a line (or more) of its own, and the next command.
+  const std::string rest = output.substr(header.size());
+  const size_t next = rest.find("\n> next\n> \n");
+  ASSERT_NE(next, std::string::npos) << output;
+  EXPECT_GT(next, 0u);
+  EXPECT_EQ(next + std::string("\n> next\n> \n").size(), rest.size()) << output;
+}
+
+TEST_F(ConsoleTest, GameNameOfTwentyThreeCharactersIsPrintedWhole) {
+  gameName += std::string(23 - gameName.size(), 'x');
+  ASSERT_EQ(gameName.size(), 23u);
+  StartEngine();
+  const ChildProcess::Ending ending = RunConsole("");
+  EXPECT_EQ(ending.exitCode, 0);
+  EXPECT_EQ(console.output(), ConnectedHeader() + "> \n");
+}
+
+TEST_F(ConsoleTest, FailedConnectionPrintsTheCodeClosesAndExitsWithOne) {
+  // A game that is registered but whose engine does not run, and no game.
+  for (const bool registered : {true, false}) {
+    SCOPED_TRACE(registered);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::string error;
+    if (registered) {
+      setenv("ZOETRIANS_REGISTRY", folder.c_str(), 1);
+      ASSERT_TRUE(platform::WriteRegistryString(
+          platform::Hive::kCurrentUser, "Software\\Vantrel Technology\\Zoetrians Engine",
+          "Default Game", gameName, error))
+          << error;
+      unsetenv("ZOETRIANS_REGISTRY");
+    }
+    const std::string name = registered ? gameName : "";
+    const ChildProcess::Ending ending = RunConsole("outs \"never\"\n");
+    ASSERT_TRUE(ending.ended);
+    EXPECT_EQ(ending.exitCode, 1);
+    EXPECT_EQ(console.output(), std::string(console::kBanner) + "\nTrying to connect to " + name +
+                                    "...\nFailed to connect to " + name +
+                                    " engine, result code 1\n");
+    EXPECT_EQ(CallLog(), "connect\ndisconnect\n");
+  }
+}
+
+TEST_F(ConsoleTest, ControlEventWhileConnectedTerminatesTheConnectionAndEndsBySignal) {
+  StartEngine();
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    fs::remove(CallLogPath());
+    StartConsole();
+    ASSERT_TRUE(console.ReadUntil(ConnectedHeader() + "> ", 10s)) << console.output();
+    // The console waits at its prompt; the input stays open.
+    console.Signal(signal);
+    EXPECT_TRUE(console.ReadToEnd(10s));
+    const ChildProcess::Ending ending = console.Wait(10s);
+    ASSERT_TRUE(ending.ended);
+    EXPECT_EQ(ending.signal, signal);
+    EXPECT_EQ(console.output(), ConnectedHeader() + "> \nTerminating connection.\n");
+    EXPECT_EQ(CallLog(), "connect\ndisconnect\n");
+  }
+}
+
+TEST_F(ConsoleTest, ControlEventWhileConnectingEndsTheProcessWithoutTheHandler) {
+  StartEngine();
+  StartConsole({"VESK_HOLD_CONNECT=1"});
+  // The recorder notes the connection attempt, then holds it.
+  for (int i = 0; i < 1000 && CallLog().empty(); ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(CallLog(), "connect\n");
+  console.Signal(SIGINT);
+  EXPECT_TRUE(console.ReadToEnd(10s));
+  const ChildProcess::Ending ending = console.Wait(10s);
+  ASSERT_TRUE(ending.ended);
+  EXPECT_EQ(ending.signal, SIGINT);
+  EXPECT_EQ(console.output(),
+            std::string(console::kBanner) + "\nTrying to connect to " + gameName + "...\n");
+  EXPECT_EQ(CallLog(), "connect\n");
+}
+
+}  // namespace
