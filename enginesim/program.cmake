@@ -10,3 +10,8 @@ target_link_libraries(engineserver PUBLIC simengine enginehost engine platform T
 add_library(engineprocess STATIC ${CMAKE_CURRENT_LIST_DIR}/EngineServerProcess.cpp)
 target_include_directories(engineprocess PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(engineprocess PRIVATE ZOETRIANS_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+
+zoetrians_test(engineserver_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/EngineServer_test.cpp
+  LIBS engineserver engineprocess engine)
+add_dependencies(engineserver_test enginesim)
