@@ -4,8 +4,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
-#include <new>
 
 #include "platform/SharedSync.h"
 
@@ -37,30 +35,16 @@ int InitSharedCondition(pthread_cond_t* cond) {
 }  // namespace
 
 bool NamedEvent::Create(const std::string& objectName, ResetMode mode, std::string& error) {
-  if (!object_.Create(objectName, sizeof(EventBlock), error)) return false;
-  EventBlock* block = new (object_.data()) EventBlock;
-  block->manualReset = mode == ResetMode::kManual ? 1 : 0;
-  block->signalled = 0;
-  int rc = InitSharedMutex(&block->mutex);
-  if (rc == 0) rc = InitSharedCondition(&block->changed);
-  if (rc != 0) {
-    error = "cannot set up event " + objectName + ": " + std::strerror(rc);
-    object_.Close();
-    RemoveSharedObject(objectName);
-    return false;
-  }
-  block->ready.store(kObjectReady, std::memory_order_release);
-  return true;
+  auto setUp = [mode](EventBlock& block) {
+    block.manualReset = mode == ResetMode::kManual ? 1 : 0;
+    block.signalled = 0;
+    int rc = InitSharedMutex(&block.mutex);
+    return rc != 0 ? rc : InitSharedCondition(&block.changed);
+  };
+  return CreateBlock<EventBlock>(object_, objectName, "event", setUp, error);
 }
 
-bool NamedEvent::Open(const std::string& objectName) {
-  if (!object_.Open(objectName, sizeof(EventBlock))) return false;
-  if (BlockOf(object_)->ready.load(std::memory_order_acquire) != kObjectReady) {
-    object_.Close();
-    return false;
-  }
-  return true;
-}
+bool NamedEvent::Open(const std::string& objectName) { return OpenBlock<EventBlock>(object_, objectName); }
 
 void NamedEvent::Set() {
   if (!isOpen()) return;

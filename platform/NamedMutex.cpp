@@ -4,8 +4,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
-#include <new>
 
 #include "platform/SharedSync.h"
 
@@ -23,26 +21,11 @@ MutexBlock* BlockOf(const SharedObject& object) { return static_cast<MutexBlock*
 }  // namespace
 
 bool NamedMutex::Create(const std::string& objectName, std::string& error) {
-  if (!object_.Create(objectName, sizeof(MutexBlock), error)) return false;
-  MutexBlock* block = new (object_.data()) MutexBlock;
-  if (int rc = InitSharedMutex(&block->mutex); rc != 0) {
-    error = "cannot set up mutex " + objectName + ": " + std::strerror(rc);
-    object_.Close();
-    RemoveSharedObject(objectName);
-    return false;
-  }
-  block->ready.store(kObjectReady, std::memory_order_release);
-  return true;
+  return CreateBlock<MutexBlock>(
+      object_, objectName, "mutex", [](MutexBlock& block) { return InitSharedMutex(&block.mutex); }, error);
 }
 
-bool NamedMutex::Open(const std::string& objectName) {
-  if (!object_.Open(objectName, sizeof(MutexBlock))) return false;
-  if (BlockOf(object_)->ready.load(std::memory_order_acquire) != kObjectReady) {
-    object_.Close();
-    return false;
-  }
-  return true;
-}
+bool NamedMutex::Open(const std::string& objectName) { return OpenBlock<MutexBlock>(object_, objectName); }
 
 NamedMutex::WaitResult NamedMutex::Wait(std::chrono::milliseconds timeout) {
   if (!isOpen()) return WaitResult::kFailed;

@@ -15,12 +15,19 @@ namespace {
 
 constexpr size_t kMaxSystemName = 255;  // NAME_MAX of the shared-memory file system
 
+// The effective user id, asked once: every object name holds it and every
+// open checks it, so a connection would otherwise ask eight times.
+uid_t EffectiveUser() {
+  static const uid_t uid = ::geteuid();
+  return uid;
+}
+
 }  // namespace
 
 bool SharedObjectName(const std::string& objectName, std::string& systemName) {
   if (objectName.find('/') != std::string::npos || objectName.find('\0') != std::string::npos)
     return false;
-  std::string name = "/zoetrians." + std::to_string(::geteuid()) + "." + objectName;
+  std::string name = "/zoetrians." + std::to_string(EffectiveUser()) + "." + objectName;
   if (name.size() - 1 > kMaxSystemName) return false;  // the leading '/' is not part of the file name
   systemName = std::move(name);
   return true;
@@ -92,7 +99,7 @@ bool SharedObject::OpenDescriptor(const std::string& objectName, size_t minSize)
   int fd = ::shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0);
   if (fd < 0) return false;
   struct stat info;
-  if (::fstat(fd, &info) != 0 || !IsOwnedBy(info, ::geteuid()) || info.st_size <= 0 ||
+  if (::fstat(fd, &info) != 0 || !IsOwnedBy(info, EffectiveUser()) || info.st_size <= 0 ||
       static_cast<size_t>(info.st_size) < minSize) {
     ::close(fd);
     return false;

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/EngineChannel.h"
+
+class WhichEngine;
+
+// The one gateway to the engine: has the engine execute a piece of VESK
+// text and hands back its reply. By default it connects afresh for every
+// request and disconnects afterwards, so the engine may be stopped or
+// restarted between two requests. Not thread-safe; not copyable.
+class CommandRunner {
+ public:
+  static constexpr char kConnectFailedText[] = "Initial connection failed";
+  static constexpr char kTransactionFailedText[] = "Start transaction failed";
+  static constexpr char kExecutePrefix[] = "execute\n";
+
+  // Takes the game name from `whichEngine` (which must outlive the runner)
+  // at every connection.
+  explicit CommandRunner(const WhichEngine& whichEngine);
+  // Connects to the engine of `gameName`.
+  explicit CommandRunner(std::string gameName);
+  // Disconnects the channel if still connected.
+  ~CommandRunner() = default;
+  CommandRunner(const CommandRunner&) = delete;
+  CommandRunner& operator=(const CommandRunner&) = delete;
+
+  // Has the engine run `text` (prefixed with "execute\n" when
+  // `withExecutePrefix`), sending it with its terminating zero. Returns true
+  // when the engine ran it with status 0; `reply` then holds the engine's
+  // output (possibly empty). On false `reply` holds kConnectFailedText (the
+  // engine's objects could not be opened), kTransactionFailedText (request
+  // too long for the block, engine busy with another client for more than
+  // 500 ms, or the engine ended while the request was pending) or the
+  // engine's own error text. `reply` is always overwritten.
+  bool Execute(std::string text, std::string& reply, bool withExecutePrefix);
+
+  // Fetches the source of the script of `family genus species event`:
+  // runs "outs sorc <f> <g> <s> <e>" and, on success, returns
+  // "scrp <f> <g> <s> <e> " + source + " endm" and sets `prefixLength` to the
+  // length of the part before the source. On failure returns the error text
+  // and leaves `prefixLength` alone.
+  std::string FetchScriptSource(uint8_t family, uint8_t genus, uint16_t species, uint16_t event,
+                                int& prefixLength);
+
+  // With `on` false the runner keeps one connection: it connects at the
+  // first Execute and stays connected; a failed transaction disconnects, so
+  // the next Execute connects again. On by default.
+  void SetConnectPerRequest(bool on) {
+    connectPerRequest = on;
+    if (on) channel.Disconnect();
+  }
+  bool ConnectPerRequest() const { return connectPerRequest; }
+
+ private:
+  EngineChannel channel;
+  bool connectPerRequest = true;
+  std::function<std::string()> gameName;  // where the game name comes from
+};

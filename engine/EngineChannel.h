@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/ChannelLayout.h"
+#include "platform/NamedEvent.h"
+#include "platform/NamedMutex.h"
+#include "platform/ProcessHandle.h"
+#include "platform/SharedObject.h"
+
+// The client side of the shared-memory request channel to a running engine:
+// four named objects that the engine creates for its game (a mutex, a
+// request event, a result event and the shared block, see ChannelLayout.h).
+//
+// One exchange: Connect -> Transact -> (on true) ReplyStatus, ReplyText ->
+// Release -> Disconnect. The mutex is owned by the thread that ran the
+// successful Transact, so Transact and Release of one exchange run on the
+// same thread. Not thread-safe; not copyable.
+class EngineChannel {
+ public:
+  static constexpr char kMutexErrorText[] = "Internal IPC mutex error";
+
+  EngineChannel() = default;
+  ~EngineChannel() { Disconnect(); }
+  EngineChannel(const EngineChannel&) = delete;
+  EngineChannel& operator=(const EngineChannel&) = delete;
+
+  // Opens the mutex, request event, result event and mapping of `gameName`
+  // in this order and maps the whole block. Returns false, with everything
+  // closed again, when an object is missing or someone else's, a name does
+  // not fit the 128-byte name buffer, the block is smaller than its header,
+  // its capacity field claims more than the block holds, or the magic is
+  // not "zoq@". Throws BasicException(kMutexErrorText) when already
+  // connected.
+  bool Connect(const std::string& gameName);
+
+  // Sends `length` bytes of `data` (the caller includes the terminating
+  // zero) and waits, without a time limit, for the reply or the engine's
+  // end. Returns false at once when `length` exceeds the capacity or the
+  // magic is gone, after 500 ms when another client keeps the mutex, when
+  // the mutex was abandoned by a client that died (its ownership is given
+  // back at once), and when the engine ends or cannot be watched. On true
+  // the caller owns the mutex and must call Release after reading the reply.
+  bool Transact(const void* data, uint32_t length);
+
+  // The block's status field: 0 is success. Meaningful between a true
+  // Transact and Release.
+  uint32_t ReplyStatus() const;
+
+  // The reply text: the data area up to its first zero byte, cut at the
+  // capacity when there is none (never beyond the mapping). Points into the
+  // shared block: valid until Release.
+  std::string_view ReplyText() const;
+
+  // Releases the mutex after a true Transact; harmless otherwise.
+  void Release();
+
+  // Unmaps the block and closes the mapping, request event, result event
+  // and mutex, in this order (a mutex still owned is released first).
+  // Harmless when already disconnected.
+  void Disconnect();
+
+  bool isConnected() const { return block.size() != 0; }
+  // The capacity field of the connected block (0 when disconnected).
+  uint32_t Capacity() const { return block.ReadU32(channel::kCapacityOffset); }
+
+ private:
+  platform::NamedMutex mutex;        // serialises all clients of one engine
+  platform::NamedEvent requestEvent; // set by the client when a request is in the block
+  platform::NamedEvent resultEvent;  // set by the engine when the reply is in the block
+  platform::SharedObject mapping;    // the engine's shared block (descriptor, then view)
+  channel::BlockView block;          // the mapped view; empty when not connected
+  platform::ProcessHandle engine;    // the engine process, opened by the first Transact
+  uint32_t engineId = 0;             // the process id that `engine` was opened for
+  bool ownsMutex = false;            // between a true Transact and Release
+};

@@ -1,0 +1,202 @@
+#include "engine/EngineChannel.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "engine/EngineTestSupport.h"
+#include "exception/BasicException.h"
+#include "platform/NamedEvent.h"
+#include "platform/NamedMutex.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class EngineChannelTest : public enginetest::EngineTest {
+ protected:
+  // Serves requests of `host` in a thread of this process until the test ends.
+  void ServeInThread(EngineHost::Handler handler) {
+    server = std::thread([handler, this] {
+      while (!stop) host.ServeOne(handler, 20ms);
+    });
+  }
+  void TearDown() override {
+    stop = true;
+    if (server.joinable()) server.join();
+    EngineTest::TearDown();
+  }
+  // Leaves `game`'s mutex abandoned: a child takes it and dies.
+  static void AbandonMutex(const std::string& game) {
+    pid_t child = ::fork();
+    if (child == 0) {
+      platform::NamedMutex mutex;
+      ::_exit(mutex.Open(game + "_mutex") && mutex.Wait(1000ms) == platform::NamedMutex::WaitResult::kAcquired
+                  ? 0
+                  : 1);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(status, 0);
+  }
+  static bool Send(EngineChannel& channel, const std::string& text) {
+    return channel.Transact(text.c_str(), static_cast<uint32_t>(text.size() + 1));
+  }
+
+  EngineHost host;  // outlives the serving thread
+  std::atomic<bool> stop{false};
+  std::thread server;
+};
+
+EngineReply Echo(std::string_view request) { return {0, "got " + std::string(request)}; }
+
+TEST_F(EngineChannelTest, ConnectFailsCleanlyWithoutAUsableEngine) {
+  EngineChannel channel;
+  EXPECT_FALSE(channel.Connect(NewGame()));
+  EXPECT_FALSE(channel.isConnected());
+  channel.Disconnect();
+  channel.Disconnect();
+  // Names that cannot be formed: longer than the name buffer holds with
+  // "_request", far beyond any limit, or holding a '/'.
+  for (const std::string& name : {std::string(120, 'g'), std::string(5000, 'g'), std::string("a/b")})
+    EXPECT_FALSE(channel.Connect(name)) << name.size();
+  // The longest name that fits (119 characters) works end to end; one more
+  // cannot even be created.
+  std::string longest = NewGame();
+  longest += std::string(119 - longest.size(), 'g');
+  games.push_back(longest);
+  EngineHost host;
+  std::string error;
+  EXPECT_FALSE(host.Create(longest + "g", 64, error));
+  EXPECT_NE(error.find("cannot name"), std::string::npos);
+  ASSERT_TRUE(host.Create(longest, 64, error)) << error;
+  EXPECT_TRUE(channel.Connect(longest));
+}
+
+TEST_F(EngineChannelTest, ConnectTwiceThrowsMutexError) {
+  const std::string game = NewGame();
+  std::string error;
+  ASSERT_TRUE(host.Create(game, 64, error)) << error;
+  EngineChannel channel;
+  ASSERT_TRUE(channel.Connect(game));
+  try {
+    channel.Connect(game);
+    FAIL() << "no exception";
+  } catch (const BasicException& e) {
+    EXPECT_STREQ(e.what(), "Internal IPC mutex error");
+  }
+  EXPECT_TRUE(channel.isConnected());
+}
+
+TEST_F(EngineChannelTest, ConnectRefusesBlocksThatAreNotWhole) {
+  struct Case {
+    const char* what;
+    size_t size;
+    const char* magic;
+    uint32_t capacity;
+  } cases[] = {
+      {"wrong magic", 24 + 64, "zoq!", 64},
+      {"smaller than the header", 20, "zoq@", 0},
+      {"capacity beyond the mapping", 24 + 64, "zoq@", 65},
+  };
+  for (const Case& c : cases) {
+    const std::string game = NewGame();
+    platform::NamedMutex mutex;
+    platform::NamedEvent request, result;
+    platform::SharedObject block;
+    std::string error;
+    ASSERT_TRUE(mutex.Create(game + "_mutex", error) &&
+                request.Create(game + "_request", platform::NamedEvent::ResetMode::kAuto, error) &&
+                result.Create(game + "_result", platform::NamedEvent::ResetMode::kManual, error) &&
+                block.Create(game + "_mem", c.size, error))
+        << error;
+    std::memcpy(block.data(), c.magic, 4);
+    channel::BlockView(block.data(), block.size()).WriteU32(channel::kCapacityOffset, c.capacity);
+    EngineChannel channel;
+    EXPECT_FALSE(channel.Connect(game)) << c.what;
+    EXPECT_FALSE(channel.isConnected()) << c.what;
+  }
+}
+
+TEST_F(EngineChannelTest, RequestOfExactlyTheCapacityGoesOneMoreIsRefusedUntouched) {
+  const std::string game = NewGame();
+  std::string error;
+  ASSERT_TRUE(host.Create(game, 16, error)) << error;
+  AbandonMutex(game);  // any wait on the mutex would now report and clear this
+  ServeInThread(Echo);
+
+  EngineChannel channel;
+  ASSERT_TRUE(channel.Connect(game));
+  EXPECT_EQ(channel.Capacity(), 16u);
+  EXPECT_FALSE(Send(channel, std::string(16, 'x')));  // 17 bytes with the zero
+  platform::NamedMutex probe;
+  ASSERT_TRUE(probe.Open(game + "_mutex"));
+  EXPECT_EQ(probe.Wait(0ms), platform::NamedMutex::WaitResult::kAbandoned);
+  probe.Release();
+
+  ASSERT_TRUE(Send(channel, std::string(15, 'y')));  // exactly 16 bytes
+  EXPECT_EQ(channel.ReplyStatus(), 0u);
+  EXPECT_EQ(channel.ReplyText(), "got yyyyyyyyyyy");  // the reply is cut to the capacity
+  channel.Release();
+}
+
+TEST_F(EngineChannelTest, AbandonedMutexFailsOneTransactionAndIsGivenBack) {
+  const std::string game = NewGame();
+  std::string error;
+  ASSERT_TRUE(host.Create(game, 64, error)) << error;
+  AbandonMutex(game);
+  ServeInThread(Echo);
+  EngineChannel channel;
+  ASSERT_TRUE(channel.Connect(game));
+  EXPECT_FALSE(Send(channel, "first"));
+  ASSERT_TRUE(Send(channel, "second"));
+  EXPECT_EQ(channel.ReplyText(), "got second");
+  channel.Release();
+}
+
+TEST_F(EngineChannelTest, EngineKilledDuringTransactFailsAndLeavesMutexFree) {
+  const std::string game = NewGame();
+  ASSERT_GT(StartEngine(game, 64,
+                        [](std::string_view) -> EngineReply {
+                          ::raise(SIGKILL);  // dies with the request pending
+                          return {};
+                        }),
+            0);
+  EngineChannel channel;
+  ASSERT_TRUE(channel.Connect(game));
+  EXPECT_FALSE(Send(channel, "hello"));
+  platform::NamedMutex probe;
+  ASSERT_TRUE(probe.Open(game + "_mutex"));
+  EXPECT_EQ(probe.Wait(0ms), platform::NamedMutex::WaitResult::kAcquired);
+  probe.Release();
+}
+
+TEST_F(EngineChannelTest, ReplyWithoutZeroOrWithHugeLengthIsCutAtCapacity) {
+  const std::string game = NewGame();
+  std::string error;
+  ASSERT_TRUE(host.Create(game, 32, error)) << error;
+  // A faulty engine: fills the whole data area without a zero and claims a
+  // length far beyond the block.
+  platform::NamedEvent request, result;
+  platform::SharedObject raw;
+  ASSERT_TRUE(request.Open(game + "_request") && result.Open(game + "_result") &&
+              raw.Open(game + "_mem", channel::kHeaderSize));
+  server = std::thread([&] {
+    if (!request.Wait(10s)) return;
+    channel::BlockView view(raw.data(), raw.size());
+    std::memset(view.Data(), 'r', 32);
+    view.WriteU32(channel::kStatusOffset, 7);
+    view.WriteU32(channel::kLengthOffset, 0xFFFFFFFF);
+    result.Set();
+  });
+  EngineChannel channel;
+  ASSERT_TRUE(channel.Connect(game));
+  ASSERT_TRUE(Send(channel, "x"));
+  EXPECT_EQ(channel.ReplyStatus(), 7u);
+  EXPECT_EQ(channel.ReplyText(), std::string(32, 'r'));
+  channel.Release();
+}
+
+}  // namespace
