@@ -1,0 +1,475 @@
+#include "enginesim/Interpreter.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "enginesim/SimTexts.h"
+#include "enginesim/World.h"
+
+namespace enginesim {
+
+namespace {
+
+// Thrown inside the interpreter only; Run turns it into RunEnd::Failed.
+struct RunError {
+  std::string text;
+};
+
+[[noreturn]] void Fail(std::string text) { throw RunError{std::move(text)}; }
+
+constexpr size_t kMaxGameVariables = 10000;
+// Steps a world tick asked for by a request costs at least, besides its own.
+constexpr int64_t kTickCost = 100;
+
+const char* Described(const Value& v) {
+  return v.kind == Value::Kind::Agent && v.agent == kNoAgent ? "null" : KindName(v.kind);
+}
+
+// Wraps a 64-bit result into the 32-bit range, as the engine's integers do.
+int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+
+const char* RelationName(Relation r) {
+  switch (r) {
+    case Relation::Eq: return "eq";
+    case Relation::Ne: return "ne";
+    case Relation::Gt: return "gt";
+    case Relation::Lt: return "lt";
+    case Relation::Ge: return "ge";
+    case Relation::Le: return "le";
+  }
+  return "eq";
+}
+
+template <typename T>
+bool Holds(Relation r, const T& a, const T& b) {
+  switch (r) {
+    case Relation::Eq: return a == b;
+    case Relation::Ne: return !(a == b);
+    case Relation::Gt: return b < a;
+    case Relation::Lt: return a < b;
+    case Relation::Ge: return !(a < b);
+    case Relation::Le: return !(b < a);
+  }
+  return false;
+}
+
+// What a statement lets the run do next.
+enum class Flow { Continue, Yield, Stop };
+
+class Machine {
+ public:
+  Machine(World& world, ScriptRun& run, int64_t& budget, std::string* output)
+      : world_(world), run_(run), budget_(budget), output_(output) {}
+
+  RunEnd Go() {
+    std::shared_ptr<const Program> program = run_.program;  // stays alive whatever the run does
+    while (run_.pc < program->statements.size()) {
+      if (budget_ <= 0) return RunEnd::Yielded;
+      --budget_;
+      if (!run_.isRequest) ++world_.profile[run_.key].statements;
+      Flow flow = Step(program->statements[run_.pc]);
+      if (flow == Flow::Stop) return RunEnd::Finished;
+      if (run_.ownr != kNoAgent && !world_.Find(run_.ownr)) return RunEnd::Finished;  // killed itself
+      if (flow == Flow::Yield) return RunEnd::Yielded;
+    }
+    return RunEnd::Finished;
+  }
+
+ private:
+  // --- values ---
+
+  Agent& Target(const std::string& word) {
+    Agent* a = world_.Find(run_.targ);
+    if (!a) Fail(texts::NoTarget(word));
+    return *a;
+  }
+
+  Agent& Owner(const std::string& word) {
+    Agent* a = world_.Find(run_.ownr);
+    if (!a) Fail(texts::NoOwner(word));
+    return *a;
+  }
+
+  Value AgentValue(int32_t id) { return Value::AgentRef(world_.Find(id) ? id : kNoAgent); }
+
+  Value Number(const Expr& e, const std::string& who) {
+    Value v = Eval(e);
+    if (!v.IsNumber()) Fail(texts::BadArgument(who, "a number", Described(v)));
+    return v;
+  }
+  int32_t Int(const Expr& e, const std::string& who) { return Number(e, who).AsInt(); }
+  float Real(const Expr& e, const std::string& who) { return Number(e, who).AsFloat(); }
+
+  std::string String(const Expr& e, const std::string& who) {
+    Value v = Eval(e);
+    if (v.kind != Value::Kind::String) Fail(texts::BadArgument(who, "a string", Described(v)));
+    return std::move(v.text);
+  }
+
+  // The agent's unique id; null is allowed only when `nullOk`.
+  int32_t AgentId(const Expr& e, const std::string& who, bool nullOk) {
+    Value v = Eval(e);
+    if (v.kind != Value::Kind::Agent) Fail(texts::BadArgument(who, "an agent", Described(v)));
+    if (v.agent == kNoAgent && !nullOk) Fail(texts::BadArgument(who, "an agent", "null"));
+    return v.agent;
+  }
+
+  Value Eval(const Expr& e) {
+    switch (e.word) {
+      case Word::Literal: return e.literal;
+      case Word::Paws: return Value::Int(world_.paused ? 1 : 0);
+      case Word::Fmly: return Value::Int(Target(e.name).family);
+      case Word::Gnus: return Value::Int(Target(e.name).genus);
+      case Word::Spcs: return Value::Int(Target(e.name).species);
+      case Word::Unid: return Value::Int(Target(e.name).id);
+      case Word::Codf:
+      case Word::Codg:
+      case Word::Cods:
+      case Word::Code:
+      case Word::Codp: {
+        const ScriptRun& r = Target(e.name).run;
+        if (!r.Running()) return Value::Int(-1);
+        switch (e.word) {
+          case Word::Codf: return Value::Int(static_cast<int32_t>(r.key.family));
+          case Word::Codg: return Value::Int(static_cast<int32_t>(r.key.genus));
+          case Word::Cods: return Value::Int(static_cast<int32_t>(r.key.species));
+          case Word::Code: return Value::Int(static_cast<int32_t>(r.key.event));
+          default: return Value::Int(r.Position());
+        }
+      }
+      case Word::Posx: return Value::Real(Target(e.name).x);
+      case Word::Posy: return Value::Real(Target(e.name).y);
+      case Word::Cmrx: return Value::Real(world_.cameraX);
+      case Word::Cmry: return Value::Real(world_.cameraY);
+      case Word::Totl: {
+        int32_t f = Int(e.args[0], e.name), g = Int(e.args[1], e.name), s = Int(e.args[2], e.name);
+        return Value::Int(static_cast<int32_t>(world_.Matching(f, g, s).size()));
+      }
+      case Word::Rand: {
+        int32_t low = Int(e.args[0], e.name);
+        return Value::Int(world_.Random(low, Int(e.args[1], e.name)));
+      }
+      case Word::Wtik: return Value::Int(Wrap(world_.ticks));
+      case Word::Sorc: {
+        int32_t k[4];
+        for (int i = 0; i < 4; ++i) k[i] = Int(e.args[static_cast<size_t>(i)], e.name);
+        const Script* s = nullptr;
+        if (k[0] >= 0 && k[1] >= 0 && k[2] >= 0 && k[3] >= 0)
+          s = world_.FindScript(ScriptKey{static_cast<uint32_t>(k[0]), static_cast<uint32_t>(k[1]),
+                                          static_cast<uint32_t>(k[2]), static_cast<uint32_t>(k[3])});
+        if (!s) Fail(texts::NoScript(k[0], k[1], k[2], k[3]));
+        return Value::Str(s->source);
+      }
+      case Word::Vtos: return Value::Str(FormatNumber(Number(e.args[0], e.name)));
+      case Word::Gnam: return Value::Str(world_.gameName);
+      case Word::Targ: return AgentValue(run_.targ);
+      case Word::Ownr: return AgentValue(run_.ownr);
+      case Word::Null: return Value::AgentRef(kNoAgent);
+      case Word::Hots: return AgentValue(world_.hotspot);
+      case Word::Tack: return AgentValue(world_.followed);
+      case Word::Trck: return AgentValue(world_.tracked);
+      case Word::Agnt: return AgentValue(Int(e.args[0], e.name));
+      case Word::Va:
+      case Word::Ov:
+      case Word::Mv: {
+        Value v = Slot(e);
+        if (v.kind == Value::Kind::Agent) return AgentValue(v.agent);  // a dead agent reads as null
+        return v;
+      }
+      case Word::Game: {
+        auto it = world_.gameVariables.find(String(e.args[0], e.name));
+        if (it == world_.gameVariables.end()) return Value::Int(0);
+        if (it->second.kind == Value::Kind::Agent) return AgentValue(it->second.agent);
+        return it->second;
+      }
+    }
+    return Value();
+  }
+
+  // The storage of a variable. Valid until the world changes its agents.
+  Value& Slot(const Expr& e) {
+    switch (e.word) {
+      case Word::Va: return run_.va[static_cast<size_t>(e.index)];
+      case Word::Ov: return Target(e.name).ov[static_cast<size_t>(e.index)];
+      case Word::Mv: return Owner(e.name).ov[static_cast<size_t>(e.index)];
+      default: {  // Game
+        std::string name = String(e.args[0], e.name);
+        auto it = world_.gameVariables.find(name);
+        if (it != world_.gameVariables.end()) return it->second;
+        if (world_.gameVariables.size() >= kMaxGameVariables) Fail(texts::kTooManyGameVariables);
+        return world_.gameVariables[name];
+      }
+    }
+  }
+
+  bool Compare(const Comparison& c, const std::string& who) {
+    Value a = Eval(c.left), b = Eval(c.right);
+    if (a.IsNumber() && b.IsNumber()) {
+      if (a.kind == Value::Kind::Integer && b.kind == Value::Kind::Integer)
+        return Holds(c.relation, a.integer, b.integer);
+      return Holds(c.relation, a.AsFloat(), b.AsFloat());
+    }
+    if (a.kind != b.kind)
+      Fail(texts::BadArgument(who, std::string("a value like ") + Described(a) + " on the right",
+                              Described(b)));
+    if (a.kind == Value::Kind::String) return Holds(c.relation, a.text, b.text);
+    if (c.relation != Relation::Eq && c.relation != Relation::Ne)
+      Fail(texts::BadArgument(who, "\"eq\" or \"ne\" between agents", texts::Quote(RelationName(c.relation))));
+    return Holds(c.relation, a.agent, b.agent);
+  }
+
+  bool Test(const Condition& c, const std::string& who) {
+    bool result = Compare(c.terms[0], who);
+    for (size_t i = 1; i < c.terms.size(); ++i) {
+      bool isAnd = c.joinAnd[i - 1];
+      if (isAnd ? !result : result) continue;  // already decided
+      result = Compare(c.terms[i], who);
+    }
+    return result;
+  }
+
+  void Print(std::string_view text) {
+    if (!output_) return;
+    if (output_->size() + text.size() > kMaxOutput) Fail(texts::kOutputTooLong);
+    output_->append(text);
+  }
+
+  // --- statements ---
+
+  void Arithmetic(const Statement& s) {
+    Value b = Number(s.args[1], s.name);
+    Value& a = Slot(s.args[0]);
+    if (!a.IsNumber()) Fail(texts::BadArgument(s.name, "a variable holding a number", Described(a)));
+    if ((s.op == Op::Divv || s.op == Op::Modv) && b.AsFloat() == 0) Fail(texts::kDivisionByZero);
+    if (s.op == Op::Modv || s.op == Op::Andv || s.op == Op::Orrv) {
+      int64_t x = a.AsInt(), y = b.AsInt();
+      if (s.op == Op::Modv && y == 0) Fail(texts::kDivisionByZero);  // a float divisor below 1 truncates to 0
+      a = Value::Int(Wrap(s.op == Op::Modv ? (y == -1 ? 0 : x % y) : s.op == Op::Andv ? (x & y) : (x | y)));
+      return;
+    }
+    if (a.kind == Value::Kind::Float || b.kind == Value::Kind::Float) {
+      float x = a.AsFloat(), y = b.AsFloat();
+      a = Value::Real(s.op == Op::Addv ? x + y : s.op == Op::Subv ? x - y : s.op == Op::Mulv ? x * y : x / y);
+      return;
+    }
+    int64_t x = a.integer, y = b.integer;
+    int64_t r = s.op == Op::Addv ? x + y : s.op == Op::Subv ? x - y : s.op == Op::Mulv ? x * y : x / y;
+    a = Value::Int(Wrap(r));
+  }
+
+  void Assign(const Statement& s, Value::Kind kind, const char* wanted) {
+    Value v = Eval(s.args[1]);
+    bool fits = kind == Value::Kind::Integer ? v.IsNumber() : v.kind == kind;
+    if (!fits) Fail(texts::BadArgument(s.name, wanted, Described(v)));
+    Slot(s.args[0]) = std::move(v);
+  }
+
+  Flow Step(const Statement& s) {
+    size_t next = run_.pc + 1;
+    switch (s.op) {
+      case Op::Outv: {
+        Value v = Eval(s.args[0]);
+        if (v.kind == Value::Kind::Agent) Print(std::to_string(v.agent));
+        else if (v.IsNumber()) Print(FormatNumber(v));
+        else Fail(texts::BadArgument(s.name, "a number or an agent", Described(v)));
+        break;
+      }
+      case Op::Outs: Print(String(s.args[0], s.name)); break;
+      case Op::Targ: run_.targ = AgentId(s.args[0], s.name, true); break;
+      case Op::Seta: Assign(s, Value::Kind::Agent, "an agent"); break;
+      case Op::Setv: Assign(s, Value::Kind::Integer, "a number"); break;
+      case Op::Sets: Assign(s, Value::Kind::String, "a string"); break;
+      case Op::Adds: {
+        std::string tail = String(s.args[1], s.name);
+        Value& a = Slot(s.args[0]);
+        if (a.kind != Value::Kind::String)
+          Fail(texts::BadArgument(s.name, "a variable holding a string", Described(a)));
+        if (a.text.size() + tail.size() > kMaxString) Fail(texts::kStringTooLong);
+        a.text += tail;
+        break;
+      }
+      case Op::Addv:
+      case Op::Subv:
+      case Op::Mulv:
+      case Op::Divv:
+      case Op::Modv:
+      case Op::Andv:
+      case Op::Orrv: Arithmetic(s); break;
+      case Op::Negv: {
+        Value& a = Slot(s.args[0]);
+        if (!a.IsNumber()) Fail(texts::BadArgument(s.name, "a variable holding a number", Described(a)));
+        a = a.kind == Value::Kind::Float ? Value::Real(-a.real) : Value::Int(Wrap(-int64_t{a.integer}));
+        break;
+      }
+      case Op::Kill: {
+        int32_t id = AgentId(s.args[0], s.name, false);
+        world_.Kill(*world_.Find(id));
+        break;
+      }
+      case Op::Rtar: {
+        int32_t f = Int(s.args[0], s.name), g = Int(s.args[1], s.name), sp = Int(s.args[2], s.name);
+        std::vector<int32_t> ids = world_.Matching(f, g, sp);
+        run_.targ = ids.empty() ? kNoAgent
+                                : ids[static_cast<size_t>(world_.Random(0, static_cast<int32_t>(ids.size()) - 1))];
+        break;
+      }
+      case Op::Cmrt: {
+        Int(s.args[0], s.name);  // the pan style: the sample camera always jumps
+        Agent& t = Target(s.name);
+        world_.cameraX = t.x;
+        world_.cameraY = t.y;
+        break;
+      }
+      case Op::Trck: {
+        int32_t id = AgentId(s.args[0], s.name, true);
+        for (size_t i = 1; i < 5; ++i) Int(s.args[i], s.name);  // placement, style, transition
+        world_.tracked = id;
+        if (Agent* a = world_.Find(id)) {
+          world_.cameraX = a->x;
+          world_.cameraY = a->y;
+        }
+        break;
+      }
+      case Op::Mvto:
+      case Op::Mvby: {
+        float x = Real(s.args[0], s.name), y = Real(s.args[1], s.name);
+        Agent& t = Target(s.name);
+        if (s.op == Op::Mvby) {
+          x += t.x;
+          y += t.y;
+        }
+        t.x = x;
+        t.y = y;
+        break;
+      }
+      case Op::Wait: {
+        if (run_.isRequest) Fail(texts::kWaitInRequest);
+        int32_t n = Int(s.args[0], s.name);
+        run_.waitLeft = n < 1 ? 1 : n;
+        return Flow::Yield;  // pc stays on the wait; StepAgent moves past it
+      }
+      case Op::Stop: return Flow::Stop;
+      case Op::MesgWrit: {
+        int32_t id = AgentId(s.args[0], s.name, false);
+        int32_t event = Int(s.args[1], s.name);
+        if (event < 0) Fail(texts::BadArgument(s.name, "an event number of 0 or more", "a negative number"));
+        world_.Find(id)->pendingEvent = event;
+        break;
+      }
+      case Op::DbgPlay: world_.paused = false; break;
+      case Op::DbgPaws: world_.paused = true; break;
+      case Op::DbgTock:
+        if (!run_.isRequest) Fail(texts::NotInAgentScript(s.name));
+        budget_ -= std::max<int64_t>(kTickCost, static_cast<int64_t>(world_.LivingCount()));
+        world_.Tick();
+        break;
+      case Op::DbgTack: {
+        if (!run_.isRequest) Fail(texts::NotInAgentScript(s.name));
+        int32_t id = AgentId(s.args[0], s.name, true);
+        if (id != kNoAgent && id == world_.followed) world_.StepAgent(*world_.Find(id));
+        else world_.followed = id;
+        break;
+      }
+      case Op::DbgFlsh: ++world_.inputFlushes; break;
+      case Op::DbgCpro: world_.profile.clear(); break;
+      case Op::DbgProf: {
+        std::string csv = "Family,Genus,Species,Event,Runs,Statements,Statements per Run\n";
+        for (const auto& [k, p] : world_.profile) {
+          csv += std::to_string(k.family) + "," + std::to_string(k.genus) + "," + std::to_string(k.species) +
+                 "," + std::to_string(k.event) + "," + std::to_string(p.runs) + "," +
+                 std::to_string(p.statements) + "," +
+                 FormatNumber(Value::Real(p.runs ? static_cast<float>(p.statements) / static_cast<float>(p.runs)
+                                                 : 0.0f)) +
+                 "\n";
+        }
+        Print(csv);
+        break;
+      }
+      case Op::DbgPoll:
+        if (!run_.isRequest) Fail(texts::NotInAgentScript(s.name));
+        Print(world_.trace);
+        world_.trace.clear();
+        break;
+      case Op::DbgOuts: world_.Trace(String(s.args[0], s.name)); break;
+      case Op::DbgOutv: world_.Trace(FormatNumber(Number(s.args[0], s.name))); break;
+      case Op::Doif:
+      case Op::ElifTest:
+        if (!Test(s.condition, s.name)) next = static_cast<size_t>(s.jump);
+        break;
+      case Op::Goto:
+      case Op::Ever: next = static_cast<size_t>(s.jump); break;
+      case Op::Endi:
+      case Op::Loop: break;
+      case Op::Untl:
+        if (!Test(s.condition, s.name)) next = static_cast<size_t>(s.jump);
+        break;
+      case Op::Enum: {
+        int32_t f = Int(s.args[0], s.name), g = Int(s.args[1], s.name), sp = Int(s.args[2], s.name);
+        Frame frame;
+        frame.ids = world_.Matching(f, g, sp);
+        if (frame.ids.empty()) {
+          next = static_cast<size_t>(s.jump);
+          break;
+        }
+        frame.savedTarg = run_.targ;
+        run_.targ = frame.ids[0];
+        run_.frames.push_back(std::move(frame));
+        break;
+      }
+      case Op::Next: {
+        if (run_.frames.empty() || run_.frames.back().op != Op::Enum) Fail(texts::NoMatching(s.name, "\"enum\""));
+        Frame& f = run_.frames.back();
+        while (++f.at < f.ids.size() && !world_.Find(f.ids[f.at])) {
+        }
+        if (f.at < f.ids.size()) {
+          run_.targ = f.ids[f.at];
+          next = static_cast<size_t>(s.jump);
+        } else {
+          run_.targ = f.savedTarg;
+          run_.frames.pop_back();
+        }
+        break;
+      }
+      case Op::Reps: {
+        int32_t n = Int(s.args[0], s.name);
+        if (n <= 0) {
+          next = static_cast<size_t>(s.jump);
+          break;
+        }
+        Frame frame;
+        frame.op = Op::Reps;
+        frame.remaining = n;
+        run_.frames.push_back(std::move(frame));
+        break;
+      }
+      case Op::Repe: {
+        if (run_.frames.empty() || run_.frames.back().op != Op::Reps) Fail(texts::NoMatching(s.name, "\"reps\""));
+        Frame& f = run_.frames.back();
+        if (--f.remaining > 0) next = static_cast<size_t>(s.jump);
+        else run_.frames.pop_back();
+        break;
+      }
+    }
+    run_.pc = next;
+    return Flow::Continue;
+  }
+
+  World& world_;
+  ScriptRun& run_;
+  int64_t& budget_;
+  std::string* output_;
+};
+
+}  // namespace
+
+RunEnd Run(World& world, ScriptRun& run, int64_t& budget, std::string* output, std::string& error) {
+  if (!run.program) return RunEnd::Finished;
+  try {
+    return Machine(world, run, budget, output).Go();
+  } catch (const RunError& e) {
+    error = e.text;
+    return RunEnd::Failed;
+  }
+}
+
+}  // namespace enginesim

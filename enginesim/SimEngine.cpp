@@ -1,0 +1,99 @@
+#include "enginesim/SimEngine.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "enginesim/Compiler.h"
+#include "enginesim/Interpreter.h"
+#include "enginesim/SimTexts.h"
+#include "enginesim/World.h"
+#include "enginesim/WorldFile.h"
+
+namespace enginesim {
+
+namespace {
+
+constexpr std::string_view kExecutePrefix = "execute\n";
+// Steps one request may take; see Run in Interpreter.h.
+constexpr int64_t kRequestBudget = 1000000;
+// World files larger than this are refused unread.
+constexpr std::streamoff kMaxWorldFile = 16 << 20;
+
+}  // namespace
+
+SimEngine::SimEngine() : world_(std::make_unique<World>()) {
+  std::string error;
+  if (!ParseWorld(kSampleWorld, "built-in world", *world_, error)) std::abort();  // a defect of this file
+}
+
+SimEngine::~SimEngine() = default;
+
+bool SimEngine::LoadWorld(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (in) in.seekg(0, std::ios::end);
+  std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (!in || size < 0 || size > kMaxWorldFile) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  in.seekg(0);
+  std::string text(static_cast<size_t>(size), '\0');
+  if (!in.read(text.data(), size)) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  auto world = std::make_unique<World>();
+  if (!ParseWorld(text, path, *world, error)) return false;
+  std::lock_guard<std::mutex> lock(mu_);
+  world_ = std::move(world);
+  return true;
+}
+
+EngineReply SimEngine::HandleRequest(std::string_view request) {
+  EngineReply reply;
+  if (request.substr(0, kExecutePrefix.size()) != kExecutePrefix) {
+    reply.status = 1;
+    reply.text = texts::kUnknownRequest;
+    return reply;
+  }
+  std::string_view source = request.substr(kExecutePrefix.size());
+  source = source.substr(0, source.find('\0'));
+  Program program;
+  std::string error;
+  if (!Compile(source, program, error)) {
+    reply.status = 1;
+    reply.text = std::move(error);
+    return reply;
+  }
+  ScriptRun run;
+  run.program = std::make_shared<const Program>(std::move(program));
+  run.isRequest = true;
+  int64_t budget = kRequestBudget;
+  std::lock_guard<std::mutex> lock(mu_);
+  RunEnd end = Run(*world_, run, budget, &reply.text, error);
+  world_->Reap();
+  if (end == RunEnd::Failed || end == RunEnd::Yielded) {
+    reply.status = 1;
+    reply.text = end == RunEnd::Failed ? std::move(error) : std::string(texts::kRunsTooLong);
+  }
+  return reply;
+}
+
+void SimEngine::Tick() {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (world_->paused || world_->followed != kNoAgent) return;
+  world_->Tick();
+}
+
+bool SimEngine::Halted() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return world_->paused || world_->followed != kNoAgent;
+}
+
+int64_t SimEngine::TickCount() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return world_->ticks;
+}
+
+}  // namespace enginesim

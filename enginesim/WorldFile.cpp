@@ -1,0 +1,261 @@
+#include "enginesim/WorldFile.h"
+
+#include <charconv>
+#include <memory>
+#include <vector>
+
+#include "enginesim/Compiler.h"
+
+namespace enginesim {
+
+namespace {
+
+struct WorldFileError {
+  std::string text;
+};
+
+[[noreturn]] void Fail(std::string text) { throw WorldFileError{std::move(text)}; }
+
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    if (i > start) fields.push_back(line.substr(start, i - start));
+  }
+  return fields;
+}
+
+int32_t Number(std::string_view field, int32_t low, int32_t high) {
+  int32_t v = 0;
+  auto r = std::from_chars(field.data(), field.data() + field.size(), v);
+  if (r.ec != std::errc() || r.ptr != field.data() + field.size())
+    Fail("\"" + std::string(field) + "\" is not a whole number");
+  if (v < low || v > high)
+    Fail(std::string(field) + " is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")");
+  return v;
+}
+
+void Expect(const std::vector<std::string_view>& f, size_t count, const char* form) {
+  if (f.size() != count) Fail("\"" + std::string(f[0]) + "\" wants the form: " + form);
+}
+
+class Reader {
+ public:
+  Reader(std::string_view text, World& world) : text_(text), world_(world) {}
+
+  // Line number of the line being read, 1-based.
+  int line = 0;
+
+  void Run() {
+    std::string_view raw;
+    while (NextLine(raw)) {
+      std::vector<std::string_view> f = Fields(raw);
+      if (f.empty() || f[0][0] == '#') continue;
+      std::string_view key = f[0];
+      if (key == "game") {
+        size_t at = raw.find("game") + 4;
+        std::vector<std::string_view> rest = Fields(raw.substr(at));
+        if (rest.empty()) Fail("\"game\" wants the form: game NAME");
+        world_.gameName = std::string(raw.substr(raw.find(rest[0], at)));
+      } else if (key == "seed") {
+        Expect(f, 2, "seed N");
+        world_.Seed(static_cast<uint64_t>(Number(f[1], 0, INT32_MAX)));
+      } else if (key == "births") {
+        Expect(f, 3, "births EVERY MAX");
+        world_.birthEvery = Number(f[1], 0, 1000000);
+        world_.maxAgents = Number(f[2], 0, static_cast<int32_t>(World::kMaxAgents));
+      } else if (key == "pointer") {
+        Expect(f, 2, "pointer EVERY");
+        world_.pointerEvery = Number(f[1], 0, 1000000);
+      } else if (key == "breed") {
+        Expect(f, 7, "breed FAMILY GENUS SPECIES TIMER LIFESPAN born|kept");
+        Breed b;
+        b.family = Number(f[1], 1, 255);
+        b.genus = Number(f[2], 1, 255);
+        b.species = Number(f[3], 1, 65535);
+        b.timerRate = Number(f[4], 0, 1000000);
+        b.lifespan = Number(f[5], 0, 100000000);
+        if (f[6] != "born" && f[6] != "kept") Fail("\"" + std::string(f[6]) + "\" is neither born nor kept");
+        b.born = f[6] == "born";
+        world_.AddBreed(b);
+      } else if (key == "agent") {
+        Expect(f, 6, "agent FAMILY GENUS SPECIES X Y");
+        const Breed* b = world_.FindBreed(Number(f[1], 1, 255), Number(f[2], 1, 255), Number(f[3], 1, 65535));
+        if (!b) Fail("no breed " + std::string(f[1]) + " " + std::string(f[2]) + " " + std::string(f[3]) +
+                     " is declared before this agent");
+        if (world_.LivingCount() >= World::kMaxAgents)
+          Fail("more than " + std::to_string(World::kMaxAgents) + " agents");
+        Agent& a = world_.AddAgent(*b, static_cast<float>(Number(f[4], -100000, 100000)),
+                                   static_cast<float>(Number(f[5], -100000, 100000)));
+        if (b->lifespan > 0) a.diesAt = world_.Random(b->lifespan / 2, b->lifespan);
+      } else if (key == "script") {
+        Expect(f, 5, "script FAMILY GENUS SPECIES EVENT, then its lines, then endscript");
+        ScriptKey k{static_cast<uint32_t>(Number(f[1], 0, 255)), static_cast<uint32_t>(Number(f[2], 0, 255)),
+                    static_cast<uint32_t>(Number(f[3], 0, 65535)), static_cast<uint32_t>(Number(f[4], 0, 65535))};
+        ReadScript(k);
+      } else {
+        Fail("unknown line \"" + std::string(key) + "\"");
+      }
+    }
+  }
+
+ private:
+  bool NextLine(std::string_view& out) {
+    if (at_ >= text_.size()) return false;
+    size_t end = text_.find('\n', at_);
+    if (end == std::string_view::npos) end = text_.size();
+    out = text_.substr(at_, end - at_);
+    if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
+    at_ = end + 1;
+    ++line;
+    return true;
+  }
+
+  // Script lines are kept as written, joined by CR LF as the engine stores
+  // source; the compiled statements' offsets refer to that text.
+  void ReadScript(const ScriptKey& key) {
+    int header = line;
+    std::string source;
+    std::string_view raw;
+    bool closed = false;
+    bool first = true;
+    while (NextLine(raw)) {
+      std::vector<std::string_view> f = Fields(raw);
+      if (f.size() == 1 && f[0] == "endscript") {
+        closed = true;
+        break;
+      }
+      if (!first) source += "\r\n";
+      source.append(raw);
+      first = false;
+    }
+    if (!closed) {
+      line = header;
+      Fail("\"script\" is not closed by \"endscript\"");
+    }
+    auto program = std::make_shared<Program>();
+    std::string error;
+    if (!Compile(source, *program, error)) {
+      line = header;
+      Fail("script " + std::to_string(key.family) + " " + std::to_string(key.genus) + " " +
+           std::to_string(key.species) + " " + std::to_string(key.event) + ": " + error);
+    }
+    world_.AddScript(key, Script{std::move(source), std::move(program)});
+  }
+
+  std::string_view text_;
+  size_t at_ = 0;
+  World& world_;
+};
+
+}  // namespace
+
+bool ParseWorld(std::string_view text, const std::string& name, World& world, std::string& error) {
+  Reader reader(text, world);
+  try {
+    reader.Run();
+  } catch (const WorldFileError& e) {
+    error = name + ":" + std::to_string(reader.line) + ": " + e.text;
+    return false;
+  }
+  return true;
+}
+
+const char kSampleWorld[] = R"(# The sample world: a lamp, critters, birds, food and a sign.
+game Sample World
+seed 1
+births 25 16
+pointer 5
+
+#     family genus species timer lifespan
+breed 1 1 100    10 0   kept
+breed 2 13 5000  4  600 born
+breed 2 13 5002  6  0   kept
+breed 2 15 1000  3  400 born
+breed 2 3 7      8  0   born
+breed 3 1 4      0  0   kept
+
+agent 1 1 100   400 50
+agent 2 13 5000 100 300
+agent 2 13 5000 160 320
+agent 2 13 5000 220 280
+agent 2 13 5002 500 350
+agent 2 15 1000 200 100
+agent 2 15 1000 600 120
+agent 2 3 7     300 500
+agent 2 3 7     340 520
+agent 3 1 4     700 550
+
+script 1 1 100 9
+* Lamp: count the critters and poke one of them.
+setv va00 0
+enum 2 13 0
+  addv va00 1
+next
+setv ov00 va00
+setv game "critters" va00
+rtar 2 13 5000
+doif targ ne null
+  mesg writ targ 1
+endi
+endscript
+
+script 2 13 5000 9
+* Critter: wander about, rest now and then.
+addv ov00 1
+doif ov00 ge 4
+  setv ov00 0
+  sets va00 "critter "
+  adds va00 vtos unid
+  adds va00 " rests\n"
+  dbg: outs va00
+  wait 3
+else
+  mvby rand -8 8 rand -8 8
+endi
+endscript
+
+script 2 13 5000 1
+* Critter: hop when poked.
+mvby 0 -20
+addv ov01 1
+dbg: outs "hop\n"
+endscript
+
+script 2 13 5002 9
+* Shy critter: keep away from the camera.
+doif posx lt cmrx
+  mvby -5 0
+elif posx gt cmrx
+  mvby 5 0
+else
+  mvby rand -5 5 0
+endi
+setv ov00 posx
+subv ov00 cmrx
+endscript
+
+script 2 15 1000 9
+* Bird: glide to the right and wrap round at the edge.
+mvby 12 rand -2 2
+doif posx gt 800
+  mvto 0 posy
+  addv ov00 1
+  dbg: outs "bird wrapped\n"
+endi
+endscript
+
+script 2 3 7 9
+* Food: rot slowly; gone when rotten.
+addv ov00 1
+doif ov00 gt 12
+  dbg: outs "food rotted\n"
+  kill ownr
+endi
+endscript
+)";
+
+}  // namespace enginesim
