@@ -116,7 +116,10 @@ void EngineServer::Run(const std::atomic<bool>& stop) {
       sim.Tick();
     }
   });
-  const auto handler = [&sim](std::string_view request) { return sim.HandleRequest(request); };
+  const EngineHost::Handler handler = [&sim](std::string_view request) {
+    enginesim::EngineReply reply = sim.HandleRequest(request);
+    return ::EngineReply{reply.status, std::move(reply.text)};
+  };
   while (!stop.load()) state_->host.ServeOne(handler, kStopCheckInterval);
   clock.join();
 }

@@ -42,7 +42,7 @@ bool RegisterGame(const std::string& gameName, const std::string& mainDirectory,
 class EngineServer {
  public:
   // The world's clock: time between two ticks.
-  static constexpr std::chrono::milliseconds kTickInterval{50};
+  static constexpr std::chrono::milliseconds kTickInterval{100};
   // How long one wait for a request lasts before the stop flag is looked at.
   static constexpr std::chrono::milliseconds kStopCheckInterval{50};
 
