@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -142,6 +143,14 @@ TEST_F(EngineProgramTest, AnswersTheDebuggersRequestsInTheFormsItParses) {
       "outv cods outs \" \" outv code outs \" \" outv codp outs \" \" endi");
   EXPECT_TRUE(std::regex_match(position, std::regex("0|1( -?\\d+){5} "))) << position;
 
+  // A script's source as a complete block.
+  int prefixLength = -1;
+  const std::string block = runner->FetchScriptSource(2, 13, 5000, 9, prefixLength);
+  EXPECT_EQ(block.substr(0, 17), "scrp 2 13 5000 9 ") << block;
+  EXPECT_EQ(prefixLength, 17);
+  EXPECT_GT(block.size(), std::string("scrp 2 13 5000 9  endm").size());
+  EXPECT_EQ(block.substr(block.size() - 5), " endm");
+
   // A step, and the debug trace since the last poll.
   Run("dbg: tock");
   Run("dbg: poll");
@@ -164,6 +173,23 @@ TEST_F(EngineProgramTest, EndsOnSignalRemovingItsObjectsAndReplacesStaleOnes) {
   engine.Stop();
   ASSERT_TRUE(engine.Start(gameName, registry, {}, error)) << error;
   EXPECT_EQ(Run("outs \"again\""), "again");
+}
+
+TEST_F(EngineProgramTest, LoadsTheWorldFileItIsGivenAndRefusesABadOne) {
+  engine.Stop();
+  const fs::path world = registry / "tiny.world";
+  std::ofstream(world) << "game Tiny\nseed 1\nbreed 4 4 4 0 0 kept\nagent 4 4 4 1 1\n";
+  std::string error;
+  ASSERT_TRUE(engine.Start(gameName, registry, {"--world", world.string()}, error)) << error;
+  EXPECT_EQ(Run("outs gnam"), "Tiny");
+  EXPECT_EQ(Run("outv totl 4 4 4"), "1");
+  engine.Stop();
+
+  std::ofstream(world) << "no such statement\n";
+  EXPECT_FALSE(engine.Start(gameName, registry, {"--world", world.string()}, error));
+  const enginesim::ChildProcess::Ending ending = engine.Stop();
+  EXPECT_TRUE(ending.ended);
+  EXPECT_EQ(ending.exitCode, 1);
 }
 
 }  // namespace
