@@ -45,9 +45,11 @@ void BM_ConsolePath(benchmark::State& state) {
 }
 BENCHMARK(BM_ConsolePath)->UseRealTime();
 
-// The engine link alone, as the debugger uses it: one connection per request.
-void BM_CommandRunnerPerRequest(benchmark::State& state) {
+// The engine link alone: connecting for every request as the debugger does
+// (`perRequest`), or keeping its connection as the library does.
+void BM_CommandRunner(benchmark::State& state, bool perRequest) {
   CommandRunner runner(gameName);
+  runner.SetConnectPerRequest(perRequest);
   std::string reply;
   for (auto _ : state) {
     if (!runner.Execute(kCommand, reply, true)) {
@@ -58,23 +60,8 @@ void BM_CommandRunnerPerRequest(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_CommandRunnerPerRequest)->UseRealTime();
-
-// The engine link keeping its connection, as the library does.
-void BM_CommandRunnerKeptConnection(benchmark::State& state) {
-  CommandRunner runner(gameName);
-  runner.SetConnectPerRequest(false);
-  std::string reply;
-  for (auto _ : state) {
-    if (!runner.Execute(kCommand, reply, true)) {
-      state.SkipWithError(reply.c_str());
-      break;
-    }
-    benchmark::DoNotOptimize(reply.data());
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_CommandRunnerKeptConnection)->UseRealTime();
+BENCHMARK_CAPTURE(BM_CommandRunner, PerRequest, true)->UseRealTime();
+BENCHMARK_CAPTURE(BM_CommandRunner, KeptConnection, false)->UseRealTime();
 
 }  // namespace
 
