@@ -23,14 +23,11 @@ int32_t connection = 0;
 // The handle as it stands now; the control thread may change it any time.
 int32_t CurrentConnection() { return std::atomic_ref<int32_t>(connection).load(); }
 
-// Writes `text` and, when `lineEnd` is set, a line end; a finished line is
-// flushed at once.
-void Print(const std::string& text, bool lineEnd = true) {
+// Writes `text` and a line end, and flushes the finished line at once.
+void PrintLine(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
-  if (lineEnd) {
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-  }
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
 }
 
 // Turns every carriage return of the NUL-terminated `reply` into a line
@@ -51,33 +48,34 @@ void PrintReply() {
   ZoetriansResult(CurrentConnection(), reply.get(), size);
   reply[size - 1] = '\0';
   CarriageReturnsToLineFeeds(reply.get());
-  Print(reply.get());
+  PrintLine(reply.get());
 }
 
 }  // namespace
 
 int RunScriptConsole() {
-  Print(kBanner);
+  PrintLine(kBanner);
   char gameName[kGameNameSize] = {};
   ZoetriansLastGame(gameName, kGameNameSize);
-  Print(std::string(kTryingToConnect) + gameName + kTryingSuffix);
+  PrintLine(std::string(kTryingToConnect) + gameName + kTryingSuffix);
 
   const int32_t result = ZoetriansConnect(gameName, &connection);
   if (result != ZOETRIANS_OK) {
-    Print(std::string(kFailedToConnect) + gameName + kFailedResultCode + std::to_string(result));
+    PrintLine(std::string(kFailedToConnect) + gameName + kFailedResultCode +
+              std::to_string(result));
     ZoetriansDisconnect(&connection);
     return 1;
   }
-  Print(kConnected);
-  Print("");
+  PrintLine(kConnected);
+  PrintLine("");
 
   // Never freed: the control handler may still use it while the process
   // runs its exit handlers.
   LineInput& input = *new LineInput;
   platform::AddConsoleControlHandler([&input](platform::ConsoleEvent) {
     input.RestoreTerminal();
-    Print("");
-    Print(kTerminating);
+    PrintLine("");
+    PrintLine(kTerminating);
     ZoetriansDisconnect(&connection);
     return false;  // the signal's default action ends the process
   });
@@ -86,12 +84,12 @@ int RunScriptConsole() {
   while (input.ReadLine(kPrompt, line)) {
     const int32_t executed = ZoetriansExecute(CurrentConnection(), line.c_str());
     if (executed != ZOETRIANS_OK) {
-      Print(kExecutionFailed + std::to_string(executed) + kExecutionFailedEnd);
+      PrintLine(kExecutionFailed + std::to_string(executed) + kExecutionFailedEnd);
     }
     PrintReply();
   }
   // The input has ended: close the pending prompt and the connection.
-  Print("");
+  PrintLine("");
   ZoetriansDisconnect(&connection);
   return 0;
 }

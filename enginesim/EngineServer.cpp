@@ -75,9 +75,10 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& option
 
 std::string SampleGameDirectory() {
   namespace fs = std::filesystem;
+  const fs::path beside = fs::path(platform::ProgramFolder()) / ".." / "game";
   std::error_code failed;
-  fs::path folder = fs::weakly_canonical(fs::path(platform::ProgramFolder()) / ".." / "game", failed);
-  if (failed) folder = fs::path(platform::ProgramFolder()) / ".." / "game";
+  fs::path folder = fs::weakly_canonical(beside, failed);
+  if (failed) folder = beside;
   std::string directory = folder.string();
   if (directory.empty() || directory.back() != '/') directory += '/';
   return directory;

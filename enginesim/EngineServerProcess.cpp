@@ -20,6 +20,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Time left until `deadline`, in whole milliseconds.
+std::chrono::milliseconds Left(Clock::time_point deadline) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+}
+
 // The line the engine writes once it serves.
 constexpr char kReadyText[] = "ready, process";
 constexpr std::chrono::seconds kStartLimit{10};
@@ -147,7 +152,7 @@ bool ChildProcess::ReadUntil(std::string_view text, std::chrono::milliseconds li
   const auto deadline = Clock::now() + limit;
   for (;;) {
     if (output_.size() >= from && output_.find(text, from) != std::string::npos) return true;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left = Left(deadline);
     if (left.count() <= 0 || !ReadSome(left)) {
       return output_.size() >= from && output_.find(text, from) != std::string::npos;
     }
@@ -157,7 +162,7 @@ bool ChildProcess::ReadUntil(std::string_view text, std::chrono::milliseconds li
 bool ChildProcess::ReadToEnd(std::chrono::milliseconds limit) {
   const auto deadline = Clock::now() + limit;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left = Left(deadline);
     if (left.count() <= 0) return false;
     if (!ReadSome(left)) return true;
   }

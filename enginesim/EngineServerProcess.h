@@ -32,10 +32,10 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  // Starts `program` (ending a child started before) with `arguments` (not counting the program itself) and
-  // this process's environment plus `environment` ("NAME=VALUE" entries,
-  // which replace variables of the same name). False with a message in
-  // `error` when it cannot be started.
+  // Starts `program` (ending a child started before) with `arguments` (not
+  // counting the program itself) and this process's environment plus
+  // `environment` ("NAME=VALUE" entries, which replace variables of the same
+  // name). False with a message in `error` when it cannot be started.
   bool Start(const std::string& program, const std::vector<std::string>& arguments,
              const std::vector<std::string>& environment, std::string& error);
 
