@@ -42,16 +42,16 @@ class HandleTable {
   // The object that `handle` names, or null when the handle is not open.
   std::shared_ptr<T> Find(int32_t handle) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    const Entry* entry = EntryOf(handle);
-    return entry ? entry->object : nullptr;
+    const int32_t slot = SlotOf(handle);
+    return slot != 0 ? entries_[slot].object : nullptr;
   }
 
   // Takes the object that `handle` names out of the table and returns it,
   // or null when the handle is not open. The handle is stale from then on.
   std::shared_ptr<T> Remove(int32_t handle) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Entry* entry = const_cast<Entry*>(EntryOf(handle));
-    return entry ? std::move(entry->object) : nullptr;
+    const int32_t slot = SlotOf(handle);
+    return slot != 0 ? std::move(entries_[slot].object) : nullptr;
   }
 
  private:
@@ -64,14 +64,13 @@ class HandleTable {
     std::shared_ptr<T> object;  // null while the slot is free
   };
 
-  // The occupied entry whose slot and generation `handle` holds; the caller
-  // holds mutex_.
-  const Entry* EntryOf(int32_t handle) const {
-    if (handle <= 0) return nullptr;
+  // The slot that `handle` names when that slot is occupied under the
+  // handle's generation, else 0. The caller holds mutex_.
+  int32_t SlotOf(int32_t handle) const {
+    if (handle <= 0) return 0;
     const int32_t slot = handle % kSlots;
     const Entry& entry = entries_[slot];
-    if (slot == 0 || !entry.object || entry.generation != handle / kSlots) return nullptr;
-    return &entry;
+    return entry.object && entry.generation == handle / kSlots ? slot : 0;
   }
 
   mutable std::mutex mutex_;
