@@ -42,7 +42,12 @@ int32_t EngineConnection::Execute(std::string_view text) {
     return ZOETRIANS_NOT_ANSWERED;
   }
   const uint32_t status = channel_.ReplyStatus();
-  reply_.assign(channel_.ReplyText());
+  try {
+    reply_.assign(channel_.ReplyText());
+  } catch (...) {
+    channel_.Release();  // never keep the engine's other clients waiting
+    throw;
+  }
   channel_.Release();
   return status == 0 ? ZOETRIANS_OK : ZOETRIANS_ENGINE_ERROR;
 }

@@ -17,7 +17,8 @@ int32_t CopyText(std::string_view text, char* buffer, int32_t size);
 // One connection of the library to the engine of one game: the engine's
 // request channel, held open between executions, and the reply to the last
 // execution. All operations are thread-safe; executions on one connection
-// run one at a time. Results are the library's ZOETRIANS_* codes.
+// run one at a time. Results are the library's ZOETRIANS_* codes. Throws
+// only std::bad_alloc, and never while it holds the engine's mutex.
 class EngineConnection {
  public:
   explicit EngineConnection(std::string gameName);

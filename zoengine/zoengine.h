@@ -48,7 +48,10 @@ enum {
    * small for the text (which is then cut to fit, NUL-terminated). */
   ZOETRIANS_BAD_ARGUMENT = 5,
   /* All connections this process may hold at once are open. */
-  ZOETRIANS_TOO_MANY_CONNECTIONS = 6
+  ZOETRIANS_TOO_MANY_CONNECTIONS = 6,
+  /* The library could not get the memory it needed; the call did nothing
+   * (an execution keeps no reply). */
+  ZOETRIANS_OUT_OF_MEMORY = 7
 };
 
 /* Writes the name of the game that ran last (the registry's default game)
