@@ -72,7 +72,7 @@ int RunScriptConsole() {
   // Never freed: the control handler may still use it while the process
   // runs its exit handlers.
   LineInput& input = *new LineInput;
-  platform::AddConsoleControlHandler([&input](platform::ConsoleEvent) {
+  platform::SetConsoleControlHandler([&input](int /*signal*/) {
     input.RestoreTerminal();
     PrintLine("");
     PrintLine(kTerminating);

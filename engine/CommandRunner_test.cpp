@@ -101,7 +101,7 @@ TEST_F(CommandRunnerTest, FailureTexts) {
     platform::NamedMutex mutex;
     if (mutex.Open(game + "_mutex") && mutex.Wait(1000ms) == platform::NamedMutex::WaitResult::kAcquired) {
       held = true;
-      std::this_thread::sleep_for(800ms);
+      std::this_thread::sleep_for(1500ms);  // well past the 500 ms limit, even on a loaded machine
       mutex.Release();
     }
     held = true;

@@ -45,7 +45,9 @@ class EngineHost {
   // capacity), writes the status, the reply text with a terminating zero
   // (cut to fit the capacity) and its length, and sets the result event.
   // A handler that throws answers status 1 with the exception's text.
-  // Returns whether a request was served.
+  // Returns whether a request was served. The wait is not cut short by
+  // signals: a loop that must stop promptly on SIGINT/SIGTERM passes a short
+  // timeout (say 100 ms) and checks its stop flag between calls.
   bool ServeOne(const Handler& handler, std::chrono::milliseconds timeout);
 
   // Removes the names and unmaps; harmless when nothing was created.

@@ -4,33 +4,22 @@
 
 namespace platform {
 
-// The events a console program can be sent, and the signals that carry them.
-enum class ConsoleEvent {
-  kInterrupt,  // SIGINT: Ctrl-C at the terminal
-  kBreak,      // SIGQUIT: Ctrl-\ at the terminal, the break key
-  kClose,      // SIGHUP: the terminal went away
-  kShutdown,   // SIGTERM: the system or another program asks the process to end
-};
+// A console program's control events are these signals: SIGINT (Ctrl-C),
+// SIGQUIT (the break key, Ctrl-\), SIGHUP (the terminal went away, logoff)
+// and SIGTERM (shutdown). The handler gets the signal's number and returns
+// true when it handled the event (the process goes on) or false to let the
+// system's default handling end the process.
+using ConsoleControlHandler = std::function<bool(int signal)>;
 
-// A console control handler. It runs on the control thread, never in a
-// signal handler, so it may print, lock and call libraries. It returns true
-// when it has dealt with the event and the process goes on; false passes
-// the event on to the next handler and, after the last one, to the
-// signal's default action, which ends the process.
-using ConsoleControlHandler = std::function<bool(ConsoleEvent)>;
-
-// Adds `handler` to the process's console control handlers; the one added
-// last is asked first. The first call blocks SIGINT, SIGQUIT, SIGHUP and
-// SIGTERM in the calling thread, and so in every thread it creates after
-// this call, and starts the control thread that waits for them. Call it
-// from the main thread before any other thread is started, so that no
-// thread receives these signals the ordinary way. Until the first call the
-// signals keep their default action.
-//
-// When every handler has passed an event on, the control thread restores
-// the signal's default action and raises it again, so the process ends as
-// that signal ends it. Returns false when the control thread cannot be
-// started; the handler is then not registered.
-bool AddConsoleControlHandler(ConsoleControlHandler handler);
+// Registers `handler` as the process's console control handler. Blocks the
+// four signals in the calling thread, which threads created afterwards
+// inherit (so call it before starting other threads), and waits for them
+// on a thread of its own, on which `handler` runs. When the handler returns
+// false, the signal's default action is restored and the signal raised
+// again, ending the process as if no handler had been registered. Until the
+// first call the signals keep their default action. A later call replaces
+// the handler. Returns false when the waiting thread cannot be started; the
+// signals are then left unblocked.
+bool SetConsoleControlHandler(ConsoleControlHandler handler);
 
 }  // namespace platform

@@ -14,6 +14,7 @@ namespace platform {
 namespace {
 
 constexpr size_t kMaxSystemName = 255;  // NAME_MAX of the shared-memory file system
+constexpr size_t kPopulateLimit = 64 * 1024;  // largest object mapped with MAP_POPULATE
 
 // The effective user id, asked once: every object name holds it and every
 // open checks it, so a connection would otherwise ask eight times.
@@ -111,7 +112,11 @@ bool SharedObject::OpenDescriptor(const std::string& objectName, size_t minSize)
 
 bool SharedObject::Map() {
   if (fd_ < 0 || data_ != nullptr) return data_ != nullptr;
-  void* data = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  // Small objects are mapped with their pages in place: a client maps them
+  // afresh for every request, and a page fault costs far more than the
+  // mapping of a few pages. Large ones are left to fault in as used.
+  const int populate = size_ <= kPopulateLimit ? MAP_POPULATE : 0;
+  void* data = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED | populate, fd_, 0);
   if (data == MAP_FAILED) return false;
   data_ = data;
   return true;

@@ -1,0 +1,80 @@
+#pragma once
+
+// Builds compiled agent files byte by byte, for the tests, the fuzzer's seeds
+// and the benchmark. Every helper returns the bytes as a std::string.
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "agentfile/PrayFormat.h"
+
+namespace agentfile::builder {
+
+// Four bytes: `value` little-endian.
+inline std::string Word(std::uint32_t value) {
+  std::string bytes(4, '\0');
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (8 * i));
+  return bytes;
+}
+
+// The magic alone: an agent file without blocks.
+inline std::string Magic() { return std::string(kMagic, kMagicSize); }
+
+// A zlib stream (header and Adler-32 check) of `data`.
+inline std::string Compress(const std::string& data, int level = Z_DEFAULT_COMPRESSION) {
+  uLongf length = compressBound(data.size());
+  std::string out(length, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &length,
+                reinterpret_cast<const Bytef*>(data.data()), data.size(), level) != Z_OK)
+    throw std::runtime_error("compress2 failed");
+  out.resize(length);
+  return out;
+}
+
+// A block header with the given fields; `name` is cut or NUL-padded to 128.
+inline std::string Header(const std::string& type, const std::string& name,
+                          std::uint32_t storedLength, std::uint32_t fullLength,
+                          std::uint32_t flags) {
+  std::string bytes = (type + std::string(4, '\0')).substr(0, 4);
+  bytes += (name + std::string(kNameSize, '\0')).substr(0, kNameSize);
+  return bytes + Word(storedLength) + Word(fullLength) + Word(flags);
+}
+
+// A block stored plain: its header and `data`.
+inline std::string PlainBlock(const std::string& type, const std::string& name,
+                              const std::string& data) {
+  auto length = static_cast<std::uint32_t>(data.size());
+  return Header(type, name, length, length, 0) + data;
+}
+
+// A block stored as a zlib stream of `data`, with the given non-zero flags.
+inline std::string CompressedBlock(const std::string& type, const std::string& name,
+                                   const std::string& data, std::uint32_t flags = 1) {
+  std::string stored = Compress(data);
+  return Header(type, name, static_cast<std::uint32_t>(stored.size()),
+                static_cast<std::uint32_t>(data.size()), flags) +
+         stored;
+}
+
+// A text of a tag block: its length, then its bytes.
+inline std::string Text(const std::string& text) {
+  return Word(static_cast<std::uint32_t>(text.size())) + text;
+}
+
+// The data of a tag block with these integer tags and text tags, in order.
+inline std::string TagData(const std::vector<std::pair<std::string, std::int32_t>>& integers,
+                           const std::vector<std::pair<std::string, std::string>>& textTags) {
+  std::string data = Word(static_cast<std::uint32_t>(integers.size()));
+  for (const auto& [key, value] : integers)
+    data += Text(key) + Word(static_cast<std::uint32_t>(value));
+  data += Word(static_cast<std::uint32_t>(textTags.size()));
+  for (const auto& [key, value] : textTags) data += Text(key) + Text(value);
+  return data;
+}
+
+}  // namespace agentfile::builder

@@ -1,0 +1,125 @@
+#include "agentfile/AgentFileReader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace agentfile {
+namespace {
+
+// No deflate stream inflates to more than 1032 times its length (a 258-byte
+// match coded in two bits). Room beyond that can never be used, so a full
+// length that claims more is not believed when allocating.
+constexpr std::uint64_t kMaxInflateRatio = 1032;
+
+std::unique_ptr<unsigned char[]> Allocate(std::size_t length) {
+  try {
+    return std::make_unique_for_overwrite<unsigned char[]>(length);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+std::optional<BlockData> DecodeBlockData(const BlockHeader& header,
+                                         std::unique_ptr<unsigned char[]> stored) {
+  if (header.flags == 0) return BlockData{std::move(stored), header.storedLength};
+  if (header.storedLength == 0) return std::nullopt;  // no zlib stream is empty
+  std::uint64_t room = std::uint64_t{header.fullLength} + 2;
+  room = std::min(room, (std::uint64_t{header.storedLength} + 1) * kMaxInflateRatio);
+  auto inflated = Allocate(room);
+  if (!inflated) return std::nullopt;
+  uLongf length = room;
+  if (uncompress(inflated.get(), &length, stored.get(), header.storedLength) != Z_OK)
+    return std::nullopt;
+  return BlockData{std::move(inflated), length};
+}
+
+AgentFileReader::~AgentFileReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+AgentFileReader::AgentFileReader(AgentFileReader&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      size_(other.size_),
+      position_(other.position_),
+      device_(other.device_),
+      inode_(other.inode_) {}
+
+AgentFileReader& AgentFileReader::operator=(AgentFileReader&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    size_ = other.size_;
+    position_ = other.position_;
+    device_ = other.device_;
+    inode_ = other.inode_;
+  }
+  return *this;
+}
+
+bool AgentFileReader::Open(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+  size_ = static_cast<std::uint64_t>(info.st_size);
+  position_ = 0;
+  device_ = info.st_dev;
+  inode_ = info.st_ino;
+  return true;
+}
+
+bool AgentFileReader::ReadAt(std::uint64_t offset, void* buffer, std::size_t length) const {
+  auto* out = static_cast<unsigned char*>(buffer);
+  while (length > 0) {
+    ssize_t got = ::pread(fd_, out, length, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    out += got;
+    offset += static_cast<std::uint64_t>(got);
+    length -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+bool AgentFileReader::CheckMagic() {
+  unsigned char magic[kMagicSize];
+  if (!ReadAt(0, magic, kMagicSize)) return false;
+  position_ = kMagicSize;
+  return std::memcmp(magic, kMagic, kMagicSize) == 0;
+}
+
+bool AgentFileReader::NextHeader(BlockHeader& header) {
+  unsigned char bytes[kBlockHeaderSize];
+  if (position_ > size_ || size_ - position_ < kBlockHeaderSize) return false;
+  if (!ReadAt(position_, bytes, kBlockHeaderSize)) return false;
+  header = DecodeBlockHeader(bytes);
+  position_ += kBlockHeaderSize;
+  return true;
+}
+
+std::optional<BlockData> AgentFileReader::ReadBlockData(const BlockHeader& header) {
+  std::uint64_t start = position_;
+  position_ += header.storedLength;
+  // Data that runs past the end of the file is never allocated.
+  if (start > size_ || size_ - start < header.storedLength) return std::nullopt;
+  auto stored = Allocate(header.storedLength);
+  if (!stored || !ReadAt(start, stored.get(), header.storedLength)) return std::nullopt;
+  return DecodeBlockData(header, std::move(stored));
+}
+
+}  // namespace agentfile

@@ -1,0 +1,66 @@
+#include "archive/VeskSyntaxTool.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "archive/SyntaxDescription.h"
+#include "archive/SyntaxListing.h"
+#include "archive/SyntaxTableText.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: vesk-syntax build TABLE.txt OUT.syntax\n"
+    "       vesk-syntax dump FILE.syntax\n"
+    "       vesk-syntax lookup FILE.syntax WORD\n";
+
+int Fail(std::ostream& err, const std::string& message) {
+  err << "vesk-syntax: " << message << std::endl;
+  return 1;
+}
+
+int Build(const std::string& tablePath, const std::string& outPath, std::ostream& err) {
+  std::ifstream in(tablePath, std::ios::binary);
+  if (!in) return Fail(err, tablePath + ": cannot open the file");
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return Fail(err, tablePath + ": cannot read the file");
+
+  SyntaxDescription description;
+  std::string error;
+  if (!ParseSyntaxTable(text.str(), description, error)) return Fail(err, tablePath + ": " + error);
+  if (!description.Save(outPath)) return Fail(err, outPath + ": cannot write the file");
+  return 0;
+}
+
+bool LoadOrReport(const std::string& path, SyntaxDescription& description, std::ostream& err) {
+  std::string error;
+  if (description.Load(path, error)) return true;
+  Fail(err, path + ": " + error);
+  return false;
+}
+
+}  // namespace
+
+int RunVeskSyntax(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  const std::string command = arguments.empty() ? "" : arguments[0];
+  if (command == "build" && arguments.size() == 3) return Build(arguments[1], arguments[2], err);
+
+  SyntaxDescription description;
+  if (command == "dump" && arguments.size() == 2) {
+    if (!LoadOrReport(arguments[1], description, err)) return 1;
+    DumpSyntax(description, out);
+    out.flush();
+    return 0;
+  }
+  if (command == "lookup" && arguments.size() == 3) {
+    if (!LoadOrReport(arguments[1], description, err)) return 1;
+    const bool found = LookupSyntax(description, arguments[2], out) > 0;
+    out.flush();
+    if (!found) return Fail(err, "no entry named '" + arguments[2] + "' in " + arguments[1]);
+    return 0;
+  }
+  err << kUsage;
+  err.flush();
+  return 2;
+}

@@ -1,0 +1,163 @@
+#include "archive/VeskSyntaxTool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "archive/ArchiveTestSupport.h"
+
+namespace {
+
+std::string TempPath(const std::string& name) { return testing::TempDir() + "vesk_syntax_test_" + name; }
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Result {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Result RunTool(const std::vector<std::string>& arguments) {
+  std::ostringstream out, err;
+  const int code = RunVeskSyntax(arguments, out, err);
+  return {code, out.str(), err.str()};
+}
+
+constexpr char kTable[] =
+    "title: Small world\n"
+    "category: Flow\n"
+    "category: Debugging\n"
+    "command | targ | a | agent | Flow | Sets TARG.\n"
+    "command | stop | | | Flow |\n"
+    "command | dbg: | *(DBG:) | subcommand | Debugging | Debugging commands.\n"
+    "DBG: | tack | a | agent | Debugging | Follows the agent's code.\n"
+    "agent | targ | | | Flow | The target.\n"
+    "string | sorc | iiii | family genus species event | Debugging | Script source.\n";
+
+class VeskSyntaxToolTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFile(table_, kTable);
+    ASSERT_EQ(RunTool({"build", table_, syntax_}).code, 0);
+  }
+  void TearDown() override {
+    std::remove(table_.c_str());
+    std::remove(syntax_.c_str());
+  }
+  const std::string table_ = TempPath("table.txt");
+  const std::string syntax_ = TempPath("out.syntax");
+};
+
+TEST_F(VeskSyntaxToolTest, BuildThenDumpShowsEveryEntry) {
+  const Result dump = RunTool({"dump", syntax_});
+  EXPECT_EQ(dump.code, 0) << dump.err;
+  EXPECT_EQ(dump.out,
+            "title: Small world\n"
+            "category 0: Flow\n"
+            "category 1: Debugging\n"
+            "command targ agent (agent) \xE2\x80\x94 Sets TARG.\n"
+            "command stop\n"
+            "command dbg: subcommand (subcommand) -> DBG: \xE2\x80\x94 Debugging commands.\n"
+            "string sorc integer integer integer integer (family genus species event) \xE2\x80\x94 Script source.\n"
+            "agent targ \xE2\x80\x94 The target.\n"
+            "DBG: tack agent (agent) \xE2\x80\x94 Follows the agent's code.\n");
+}
+
+TEST_F(VeskSyntaxToolTest, LookupListsTheWordInEveryTable) {
+  const Result targ = RunTool({"lookup", syntax_, "TARG"});
+  EXPECT_EQ(targ.code, 0);
+  EXPECT_EQ(targ.out,
+            "targ (command)\n"
+            "  arguments: agent (agent)\n"
+            "  category: Flow\n"
+            "  help: Sets TARG.\n"
+            "targ (agent)\n"
+            "  arguments: none\n"
+            "  category: Flow\n"
+            "  help: The target.\n");
+  const Result tack = RunTool({"lookup", syntax_, "tack"});
+  EXPECT_EQ(tack.out.substr(0, tack.out.find('\n')), "DBG: tack (command)");
+  const Result debug = RunTool({"lookup", syntax_, "dbg:"});
+  EXPECT_NE(debug.out.find("  followed by: a word of table 15 (DBG:)\n"), std::string::npos);
+
+  const Result missing = RunTool({"lookup", syntax_, "tock"});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "vesk-syntax: no entry named 'tock' in " + syntax_ + "\n");
+}
+
+TEST_F(VeskSyntaxToolTest, FilesThatAreNotSyntaxFilesFail) {
+  const std::string other = TempPath("other");
+  const std::pair<std::string, std::string> cases[] = {
+      {"not an archive", other + ": ZAR0002: Not a zoetrians archive"},
+      {archive_test::File(archive_test::Int32(12) + archive_test::Int32(5)),
+       other + ": not a syntax description of format version 6"},
+      {archive_test::File(archive_test::Int32(12) + archive_test::Int32(6) + archive_test::Int32(1000)),
+       other + ": archive_error"},
+  };
+  for (const auto& [bytes, message] : cases) {
+    WriteFile(other, bytes);
+    for (const char* command : {"dump", "lookup"}) {
+      std::vector<std::string> arguments = {command, other};
+      if (std::string(command) == "lookup") arguments.push_back("targ");
+      const Result result = RunTool(arguments);
+      EXPECT_EQ(result.code, 1);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err, "vesk-syntax: " + message + "\n");
+    }
+  }
+  std::remove(other.c_str());
+  EXPECT_EQ(RunTool({"dump", TempPath("missing")}).err,
+            "vesk-syntax: " + TempPath("missing") + ": cannot open the file\n");
+}
+
+TEST_F(VeskSyntaxToolTest, BuildErrorsNameFileAndLineAndKeepTheOldOutput) {
+  const std::string before = ReadFile(syntax_);
+  WriteFile(table_, std::string(kTable) + "command | kill | q | agent | Flow | x\n");
+  const Result result = RunTool({"build", table_, syntax_});
+  EXPECT_EQ(result.code, 1);
+  EXPECT_EQ(result.err, "vesk-syntax: " + table_ + ": line 10: unknown argument letter 'q'\n");
+  EXPECT_EQ(ReadFile(syntax_), before);
+
+  EXPECT_EQ(RunTool({"build", TempPath("no_table"), syntax_}).code, 1);
+  WriteFile(table_, kTable);
+  EXPECT_EQ(RunTool({"build", table_, TempPath("no_dir/out.syntax")}).err,
+            "vesk-syntax: " + TempPath("no_dir/out.syntax") + ": cannot write the file\n");
+}
+
+TEST(VeskSyntaxToolUsageTest, WrongArgumentsGiveUsageAndTwo) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{}, {"dump"}, {"build", "a"}, {"lookup", "a"}, {"what", "a", "b"}}) {
+    const Result result = RunTool(arguments);
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.err.substr(0, 18), "usage: vesk-syntax");
+  }
+}
+
+TEST(VeskSyntaxProgramTest, DumpOfANonSyntaxFileExitsWithOne) {
+  const char* bin = std::getenv("ZOETRIANS_BIN");
+  if (bin == nullptr) GTEST_SKIP() << "ZOETRIANS_BIN not set";
+  const std::string input = TempPath("program_input");
+  const std::string errors = TempPath("program_errors");
+  WriteFile(input, "hello");
+  const int status = std::system((std::string(bin) + "/vesk-syntax dump " + input + " 2>" + errors).c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadFile(errors), "vesk-syntax: " + input + ": ZAR0002: Not a zoetrians archive\n");
+  std::remove(input.c_str());
+  std::remove(errors.c_str());
+}
+
+}  // namespace

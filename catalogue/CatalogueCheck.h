@@ -1,0 +1,24 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace catalogue {
+
+// The catalogue-check program. `arguments` are its command-line arguments
+// without the program name: a language id, the main directory, then any
+// number of auxiliary directories.
+//
+// Loads each directory's catalogues in the language, merges them in order
+// into one catalogue (each directory is checked against everything merged
+// before it) and writes one line per tag, in byte order of the names, to
+// `out`: the name, ": " and its string count. Each line is flushed.
+//
+// With no directory, writes the usage line to `err` and returns 1. On a
+// catalogue error, writes its message as one line to `err`, writes nothing
+// to `out` and returns 1. Returns 0 after a complete run.
+int RunCatalogueCheck(const std::vector<std::string>& arguments, std::ostream& out,
+                      std::ostream& err);
+
+}  // namespace catalogue

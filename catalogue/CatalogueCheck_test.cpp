@@ -1,0 +1,166 @@
+#include "catalogue/CatalogueCheck.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "catalogue/CatalogueTestFolder.h"
+
+extern char** environ;
+
+namespace catalogue {
+namespace {
+
+const char kUsage[] =
+    "Specify language id and directories (starting with main, then auxiliary) as the command "
+    "line options\n";
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome RunLibrary(const std::vector<std::string>& arguments) {
+  std::ostringstream out, err;
+  const int status = RunCatalogueCheck(arguments, out, err);
+  return {status, out.str(), err.str()};
+}
+
+class CatalogueCheckTest : public ::testing::Test {
+ protected:
+  std::string Dir(const std::string& sub) const { return folder.Path() + "/" + sub; }
+
+  // Main folder with a plain tag, an override and tags whose names sort by
+  // bytes; two auxiliary folders that extend, shorten and override them.
+  void WriteThreeFolders() {
+    folder.Write("main/menu.catalogue",
+                 "TAG \"Menu\" \"File\" \"Edit\"\n"
+                 "TAG OVERRIDE \"Locked\" \"l1\"\n"
+                 "TAG \"apple\" \"a\"\n"
+                 "TAG \"Zebra\" \"z\" \"z\"\n");
+    folder.Write("main/menu-de.catalogue", "TAG \"Menu\" \"Datei\"\n");
+    folder.Write("main/app.catalogue", "TAG \"App\" \"x\" \"y\" \"z\"\nTAG \"Ap\" \"p\"\n");
+    folder.Write("aux1/more-EN.catalogue",
+                 "TAG \"Menu\" \"File\" \"Edit\" \"View\"\n"   // longer, agrees: replaces
+                 "TAG \"Locked\" \"q1\" \"q2\" \"q3\"\n"       // longer but main's is an override
+                 "TAG \"App\" \"x\"\n"                         // shorter: stays
+                 "TAG \"aux only\" \"n\"\n");
+    folder.Write("aux2/last.catalogue",
+                 "TAG OVERRIDE \"Zebra\" \"different\"\n"      // override: shorter, unchecked
+                 "TAG \"Menu\" \"File\"\n");
+  }
+
+  CatalogueTestFolder folder;
+};
+
+TEST_F(CatalogueCheckTest, UsageWithoutADirectory) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, std::vector<std::string>{"en-GB"}}) {
+    const Outcome outcome = RunLibrary(arguments);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, kUsage);
+    EXPECT_EQ(outcome.out, "");
+  }
+}
+
+TEST_F(CatalogueCheckTest, SingleFolderListsTagsInByteOrder) {
+  WriteThreeFolders();
+  const Outcome outcome = RunLibrary({"fr", Dir("main")});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.out, "Ap: 1\nApp: 3\nLocked: 1\nMenu: 2\nZebra: 2\napple: 1\n");
+  // German picks menu-de.catalogue, which lacks every other tag of menu.
+  EXPECT_EQ(RunLibrary({"de-AT", Dir("main")}).out, "Ap: 1\nApp: 3\nMenu: 1\n");
+
+  // Bytes of 128 and more sort after ASCII.
+  folder.Write("bytes/b.catalogue", "TAG \"\xC3\xA9t\xC3\xA9\" TAG \"z\" TAG \"\x7F\" TAG \"\"");
+  EXPECT_EQ(RunLibrary({"en", Dir("bytes")}).out, ": 0\nz: 0\n\x7F: 0\n\xC3\xA9t\xC3\xA9: 0\n");
+}
+
+TEST_F(CatalogueCheckTest, MergesAuxiliaryFoldersInOrder) {
+  WriteThreeFolders();
+  const Outcome outcome = RunLibrary({"en-GB", Dir("main"), Dir("aux1"), Dir("aux2")});
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out,
+            "Ap: 1\nApp: 3\nLocked: 1\nMenu: 3\nZebra: 1\napple: 1\naux only: 1\n");
+}
+
+TEST_F(CatalogueCheckTest, DisagreementOrBadFolderStopsWithoutListing) {
+  WriteThreeFolders();
+  folder.Write("clash/x.catalogue", "TAG \"Menu\" \"Fichier\"\n");
+  Outcome outcome = RunLibrary({"en", Dir("main"), Dir("aux1"), Dir("clash")});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err,
+            "Catalogue Error: CLE0019: Two tags with the same name \"Menu\" but different "
+            "contents at item 0\n");
+
+  outcome = RunLibrary({"en", Dir("main"), Dir("missing")});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err,
+            "Catalogue Error: CLE0002: Error reading directory \"" + Dir("missing") + "\"\n");
+}
+
+// Runs the built program with `arguments`, its output streams sent to files.
+Outcome RunProgram(const std::string& scratch, const std::vector<std::string>& arguments) {
+  const char* bin = std::getenv("ZOETRIANS_BIN");
+  const std::string program = std::string(bin ? bin : "bin") + "/catalogue-check";
+  const std::string outFile = scratch + "/stdout.txt", errFile = scratch + "/stderr.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  EXPECT_EQ(spawned, 0) << program;
+  int status = -1;
+  if (spawned == 0) waitpid(pid, &status, 0);
+  auto slurp = [](const std::string& path) {
+    std::ostringstream text;
+    text << std::ifstream(path, std::ios::binary).rdbuf();
+    return text.str();
+  };
+  const bool exited = spawned == 0 && WIFEXITED(status);
+  return {exited ? WEXITSTATUS(status) : -1, slurp(outFile), slurp(errFile)};
+}
+
+TEST_F(CatalogueCheckTest, ProgramEndToEnd) {
+  WriteThreeFolders();
+  const std::string scratch = Dir("scratch");
+  std::filesystem::create_directories(scratch);
+
+  Outcome outcome = RunProgram(scratch, {"en-GB", Dir("main"), Dir("aux1"), Dir("aux2")});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.out,
+            "Ap: 1\nApp: 3\nLocked: 1\nMenu: 3\nZebra: 1\napple: 1\naux only: 1\n");
+
+  outcome = RunProgram(scratch, {"en-GB"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, kUsage);
+
+  folder.Write("bad/x.catalogue", "TAG \"A\"\n\"x\" 12\n");
+  outcome = RunProgram(scratch, {"en-GB", Dir("main"), Dir("bad")});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "Catalogue Error: CLE0014: Unexpected number (\"" + Dir("bad") +
+                             "/x.catalogue\", line 1)\n");
+}
+
+}  // namespace
+}  // namespace catalogue

@@ -1,0 +1,61 @@
+#include "genome/Dnacomp.h"
+
+#include <optional>
+#include <string>
+
+#include "genome/Genome.h"
+#include "genome/GenomeComparison.h"
+
+namespace genome {
+namespace {
+
+constexpr int kVersionMajor = 0;
+constexpr int kVersionMinor = 1;
+constexpr std::string_view kBannerLead = "dnacomp (version ";
+constexpr std::string_view kUsage = "usage: dnacomp file1.gen file2.gen";
+constexpr std::string_view kErrorLead = "ERROR: ";
+constexpr std::string_view kUnexpectedFailure = "bugger.";
+constexpr std::string_view kQuietOption = "--quiet";
+
+// Writes one line to the error stream, after whatever the report holds.
+// A report stream that has already failed does not stop the line.
+void ErrorLine(std::ostream& out, std::ostream& err, std::string_view line) {
+  try {
+    out.flush();
+  } catch (...) {
+  }
+  err << line << '\n';
+  err.flush();
+}
+
+}  // namespace
+
+int RunDnacomp(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  const bool quiet = !args.empty() && args.front() == kQuietOption;
+  if (quiet) args = args.subspan(1);
+  const int trouble = quiet ? kExitTrouble : 0;
+
+  if (args.size() < 2) {
+    ErrorLine(out, err,
+              std::string(kBannerLead) + std::to_string(kVersionMajor) + "." +
+                  std::to_string(kVersionMinor) + ")");
+    ErrorLine(out, err, kUsage);
+    return trouble;
+  }
+
+  try {
+    const Genome a{std::string(args[0])};
+    const Genome b{std::string(args[1])};
+    const ComparisonCounts counts =
+        CompareGenomes(a, b, out, quiet ? ReportDetail::kSummaryOnly : ReportDetail::kFull);
+    if (!quiet) return 0;
+    return counts.differences == 0 ? kExitSame : kExitDifferent;
+  } catch (const Genome::Err& e) {
+    ErrorLine(out, err, std::string(kErrorLead) + e.what());
+  } catch (...) {
+    ErrorLine(out, err, kUnexpectedFailure);
+  }
+  return trouble;
+}
+
+}  // namespace genome
