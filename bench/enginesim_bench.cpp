@@ -23,13 +23,15 @@ BENCHMARK(BM_PollPaused);
 
 void BM_AgentListing(benchmark::State& state) {
   Request(state,
-          "enum 0 0 0 outv fmly outs \" \" outv gnus outs \" \" outv spcs outs \" \" outv unid outs \"\\n\" next ");
+          "enum 0 0 0 outv fmly outs \" \" outv gnus outs \" \" outv spcs outs \" \" outv unid outs \"\\n\" "
+          "next ");
 }
 BENCHMARK(BM_AgentListing);
 
 void BM_SourceQuery(benchmark::State& state) {
   Request(state,
-          "targ agnt 1001 doif targ = null outv 0 else outv 1 outs \" \" outv codf outs \" \" outv codg outs \" \" "
+          "targ agnt 1001 doif targ = null outv 0 else outv 1 outs \" \" outv codf outs \" \" outv codg outs "
+          "\" \" "
           "outv cods outs \" \" outv code outs \" \" outv codp outs \" \" endi");
 }
 BENCHMARK(BM_SourceQuery);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "enginesim/Lexer.h"
@@ -60,32 +61,37 @@ int VariableIndex(std::string_view lower, Word& word) {
   if (lower.size() != 4 || !std::isdigit(static_cast<unsigned char>(lower[2])) ||
       !std::isdigit(static_cast<unsigned char>(lower[3])))
     return -1;
-  std::string_view prefix = lower.substr(0, 2);
-  if (prefix == "va") word = Word::Va;
-  else if (prefix == "ov") word = Word::Ov;
-  else if (prefix == "mv") word = Word::Mv;
-  else return -1;
-  return (lower[2] - '0') * 10 + (lower[3] - '0');
+  constexpr std::pair<std::string_view, Word> kSpaces[] = {
+      {"va", Word::Va}, {"ov", Word::Ov}, {"mv", Word::Mv}};
+  for (const auto& [prefix, space] : kSpaces) {
+    if (lower.substr(0, 2) != prefix) continue;
+    word = space;
+    return (lower[2] - '0') * 10 + (lower[3] - '0');
+  }
+  return -1;
 }
 
 bool ParseRelation(std::string_view op, Relation& r) {
-  if (op == "eq" || op == "=") r = Relation::Eq;
-  else if (op == "ne" || op == "<>") r = Relation::Ne;
-  else if (op == "gt" || op == ">") r = Relation::Gt;
-  else if (op == "lt" || op == "<") r = Relation::Lt;
-  else if (op == "ge" || op == ">=") r = Relation::Ge;
-  else if (op == "le" || op == "<=") r = Relation::Le;
-  else return false;
-  return true;
+  constexpr std::pair<std::string_view, Relation> kRelations[] = {
+      {"eq", Relation::Eq}, {"=", Relation::Eq},  {"ne", Relation::Ne}, {"<>", Relation::Ne},
+      {"gt", Relation::Gt}, {">", Relation::Gt},  {"lt", Relation::Lt}, {"<", Relation::Lt},
+      {"ge", Relation::Ge}, {">=", Relation::Ge}, {"le", Relation::Le}, {"<=", Relation::Le},
+  };
+  for (const auto& [text, relation] : kRelations) {
+    if (op != text) continue;
+    r = relation;
+    return true;
+  }
+  return false;
 }
 
 // An open block while compiling.
 struct Block {
-  Op opener;                 // Doif (also after elif/else), Enum, Reps, Loop
-  std::string openerName;    // "doif", "elif", "else", "enum", "reps", "loop"
-  int start;                 // index of the opening statement
-  int test = -1;             // Doif chain: the test whose false jump is still open
-  std::vector<int> gotos;    // Doif chain: branch ends that jump past "endi"
+  Op opener;               // Doif (also after elif/else), Enum, Reps, Loop
+  std::string openerName;  // "doif", "elif", "else", "enum", "reps", "loop"
+  int start;               // index of the opening statement
+  int test = -1;           // Doif chain: the test whose false jump is still open
+  std::vector<int> gotos;  // Doif chain: branch ends that jump past "endi"
 };
 
 class Compiler {
@@ -239,13 +245,12 @@ class Compiler {
       case Op::Enum:
       case Op::Reps: {
         int s = Emit(command->op, name, t.offset);
-        for (const char* a = command->args; *a; ++a) program_.statements[s].args.push_back(ParseValue(name, 0));
+        for (const char* a = command->args; *a; ++a)
+          program_.statements[s].args.push_back(ParseValue(name, 0));
         Open(command->op, name, s);
         return;
       }
-      case Op::Loop:
-        Open(Op::Loop, name, Emit(Op::Loop, name, t.offset));
-        return;
+      case Op::Loop: Open(Op::Loop, name, Emit(Op::Loop, name, t.offset)); return;
       case Op::Next:
       case Op::Repe:
       case Op::Untl:
@@ -260,8 +265,7 @@ class Compiler {
         blocks_.pop_back();
         return;
       }
-      default:
-        break;
+      default: break;
     }
     int s = Emit(command->op, name, t.offset);
     for (const char* a = command->args; *a; ++a) {

@@ -104,6 +104,8 @@ EngineServer::~EngineServer() = default;
 
 bool EngineServer::Start(const ServerOptions& options, std::string& error) {
   if (!options.worldFile.empty() && !state_->sim.LoadWorld(options.worldFile, error)) return false;
+  // The world tells the name of the game it serves, whatever a world file says.
+  state_->sim.SetGameName(options.gameName);
   return state_->host.Create(options.gameName, options.capacity, error);
 }
 

@@ -51,8 +51,9 @@ class EngineServer {
   EngineServer(const EngineServer&) = delete;
   EngineServer& operator=(const EngineServer&) = delete;
 
-  // Loads the world (when `options.worldFile` is set) and creates the
-  // channel's objects for `options.gameName`, replacing stale ones left by
+  // Loads the world (when `options.worldFile` is set), names it after
+  // `options.gameName` (what "gnam" gives) and creates the channel's objects
+  // for that game, replacing stale ones left by
   // an engine that died. Returns false with a message in `error`.
   bool Start(const ServerOptions& options, std::string& error);
 

@@ -181,7 +181,7 @@ TEST_F(EngineProgramTest, LoadsTheWorldFileItIsGivenAndRefusesABadOne) {
   std::ofstream(world) << "game Tiny\nseed 1\nbreed 4 4 4 0 0 kept\nagent 4 4 4 1 1\n";
   std::string error;
   ASSERT_TRUE(engine.Start(gameName, registry, {"--world", world.string()}, error)) << error;
-  EXPECT_EQ(Run("outs gnam"), "Tiny");
+  EXPECT_EQ(Run("outs gnam"), gameName);  // the served game's, not the file's
   EXPECT_EQ(Run("outv totl 4 4 4"), "1");
   engine.Stop();
 

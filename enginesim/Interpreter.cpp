@@ -90,6 +90,12 @@ class Machine {
     return *a;
   }
 
+  // World::Matching, paid for: a scan of the world costs a step per 16 agents.
+  std::vector<int32_t> Matching(int32_t family, int32_t genus, int32_t species) {
+    budget_ -= static_cast<int64_t>(world_.Population() / 16);
+    return world_.Matching(family, genus, species);
+  }
+
   Value AgentValue(int32_t id) { return Value::AgentRef(world_.Find(id) ? id : kNoAgent); }
 
   Value Number(const Expr& e, const std::string& who) {
@@ -143,7 +149,7 @@ class Machine {
       case Word::Cmry: return Value::Real(world_.cameraY);
       case Word::Totl: {
         int32_t f = Int(e.args[0], e.name), g = Int(e.args[1], e.name), s = Int(e.args[2], e.name);
-        return Value::Int(static_cast<int32_t>(world_.Matching(f, g, s).size()));
+        return Value::Int(static_cast<int32_t>(Matching(f, g, s).size()));
       }
       case Word::Rand: {
         int32_t low = Int(e.args[0], e.name);
@@ -210,11 +216,12 @@ class Machine {
       return Holds(c.relation, a.AsFloat(), b.AsFloat());
     }
     if (a.kind != b.kind)
-      Fail(texts::BadArgument(who, std::string("a value like ") + Described(a) + " on the right",
-                              Described(b)));
+      Fail(texts::BadArgument(
+          who, std::string("a value of the same kind as the left one (") + Described(a) + ")", Described(b)));
     if (a.kind == Value::Kind::String) return Holds(c.relation, a.text, b.text);
     if (c.relation != Relation::Eq && c.relation != Relation::Ne)
-      Fail(texts::BadArgument(who, "\"eq\" or \"ne\" between agents", texts::Quote(RelationName(c.relation))));
+      Fail(
+          texts::BadArgument(who, "\"eq\" or \"ne\" between agents", texts::Quote(RelationName(c.relation))));
     return Holds(c.relation, a.agent, b.agent);
   }
 
@@ -269,9 +276,12 @@ class Machine {
     switch (s.op) {
       case Op::Outv: {
         Value v = Eval(s.args[0]);
-        if (v.kind == Value::Kind::Agent) Print(std::to_string(v.agent));
-        else if (v.IsNumber()) Print(FormatNumber(v));
-        else Fail(texts::BadArgument(s.name, "a number or an agent", Described(v)));
+        if (v.kind == Value::Kind::Agent)
+          Print(std::to_string(v.agent));
+        else if (v.IsNumber())
+          Print(FormatNumber(v));
+        else
+          Fail(texts::BadArgument(s.name, "a number or an agent", Described(v)));
         break;
       }
       case Op::Outs: Print(String(s.args[0], s.name)); break;
@@ -308,9 +318,10 @@ class Machine {
       }
       case Op::Rtar: {
         int32_t f = Int(s.args[0], s.name), g = Int(s.args[1], s.name), sp = Int(s.args[2], s.name);
-        std::vector<int32_t> ids = world_.Matching(f, g, sp);
-        run_.targ = ids.empty() ? kNoAgent
-                                : ids[static_cast<size_t>(world_.Random(0, static_cast<int32_t>(ids.size()) - 1))];
+        std::vector<int32_t> ids = Matching(f, g, sp);
+        run_.targ = ids.empty()
+                        ? kNoAgent
+                        : ids[static_cast<size_t>(world_.Random(0, static_cast<int32_t>(ids.size()) - 1))];
         break;
       }
       case Op::Cmrt: {
@@ -360,14 +371,16 @@ class Machine {
       case Op::DbgPaws: world_.paused = true; break;
       case Op::DbgTock:
         if (!run_.isRequest) Fail(texts::NotInAgentScript(s.name));
-        budget_ -= std::max<int64_t>(kTickCost, static_cast<int64_t>(world_.LivingCount()));
+        budget_ -= std::max<int64_t>(kTickCost, static_cast<int64_t>(world_.Population()));
         world_.Tick();
         break;
       case Op::DbgTack: {
         if (!run_.isRequest) Fail(texts::NotInAgentScript(s.name));
         int32_t id = AgentId(s.args[0], s.name, true);
-        if (id != kNoAgent && id == world_.followed) world_.StepAgent(*world_.Find(id));
-        else world_.followed = id;
+        if (id != kNoAgent && id == world_.followed)
+          budget_ -= kTickCost * world_.StepFollowed(id);
+        else
+          world_.followed = id;
         break;
       }
       case Op::DbgFlsh: ++world_.inputFlushes; break;
@@ -378,8 +391,8 @@ class Machine {
           csv += std::to_string(k.family) + "," + std::to_string(k.genus) + "," + std::to_string(k.species) +
                  "," + std::to_string(k.event) + "," + std::to_string(p.runs) + "," +
                  std::to_string(p.statements) + "," +
-                 FormatNumber(Value::Real(p.runs ? static_cast<float>(p.statements) / static_cast<float>(p.runs)
-                                                 : 0.0f)) +
+                 FormatNumber(Value::Real(
+                     p.runs ? static_cast<float>(p.statements) / static_cast<float>(p.runs) : 0.0f)) +
                  "\n";
         }
         Print(csv);
@@ -406,7 +419,7 @@ class Machine {
       case Op::Enum: {
         int32_t f = Int(s.args[0], s.name), g = Int(s.args[1], s.name), sp = Int(s.args[2], s.name);
         Frame frame;
-        frame.ids = world_.Matching(f, g, sp);
+        frame.ids = Matching(f, g, sp);
         if (frame.ids.empty()) {
           next = static_cast<size_t>(s.jump);
           break;
@@ -417,7 +430,8 @@ class Machine {
         break;
       }
       case Op::Next: {
-        if (run_.frames.empty() || run_.frames.back().op != Op::Enum) Fail(texts::NoMatching(s.name, "\"enum\""));
+        if (run_.frames.empty() || run_.frames.back().op != Op::Enum)
+          Fail(texts::NoMatching(s.name, "\"enum\""));
         Frame& f = run_.frames.back();
         while (++f.at < f.ids.size() && !world_.Find(f.ids[f.at])) {
         }
@@ -443,10 +457,13 @@ class Machine {
         break;
       }
       case Op::Repe: {
-        if (run_.frames.empty() || run_.frames.back().op != Op::Reps) Fail(texts::NoMatching(s.name, "\"reps\""));
+        if (run_.frames.empty() || run_.frames.back().op != Op::Reps)
+          Fail(texts::NoMatching(s.name, "\"reps\""));
         Frame& f = run_.frames.back();
-        if (--f.remaining > 0) next = static_cast<size_t>(s.jump);
-        else run_.frames.pop_back();
+        if (--f.remaining > 0)
+          next = static_cast<size_t>(s.jump);
+        else
+          run_.frames.pop_back();
         break;
       }
     }

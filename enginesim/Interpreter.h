@@ -22,10 +22,10 @@ struct ScriptKey {
 // One open "enum" or "reps" block of a running script.
 struct Frame {
   Op op = Op::Enum;
-  std::vector<int32_t> ids;        // Enum: the agents to visit, by unique id
-  size_t at = 0;                   // Enum: index into ids of the current agent
-  int32_t savedTarg = kNoAgent;    // Enum: TARG before the block, restored after it
-  int64_t remaining = 0;           // Reps: passes still to run
+  std::vector<int32_t> ids;      // Enum: the agents to visit, by unique id
+  size_t at = 0;                 // Enum: index into ids of the current agent
+  int32_t savedTarg = kNoAgent;  // Enum: TARG before the block, restored after it
+  int64_t remaining = 0;         // Reps: passes still to run
 };
 
 // The state of one running piece of VESK: a request's text, or the event
@@ -33,14 +33,14 @@ struct Frame {
 // over: `program` is reset then.
 struct ScriptRun {
   std::shared_ptr<const Program> program;
-  ScriptKey key;            // agents only: which script this is
-  size_t pc = 0;            // index of the next statement
+  ScriptKey key;  // agents only: which script this is
+  size_t pc = 0;  // index of the next statement
   int32_t targ = kNoAgent;
   int32_t ownr = kNoAgent;  // the agent whose script this is; null for requests
   std::array<Value, 100> va;
   std::vector<Frame> frames;
-  int32_t waitLeft = 0;     // > 0 while a "wait" at pc holds the script
-  bool isRequest = false;   // requests may tick the world and read the trace; scripts may not
+  int32_t waitLeft = 0;    // > 0 while a "wait" at pc holds the script
+  bool isRequest = false;  // requests may tick the world and read the trace; scripts may not
 
   bool Running() const { return program && pc < program->statements.size(); }
   // Source offset of the statement at pc, -1 when the script is over.

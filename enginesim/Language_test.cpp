@@ -2,12 +2,15 @@
 // and the errors the engine answers with.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "enginesim/SimEngine.h"
 #include "enginesim/SimTexts.h"
+#include "enginesim/Words.h"
 
 namespace enginesim {
 namespace {
@@ -108,6 +111,10 @@ TEST(LanguageTest, ErrorsNameTheProblemAndDropTheOutput) {
       {"targ 5", texts::BadArgument("targ", "an agent", "an integer")},
       {"kill null", texts::BadArgument("kill", "an agent", "null")},
       {"doif 1 x 2 endi", texts::BadArgument("doif", "a relational operator", "\"x\"")},
+      {"doif \"a\" = 1 endi",
+       texts::BadArgument("doif", "a value of the same kind as the left one (a string)", "an integer")},
+      {"doif va00 eq null endi",
+       texts::BadArgument("doif", "a value of the same kind as the left one (an integer)", "null")},
       {"doif null gt null endi", texts::BadArgument("doif", "\"eq\" or \"ne\" between agents", "\"gt\"")},
       {"outv posx", texts::NoTarget("posx")},
       {"outv ov00", texts::NoTarget("ov00")},
@@ -150,12 +157,12 @@ TEST(LanguageTest, EnumClosedByTheWrongWordNamesWhatIsExpected) {
 // Random texts made of the subset's words and some junk: every one gets a
 // reply, none crashes or hangs.
 TEST(LanguageTest, RandomTextsAlwaysGetAReply) {
-  const char* pieces[] = {"doif", "elif", "else", "endi", "enum", "next", "reps", "repe", "loop", "untl",
-                          "ever", "outv", "outs", "targ", "seta", "setv", "addv", "divv", "kill", "agnt",
+  const char* pieces[] = {"doif", "elif", "else", "endi", "enum", "next", "reps", "repe", "loop",  "untl",
+                          "ever", "outv", "outs", "targ", "seta", "setv", "addv", "divv", "kill",  "agnt",
                           "null", "hots", "tack", "trck", "va00", "ov01", "mv02", "game", "\"s\"", "1",
-                          "0", "-3", "2.5", "=", "<>", "and", "or", "dbg:", "tock", "tack", "poll", "posx",
-                          "unid", "rand", "sorc", "vtos", "stop", "wait", "mesg", "writ", "cmrt", "rtar",
-                          "*", "\n", "[", "\"", "'a'", "%1", "xyzzy"};
+                          "0",    "-3",   "2.5",  "=",    "<>",   "and",  "or",   "dbg:", "tock",  "tack",
+                          "poll", "posx", "unid", "rand", "sorc", "vtos", "stop", "wait", "mesg",  "writ",
+                          "cmrt", "rtar", "*",    "\n",   "[",    "\"",   "'a'",  "%1",   "xyzzy"};
   std::mt19937 rng(7);
   SimEngine engine;
   for (int i = 0; i < 3000; ++i) {
@@ -169,6 +176,19 @@ TEST(LanguageTest, RandomTextsAlwaysGetAReply) {
     EXPECT_TRUE(r.status == 0 || !r.text.empty()) << text;
   }
   EXPECT_EQ(Execute(engine, "outv 1").text, "1");
+}
+
+// README.md is what the author of the syntax description works from, so
+// every word the interpreter knows must be in its tables.
+TEST(LanguageTest, ReadmeListsEveryWord) {
+  std::ifstream in(ENGINESIM_README);
+  ASSERT_TRUE(in) << ENGINESIM_README;
+  std::stringstream readme;
+  readme << in.rdbuf();
+  for (const CommandWord& c : AllCommands())
+    EXPECT_NE(readme.str().find("`" + std::string(c.name) + "`"), std::string::npos) << c.name;
+  for (const ValueWord& v : AllValueWords())
+    EXPECT_NE(readme.str().find("`" + std::string(v.name) + "`"), std::string::npos) << v.name;
 }
 
 }  // namespace

@@ -35,9 +35,9 @@ enum class Word {
 // One r-value: a literal, or a value word with its own arguments.
 struct Expr {
   Word word = Word::Literal;
-  std::string name;   // the word as written (lower case), for error texts
-  Value literal;      // Literal only
-  int index = 0;      // Va, Ov, Mv: the variable's number 0..99
+  std::string name;  // the word as written (lower case), for error texts
+  Value literal;     // Literal only
+  int index = 0;     // Va, Ov, Mv: the variable's number 0..99
   std::vector<Expr> args;
 
   bool IsVariable() const {
@@ -62,8 +62,8 @@ struct Condition {
 
 struct Statement {
   Op op = Op::Endi;
-  std::string name;   // the command as written (lower case), "dbg: outs" for namespaced ones
-  int offset = 0;     // of the command word in the source; what "codp" reports
+  std::string name;  // the command as written (lower case), "dbg: outs" for namespaced ones
+  int offset = 0;    // of the command word in the source; what "codp" reports
   std::vector<Expr> args;
   Condition condition;  // Doif, ElifTest, Untl
   int jump = -1;        // statement index a block statement may continue at

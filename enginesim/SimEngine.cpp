@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "enginesim/Compiler.h"
 #include "enginesim/Interpreter.h"
+#include "enginesim/SampleWorld.h"
 #include "enginesim/SimTexts.h"
 #include "enginesim/World.h"
 #include "enginesim/WorldFile.h"
@@ -84,6 +84,11 @@ void SimEngine::Tick() {
   std::lock_guard<std::mutex> lock(mu_);
   if (world_->paused || world_->followed != kNoAgent) return;
   world_->Tick();
+}
+
+void SimEngine::SetGameName(const std::string& name) {
+  std::lock_guard<std::mutex> lock(mu_);
+  world_->gameName = name;
 }
 
 bool SimEngine::Halted() const {

@@ -45,6 +45,10 @@ class SimEngine {
   // every ~100 ms regardless.
   void Tick();
 
+  // Sets the game name that "gnam" gives (a world file's "game" line sets it
+  // too, so a program that takes a name of its own sets it after LoadWorld).
+  void SetGameName(const std::string& name);
+
   // Whether Tick currently does nothing: paused, or an agent is followed.
   bool Halted() const;
   // World ticks so far, whoever asked for them.

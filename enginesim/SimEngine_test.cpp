@@ -62,10 +62,10 @@ std::string TrackText(int id) {
 
 std::string CycleText(int u, int f, int g, int s) {
   std::string U = std::to_string(u), F = std::to_string(f), G = std::to_string(g), S = std::to_string(s);
-  return "doif agnt " + U + " <> null " + "seta va00 null seta va01 null enum " + F + " " + G + " " + S + " " +
-         "doif unid = " + U + " seta va01 va00 endi " + "seta va00 targ next " +
-         "doif va01 eq null seta va01 va00 endi " + "targ va01 " + "else rtar " + F + " " + G + " " + S + " " +
-         "endi outv unid";
+  return "doif agnt " + U + " <> null " + "seta va00 null seta va01 null enum " + F + " " + G + " " + S +
+         " " + "doif unid = " + U + " seta va01 va00 endi " + "seta va00 targ next " +
+         "doif va01 eq null seta va01 va00 endi " + "targ va01 " + "else rtar " + F + " " + G + " " + S +
+         " " + "endi outv unid";
 }
 
 // The unique ids of the agent listing, which must come in groups of four.
@@ -117,7 +117,7 @@ TEST(SimEngineTest, PausePlayTogglesAndHaltsTheClockButNotTock) {
   EXPECT_EQ(Ok(engine, kPollPaused), "0");
 }
 
-TEST(SimEngineTest, FollowingAnAgentStepsOnlyItsCode) {
+TEST(SimEngineTest, FollowingHaltsTheClockAndEachStepRunsOneStatementOfTheAgent) {
   SimEngine engine;
   EXPECT_EQ(Ok(engine, kPollFollowed), "-1");
   // Follow Agent's Code from the watch window of the first critter.
@@ -128,15 +128,18 @@ TEST(SimEngineTest, FollowingAnAgentStepsOnlyItsCode) {
   engine.Tick();
   EXPECT_EQ(engine.TickCount(), ticks);
 
-  std::string others = Ok(engine, Target(kCritters[1]) + " outv posx outv codp");
-  std::set<std::string> seen;
+  const std::string query = Target(kCritters[0]) + " outv codp outs \" \" outv ov00";
+  std::vector<std::string> seen;
   for (int i = 0; i < 12; ++i) {  // StepOnce while following
     Ok(engine, "dbg: tack agnt " + std::to_string(kCritters[0]));
-    seen.insert(Ok(engine, Target(kCritters[0]) + " outv codp outs \" \" outv ov00"));
+    EXPECT_GT(engine.TickCount(), ticks) << "a step ticks the world";
+    ticks = engine.TickCount();
+    seen.push_back(Ok(engine, query));
+    if (i > 0 && seen[i - 1].substr(0, 3) != "-1 ") {
+      EXPECT_NE(seen[i], seen[i - 1]) << "one statement on";
+    }
   }
-  EXPECT_GT(seen.size(), 3u) << "the followed agent's position advances";
-  EXPECT_EQ(Ok(engine, Target(kCritters[1]) + " outv posx outv codp"), others) << "nothing else moves";
-  EXPECT_EQ(engine.TickCount(), ticks);
+  EXPECT_GT(std::set<std::string>(seen.begin(), seen.end()).size(), 6u);
 
   Ok(engine, "dbg: tack null");
   EXPECT_EQ(Ok(engine, kPollFollowed), "-1");
@@ -305,6 +308,13 @@ TEST(SimEngineTest, CycleClassifierGoesBackwardsAndWrapsToTheLast) {
   Ok(engine, "kill agnt " + std::to_string(kCritters[1]));
   std::string other = Ok(engine, CycleText(kCritters[1], 2, 13, 5000));  // gone: rtar picks one
   EXPECT_TRUE(other == std::to_string(kCritters[0]) || other == std::to_string(kCritters[2])) << other;
+}
+
+TEST(SimEngineTest, GameNameCanBeSetByTheProgram) {
+  SimEngine engine;
+  EXPECT_EQ(Ok(engine, "outs gnam"), "Sample World");
+  engine.SetGameName("Test Garden");
+  EXPECT_EQ(Ok(engine, "outs gnam"), "Test Garden");
 }
 
 TEST(SimEngineTest, OnlyExecuteRequestsAreServed) {

@@ -25,9 +25,7 @@ std::string BadArgument(std::string_view command, std::string_view wanted, std::
   return r;
 }
 
-std::string NotACommand(std::string_view word) {
-  return Quote(word) + " is a value, not a command";
-}
+std::string NotACommand(std::string_view word) { return Quote(word) + " is a value, not a command"; }
 
 std::string MissingArgument(std::string_view command) {
   return "missing argument: the text ends before " + Quote(command) + " has all its arguments";
@@ -55,8 +53,8 @@ std::string NoMatching(std::string_view closer, std::string_view openers) {
 }
 
 std::string NoScript(int32_t family, int32_t genus, int32_t species, int32_t event) {
-  return "no script " + std::to_string(family) + " " + std::to_string(genus) + " " +
-         std::to_string(species) + " " + std::to_string(event);
+  return "no script " + std::to_string(family) + " " + std::to_string(genus) + " " + std::to_string(species) +
+         " " + std::to_string(event);
 }
 
 std::string BadNumber(std::string_view word) { return "bad number " + Quote(word); }

@@ -15,9 +15,9 @@ struct Value {
   enum class Kind { Integer, Float, String, Agent };
 
   Kind kind = Kind::Integer;
-  int32_t integer = 0;   // Integer
-  float real = 0;        // Float
-  std::string text;      // String
+  int32_t integer = 0;       // Integer
+  float real = 0;            // Float
+  std::string text;          // String
   int32_t agent = kNoAgent;  // Agent: unique id, kNoAgent for null
 
   static Value Int(int32_t v) { Value r; r.integer = v; return r; }

@@ -57,8 +57,8 @@ std::vector<int32_t> World::Matching(int32_t family, int32_t genus, int32_t spec
 }
 
 size_t World::LivingCount() const {
-  return static_cast<size_t>(std::count_if(agents_.begin(), agents_.end(),
-                                           [](const auto& entry) { return !entry.second.dead; }));
+  return static_cast<size_t>(
+      std::count_if(agents_.begin(), agents_.end(), [](const auto& entry) { return !entry.second.dead; }));
 }
 
 void World::Kill(Agent& agent) {
@@ -111,6 +111,7 @@ void World::StepAgent(Agent& agent) {
   int64_t budget = 1;
   std::string error;
   RunEnd end = Run(*this, agent.run, budget, nullptr, error);
+  if (budget <= 0) ++agent.statementsRun;  // a statement ran (a scan of the world may cost more)
   if (end == RunEnd::Failed) {
     const ScriptKey& k = agent.run.key;
     Trace("error in script " + std::to_string(k.family) + " " + std::to_string(k.genus) + " " +
@@ -136,6 +137,18 @@ void World::Tick() {
     cameraX = t->x;
     cameraY = t->y;
   }
+}
+
+int World::StepFollowed(int32_t id) {
+  int taken = 0;
+  for (Agent* a = Find(id); a && taken < kMaxStepTicks; a = Find(id)) {
+    uint64_t before = a->statementsRun;
+    Tick();
+    ++taken;
+    a = Find(id);
+    if (!a || a->statementsRun != before) break;
+  }
+  return taken;
 }
 
 void World::Births() {

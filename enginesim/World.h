@@ -25,15 +25,16 @@ struct Agent {
   int32_t timerLeft = 0;       // ticks until the next start of its timer script
   int32_t pendingEvent = -1;   // event sent by "mesg writ", started when idle
   int64_t diesAt = -1;         // tick at which it dies of age, -1 never
+  uint64_t statementsRun = 0;  // statements its scripts ran, for single-stepping
   bool dead = false;           // killed; removed from the world by Reap
 };
 
 // A kind of agent: the classifier with its timer rate and life span.
 struct Breed {
   int32_t family = 0, genus = 0, species = 0;
-  int32_t timerRate = 5;   // ticks between timer script starts
-  int32_t lifespan = 0;    // ticks a born agent lives, 0 for ever
-  bool born = false;       // agents of this kind are born as the world ticks
+  int32_t timerRate = 5;  // ticks between timer script starts
+  int32_t lifespan = 0;   // ticks a born agent lives, 0 for ever
+  bool born = false;      // agents of this kind are born as the world ticks
 };
 
 // An event script: its source as "outs sorc" prints it, and its compiled form.
@@ -76,6 +77,8 @@ class World {
   // Unique ids of living agents whose classifier matches; 0 matches any.
   std::vector<int32_t> Matching(int32_t family, int32_t genus, int32_t species) const;
   size_t LivingCount() const;
+  // Agents held, dead ones not yet reaped included; constant time.
+  size_t Population() const { return agents_.size(); }
 
   // --- changes ---
   // Marks the agent dead and lets go of it as followed or tracked agent.
@@ -91,6 +94,11 @@ class World {
   // One agent's share of a tick: its script runs one statement (or its wait
   // counts down), or, when idle, its timer counts down.
   void StepAgent(Agent& agent);
+  // One step of a followed agent's code: ticks the world until the agent
+  // has run one statement, at most kMaxStepTicks times, and returns the
+  // number of ticks. Ends early when the agent dies.
+  int StepFollowed(int32_t id);
+  static constexpr int kMaxStepTicks = 100;
   // Appends to the debug trace, dropping its oldest half when it would grow
   // past kMaxTrace.
   void Trace(std::string_view text);
@@ -100,23 +108,23 @@ class World {
   void Seed(uint64_t seed) { rng_ = seed; }
 
   static constexpr size_t kMaxTrace = 1u << 20;
-  static constexpr size_t kMaxAgents = 10000;
+  static constexpr size_t kMaxAgents = 2000;  // an agent takes some 10 KiB
 
   // --- the engine's debug state, read and written by the interpreter ---
   std::string gameName = "Sample World";
   bool paused = false;
-  int32_t followed = kNoAgent;    // "dbg: tack": agent single-stepped by requests
-  int32_t tracked = kNoAgent;     // "trck": agent the camera follows
-  int32_t hotspot = kNoAgent;     // the agent under the pointer
+  int32_t followed = kNoAgent;  // "dbg: tack": agent single-stepped by requests
+  int32_t tracked = kNoAgent;   // "trck": agent the camera follows
+  int32_t hotspot = kNoAgent;   // the agent under the pointer
   float cameraX = 400, cameraY = 300;
-  int64_t ticks = 0;              // world ticks so far
-  uint64_t inputFlushes = 0;      // "dbg: flsh" count; the world has no input queue of its own
-  std::string trace;              // debug trace not yet fetched by "dbg: poll"
+  int64_t ticks = 0;          // world ticks so far
+  uint64_t inputFlushes = 0;  // "dbg: flsh" count; the world has no input queue of its own
+  std::string trace;          // debug trace not yet fetched by "dbg: poll"
   std::map<ScriptKey, ProfileEntry> profile;
   std::map<std::string, Value> gameVariables;  // game "name"
-  int32_t birthEvery = 0;         // ticks between births, 0 for none
-  int32_t maxAgents = 0;          // no births while this many agents live
-  int32_t pointerEvery = 5;       // ticks between moves of the pointer
+  int32_t birthEvery = 0;                      // ticks between births, 0 for none
+  int32_t maxAgents = 0;                       // no births while this many agents live
+  int32_t pointerEvery = 5;                    // ticks between moves of the pointer
 
  private:
   std::map<int32_t, Agent> agents_;  // by unique id; ordered, so listings are sorted

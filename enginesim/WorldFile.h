@@ -13,7 +13,4 @@ namespace enginesim {
 // `world` is then unspecified.
 bool ParseWorld(std::string_view text, const std::string& name, World& world, std::string& error);
 
-// The sample world that SimEngine starts with, in the same format.
-extern const char kSampleWorld[];
-
 }  // namespace enginesim

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <string>
 
+#include "enginesim/SampleWorld.h"
 #include "enginesim/SimEngine.h"
+#include "enginesim/SimTexts.h"
 
 namespace enginesim {
 namespace {
@@ -49,7 +51,8 @@ class WorldFileTest : public testing::Test {
 TEST_F(WorldFileTest, LoadsAgentsScriptsAndName) {
   std::string error;
   ASSERT_TRUE(engine.LoadWorld(Write("small.world", kSmallWorld), error)) << error;
-  EXPECT_EQ(Ok("enum 0 0 0 outv fmly outs \" \" outv gnus outs \" \" outv spcs outs \" \" outv unid outs \"\\n\" next "),
+  EXPECT_EQ(Ok("enum 0 0 0 outv fmly outs \" \" outv gnus outs \" \" outv spcs outs \" \" outv unid outs "
+               "\"\\n\" next "),
             "4 2 10 1000\n4 2 10 1001\n4 9 1 1002\n");
   EXPECT_EQ(Ok("outs gnam"), "Beetle Garden");
   EXPECT_EQ(Ok("outs sorc 4 2 10 9"), "* Beetle: creep along.\r\n  mvby 1 0\r\n  addv ov00 1");
@@ -64,6 +67,7 @@ TEST_F(WorldFileTest, BadFilesNameFileAndLineAndKeepTheWorld) {
   const std::string cases[][2] = {
       {"seed 1\nplanet 3\n", ":2: unknown line \"planet\""},
       {"seed x\n", ":1: \"x\" is not a whole number"},
+      {breed + "script 4 2 10 9\nouts \"a" + '\0' + "b\"\nendscript\n", ":3: the line holds a zero byte"},
       {"seed 1 2\n", ":1: \"seed\" wants the form: seed N"},
       {"breed 0 2 10 2 0 kept\n", ":1: 0 is out of range (1 to 255)"},
       {"breed 4 2 10 2 0 maybe\n", ":1: \"maybe\" is neither born nor kept"},
@@ -84,6 +88,8 @@ TEST_F(WorldFileTest, BadFilesNameFileAndLineAndKeepTheWorld) {
   std::string missing = testing::TempDir() + "/no-such-dir/none.world";
   EXPECT_FALSE(engine.LoadWorld(missing, error));
   EXPECT_EQ(error, missing + ": cannot be read");
+  EXPECT_FALSE(engine.LoadWorld(testing::TempDir(), error));
+  EXPECT_EQ(error, testing::TempDir() + ": cannot be read");
   EXPECT_EQ(Ok("enum 0 0 0 outv unid outs \" \" next outs gnam"), before);
 }
 
@@ -101,8 +107,9 @@ TEST_F(WorldFileTest, AScriptThatFailsStopsAndLeavesALineInTheTrace) {
       << error;
   for (int i = 0; i < 4; ++i) engine.Tick();
   std::string trace = Ok("dbg: poll");
-  EXPECT_NE(trace.find("error in script 4 2 10 9 of agent 1000: no target: \"mvby\" needs TARG, which is null\n"),
-            std::string::npos)
+  EXPECT_NE(
+      trace.find("error in script 4 2 10 9 of agent 1000: no target: \"mvby\" needs TARG, which is null\n"),
+      std::string::npos)
       << trace;
   EXPECT_EQ(Ok("targ agnt 1000 outv posx"), "0");
 }
@@ -120,6 +127,17 @@ TEST_F(WorldFileTest, AgentScriptsMayNotTickTheWorld) {
   for (int i = 0; i < 3; ++i) engine.Tick();
   EXPECT_EQ(engine.TickCount(), 3);
   EXPECT_NE(Ok("dbg: poll").find("\"dbg: tock\" can only be sent to the engine"), std::string::npos);
+}
+
+TEST_F(WorldFileTest, ABigWorldStillBoundsEveryRequest) {
+  std::string text = "breed 4 2 10 0 0 kept\n";
+  for (int i = 0; i < 2000; ++i) text += "agent 4 2 10 " + std::to_string(i) + " 0\n";
+  std::string error;
+  ASSERT_TRUE(engine.LoadWorld(Write("big.world", text), error)) << error;
+  EXPECT_EQ(Ok("outv totl 0 0 0"), "2000");
+  EXPECT_EQ(engine.HandleRequest("execute\nloop enum 7 7 7 next ever").text, texts::kRunsTooLong);
+  EXPECT_FALSE(engine.LoadWorld(Write("too-big.world", text + "agent 4 2 10 0 0\n"), error));
+  EXPECT_NE(error.find(":2002: more than 2000 agents"), std::string::npos) << error;
 }
 
 TEST(SampleWorldTest, TheBuiltInWorldParses) {
