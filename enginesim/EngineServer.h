@@ -53,8 +53,8 @@ class EngineServer {
 
   // Loads the world (when `options.worldFile` is set), names it after
   // `options.gameName` (what "gnam" gives) and creates the channel's objects
-  // for that game, replacing stale ones left by
-  // an engine that died. Returns false with a message in `error`.
+  // for that game, replacing stale ones left by an engine that died.
+  // Returns false with a message in `error`.
   bool Start(const ServerOptions& options, std::string& error);
 
   // Serves requests one at a time, and ticks the world, until `stop` is
