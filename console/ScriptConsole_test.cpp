@@ -1,6 +1,10 @@
 // Runs the real VESK program against the real sample engine.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -183,6 +187,73 @@ TEST_F(ConsoleTest, ControlEventWhileConnectingEndsTheProcessWithoutTheHandler) 
   EXPECT_EQ(console.output(),
             std::string(console::kBanner) + "\nTrying to connect to " + gameName + "...\n");
   EXPECT_EQ(CallLog(), "connect\n");
+}
+
+// On a terminal the console edits lines and keeps their history: the Up key
+// brings back the last line, which runs again. Ctrl-D at an empty prompt
+// ends the input.
+TEST_F(ConsoleTest, OnATerminalEarlierLinesComeBackWithTheUpKey) {
+  StartEngine();
+  int terminal = -1, device = -1;
+  ASSERT_EQ(openpty(&terminal, &device, nullptr, nullptr, nullptr), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (int fd : {0, 1, 2}) posix_spawn_file_actions_adddup2(&actions, device, fd);
+  posix_spawn_file_actions_addclose(&actions, terminal);
+  const std::string program = enginesim::ProgramDirectory() + "/VESK";
+  std::string registryVariable = "ZOETRIANS_REGISTRY=" + folder.string();
+  std::string termVariable = "TERM=xterm";
+  std::string homeVariable = "HOME=" + folder.string();  // no ~/.editrc of the user's
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  char* envp[] = {registryVariable.data(), termVariable.data(), homeVariable.data(), nullptr};
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(device);
+
+  std::string screen;
+  // Reads what the console shows for at most `limit`; false at its end.
+  const auto readScreen = [&](std::chrono::milliseconds limit) {
+    pollfd ready = {terminal, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(limit.count())) <= 0) return true;
+    char buffer[1024];
+    const ssize_t got = read(terminal, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    screen.append(buffer, static_cast<size_t>(got));
+    return true;
+  };
+  // Reads until `text` has appeared `count` times, for at most 10 s.
+  const auto waitFor = [&](const std::string& text, int count) {
+    for (int i = 0; i < 500; ++i) {
+      int seen = 0;
+      for (size_t at = screen.find(text); at != std::string::npos; at = screen.find(text, at + 1))
+        ++seen;
+      if (seen >= count) return true;
+      if (!readScreen(20ms)) return false;
+    }
+    return false;
+  };
+  const auto type = [&](const std::string& keys) {
+    ASSERT_EQ(write(terminal, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  };
+  ASSERT_TRUE(waitFor("> ", 1)) << screen;
+  type("outs \"once\"\r");
+  ASSERT_TRUE(waitFor("once\r\n", 1)) << screen;
+  type("\x1b[A\r");  // Up, Enter
+  EXPECT_TRUE(waitFor("once\r\n", 2)) << screen;
+  type("\x04");  // Ctrl-D at an empty prompt
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < 500 && !(ended = waitpid(pid, &status, WNOHANG) == pid); ++i) {
+    readScreen(20ms);  // keeps reading, so the console never blocks on its output
+  }
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  close(terminal);
+  ASSERT_TRUE(ended) << screen;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace
