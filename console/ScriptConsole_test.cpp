@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -233,19 +234,30 @@ TEST_F(ConsoleTest, OnATerminalEarlierLinesComeBackWithTheUpKey) {
     }
     return false;
   };
-  const auto type = [&](const std::string& keys) {
+  // Types `keys` at the `prompt`th prompt, once the line editor has put the
+  // terminal in its own mode (keys typed before would meet the terminal's
+  // line discipline instead).
+  const auto typeAtPrompt = [&](int prompt, const std::string& keys) {
+    ASSERT_TRUE(waitFor("> ", prompt)) << screen;
+    termios mode = {};
+    for (int i = 0; i < 500; ++i) {
+      if (tcgetattr(terminal, &mode) == 0 && (mode.c_lflag & ICANON) == 0) break;
+      readScreen(10ms);
+    }
+    ASSERT_EQ(mode.c_lflag & ICANON, 0u) << screen;
     ASSERT_EQ(write(terminal, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   };
-  ASSERT_TRUE(waitFor("> ", 1)) << screen;
-  type("outs \"once\"\r");
+  typeAtPrompt(1, "outs \"once\"\r");
   ASSERT_TRUE(waitFor("once\r\n", 1)) << screen;
-  type("\x1b[A\r");  // Up, Enter
+  typeAtPrompt(2, "\x1b[A\r");  // Up, Enter
   EXPECT_TRUE(waitFor("once\r\n", 2)) << screen;
-  type("\x04");  // Ctrl-D at an empty prompt
+  typeAtPrompt(3, "\x04");  // Ctrl-D at an empty prompt
   int status = 0;
   bool ended = false;
   for (int i = 0; i < 500 && !(ended = waitpid(pid, &status, WNOHANG) == pid); ++i) {
-    readScreen(20ms);  // keeps reading, so the console never blocks on its output
+    // Keeps reading, so the console never blocks on its output; once the
+    // terminal has closed, just waits.
+    if (!readScreen(20ms)) std::this_thread::sleep_for(20ms);
   }
   if (!ended) {
     kill(pid, SIGKILL);
