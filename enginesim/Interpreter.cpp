@@ -271,6 +271,13 @@ class Machine {
     Slot(s.args[0]) = std::move(v);
   }
 
+  // The innermost open block's frame, which the compiler's nesting makes the
+  // one of `op`; checked all the same, so that a fault here cannot corrupt.
+  Frame& InnerFrame(Op op, const std::string& closer, const char* opener) {
+    if (run_.frames.empty() || run_.frames.back().op != op) Fail(texts::NoMatching(closer, opener));
+    return run_.frames.back();
+  }
+
   Flow Step(const Statement& s) {
     size_t next = run_.pc + 1;
     switch (s.op) {
@@ -407,15 +414,13 @@ class Machine {
       case Op::DbgOutv: world_.Trace(FormatNumber(Number(s.args[0], s.name))); break;
       case Op::Doif:
       case Op::ElifTest:
+      case Op::Untl:
         if (!Test(s.condition, s.name)) next = static_cast<size_t>(s.jump);
         break;
       case Op::Goto:
       case Op::Ever: next = static_cast<size_t>(s.jump); break;
       case Op::Endi:
       case Op::Loop: break;
-      case Op::Untl:
-        if (!Test(s.condition, s.name)) next = static_cast<size_t>(s.jump);
-        break;
       case Op::Enum: {
         int32_t f = Int(s.args[0], s.name), g = Int(s.args[1], s.name), sp = Int(s.args[2], s.name);
         Frame frame;
@@ -430,9 +435,7 @@ class Machine {
         break;
       }
       case Op::Next: {
-        if (run_.frames.empty() || run_.frames.back().op != Op::Enum)
-          Fail(texts::NoMatching(s.name, "\"enum\""));
-        Frame& f = run_.frames.back();
+        Frame& f = InnerFrame(Op::Enum, s.name, "\"enum\"");
         while (++f.at < f.ids.size() && !world_.Find(f.ids[f.at])) {
         }
         if (f.at < f.ids.size()) {
@@ -457,9 +460,7 @@ class Machine {
         break;
       }
       case Op::Repe: {
-        if (run_.frames.empty() || run_.frames.back().op != Op::Reps)
-          Fail(texts::NoMatching(s.name, "\"reps\""));
-        Frame& f = run_.frames.back();
+        Frame& f = InnerFrame(Op::Reps, s.name, "\"reps\"");
         if (--f.remaining > 0)
           next = static_cast<size_t>(s.jump);
         else
