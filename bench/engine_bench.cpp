@@ -6,6 +6,11 @@
 //   OpenMapCloseFloor  opening, mapping, touching once, unmapping and closing
 //                      four small shared-memory objects.
 // Goals: Kept <= 1.5 x PingPongFloor; PerRequest <= Kept + 1.5 x OpenMapCloseFloor.
+//
+// Besides wall and CPU time of this process, the two-process benchmarks
+// report the other process's processor time per iteration as "peer_cpu"
+// (in seconds), which other load on the machine disturbs less than the wall
+// time: compare CPU + peer_cpu.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -15,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <string>
 
 #include "engine/CommandRunner.h"
@@ -23,6 +29,20 @@
 #include "platform/SharedObject.h"
 
 namespace {
+
+pid_t enginePid = 0;  // the engine process serving GameName()
+
+// Processor time used so far by process `pid`, in seconds.
+double ProcessCpu(pid_t pid) {
+  clockid_t clock;
+  timespec t{};
+  if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &t) != 0) return 0;
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+void ReportPeerCpu(benchmark::State& state, double seconds) {
+  state.counters["peer_cpu"] = benchmark::Counter(seconds, benchmark::Counter::kAvgIterations);
+}
 
 const std::string& GameName() {
   static const std::string name = "benchengine" + std::to_string(::getpid());
@@ -38,12 +58,14 @@ void RunExecute(benchmark::State& state, bool perRequest) {
   runner.SetConnectPerRequest(perRequest);
   const std::string text = TextFor(state.range(0));
   std::string reply;
+  const double engineStart = ProcessCpu(enginePid);
   for (auto _ : state) {
     if (!runner.Execute(text, reply, true)) {
       state.SkipWithError(reply.c_str());
       break;
     }
   }
+  ReportPeerCpu(state, ProcessCpu(enginePid) - engineStart);
 }
 
 void BM_ExecutePerRequest(benchmark::State& state) { RunExecute(state, true); }
@@ -81,6 +103,7 @@ void BM_PingPongFloor(benchmark::State& state) {
     pthread_mutex_unlock(&block->mutex);
     ::_exit(0);
   }
+  const double childStart = ProcessCpu(child);
   for (auto _ : state) {
     pthread_mutex_lock(&block->mutex);
     block->turn = 1;
@@ -88,6 +111,7 @@ void BM_PingPongFloor(benchmark::State& state) {
     while (block->turn != 2) pthread_cond_wait(&block->changed, &block->mutex);
     pthread_mutex_unlock(&block->mutex);
   }
+  ReportPeerCpu(state, ProcessCpu(child) - childStart);
   pthread_mutex_lock(&block->mutex);
   block->turn = 3;
   pthread_cond_broadcast(&block->changed);
@@ -129,7 +153,7 @@ BENCHMARK(BM_OpenMapCloseFloor);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   GameName();  // fix the name before the engine is forked
-  const pid_t engine = StartEngineProcess(GameName(), 8192, [](std::string_view) { return EngineReply{0, "ok"}; });
+  const pid_t engine = enginePid = StartEngineProcess(GameName(), 8192, [](std::string_view) { return EngineReply{0, "ok"}; });
   if (engine <= 0) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
