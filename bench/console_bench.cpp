@@ -1,0 +1,86 @@
+// Console-path throughput: lines per second through ZoetriansExecute and
+// ZoetriansResult against the sample engine, beside the raw CommandRunner
+// figure for the same trivial command, measured in the same run.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/CommandRunner.h"
+#include "enginesim/EngineServerProcess.h"
+#include "zoengine/zoengine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kCommand[] = "outv 1";
+
+std::string gameName;
+
+// The console's work for one line: execute, ask the reply's size, fetch it.
+void BM_ConsolePath(benchmark::State& state) {
+  int32_t handle = 0;
+  if (ZoetriansConnect(gameName.c_str(), &handle) != ZOETRIANS_OK) {
+    state.SkipWithError("cannot connect to the sample engine");
+    return;
+  }
+  std::vector<char> reply;
+  for (auto _ : state) {
+    if (ZoetriansExecute(handle, kCommand) != ZOETRIANS_OK) {
+      state.SkipWithError("execution failed");
+      break;
+    }
+    const int32_t size = ZoetriansResult(handle, nullptr, 0);
+    reply.resize(static_cast<size_t>(size));
+    ZoetriansResult(handle, reply.data(), size);
+    benchmark::DoNotOptimize(reply.data());
+  }
+  ZoetriansDisconnect(&handle);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ConsolePath)->UseRealTime();
+
+// The engine link alone: connecting for every request as the debugger does
+// (`perRequest`), or keeping its connection as the library does.
+void BM_CommandRunner(benchmark::State& state, bool perRequest) {
+  CommandRunner runner(gameName);
+  runner.SetConnectPerRequest(perRequest);
+  std::string reply;
+  for (auto _ : state) {
+    if (!runner.Execute(kCommand, reply, true)) {
+      state.SkipWithError(reply.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(reply.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_CommandRunner, PerRequest, true)->UseRealTime();
+BENCHMARK_CAPTURE(BM_CommandRunner, KeptConnection, false)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const fs::path registry =
+      fs::temp_directory_path() / ("console_bench_" + std::to_string(getpid()));
+  fs::create_directories(registry);
+  gameName = "console bench " + std::to_string(getpid());
+  enginesim::EngineServerProcess engine;
+  std::string error;
+  if (!engine.Start(gameName, registry.string(), {}, error)) {
+    std::fprintf(stderr, "bench_console: %s\n", error.c_str());
+    fs::remove_all(registry);
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  engine.Stop();
+  fs::remove_all(registry);
+  return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace console {
+
+// Reads the console's command lines from standard input.
+//
+// When standard input and standard output are both terminals, lines are
+// read with line editing and a history of the earlier lines of this run.
+// Otherwise the prompt is written to standard output and flushed, and the
+// line is read as it comes; what the console prints is then byte for byte
+// the prompts and replies, with no terminal control sequences.
+class LineInput {
+ public:
+  LineInput();
+  ~LineInput();
+  LineInput(const LineInput&) = delete;
+  LineInput& operator=(const LineInput&) = delete;
+
+  // Shows `prompt` and reads the next line: every character up to the next
+  // line feed, which is consumed and not stored; a carriage return right
+  // before the line feed goes with it. A last line without a line feed is
+  // returned as it is. Returns false at the end of the input (nothing read).
+  bool ReadLine(const char* prompt, std::string& line);
+
+  // Puts the terminal back in the mode it had before editing began. Safe to
+  // call from another thread while `ReadLine` waits, for a process that is
+  // about to end; does nothing when not editing.
+  void RestoreTerminal();
+
+ private:
+  class Editor;                     // the line editor, when editing
+  std::unique_ptr<Editor> editor_;  // null: plain reading
+};
+
+}  // namespace console

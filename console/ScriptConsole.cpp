@@ -1,0 +1,97 @@
+#include "console/ScriptConsole.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "console/ConsoleTexts.h"
+#include "console/LineInput.h"
+#include "platform/ConsoleControl.h"
+#include "zoengine/zoengine.h"
+
+namespace console {
+
+namespace {
+
+// The connection's handle: 0 until connected. Process-wide, since the
+// control handler, which runs on a thread of its own, closes it; the
+// library sets it back to 0 when it closes.
+int32_t connection = 0;
+
+// The handle as it stands now; the control thread may change it any time.
+int32_t CurrentConnection() { return std::atomic_ref<int32_t>(connection).load(); }
+
+// Writes `text` and a line end, and flushes the finished line at once.
+void PrintLine(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// Turns every carriage return of the NUL-terminated `reply` into a line
+// feed, so that a reply's lines show as lines.
+void CarriageReturnsToLineFeeds(char* reply) {
+  for (char* c = reply; *c != '\0'; ++c) {
+    if (*c == '\r') *c = '\n';
+  }
+}
+
+// Fetches the reply to the last execution and prints it as one or more
+// lines.
+void PrintReply() {
+  int32_t size = ZoetriansResult(CurrentConnection(), nullptr, 0);
+  if (size < 1) size = 1;  // room for the NUL, whatever the library says
+  std::unique_ptr<char[]> reply(new char[static_cast<size_t>(size)]);
+  reply[0] = '\0';
+  ZoetriansResult(CurrentConnection(), reply.get(), size);
+  reply[size - 1] = '\0';
+  CarriageReturnsToLineFeeds(reply.get());
+  PrintLine(reply.get());
+}
+
+}  // namespace
+
+int RunScriptConsole() {
+  PrintLine(kBanner);
+  char gameName[kGameNameSize] = {};
+  ZoetriansLastGame(gameName, kGameNameSize);
+  PrintLine(std::string(kTryingToConnect) + gameName + kTryingSuffix);
+
+  const int32_t result = ZoetriansConnect(gameName, &connection);
+  if (result != ZOETRIANS_OK) {
+    PrintLine(std::string(kFailedToConnect) + gameName + kFailedResultCode +
+              std::to_string(result));
+    ZoetriansDisconnect(&connection);
+    return 1;
+  }
+  PrintLine(kConnected);
+  PrintLine("");
+
+  // Never freed: the control handler may still use it while the process
+  // runs its exit handlers.
+  LineInput& input = *new LineInput;
+  platform::SetConsoleControlHandler([&input](int /*signal*/) {
+    input.RestoreTerminal();
+    PrintLine("");
+    PrintLine(kTerminating);
+    ZoetriansDisconnect(&connection);
+    return false;  // the signal's default action ends the process
+  });
+
+  std::string line;
+  while (input.ReadLine(kPrompt, line)) {
+    const int32_t executed = ZoetriansExecute(CurrentConnection(), line.c_str());
+    if (executed != ZOETRIANS_OK) {
+      PrintLine(kExecutionFailed + std::to_string(executed) + kExecutionFailedEnd);
+    }
+    PrintReply();
+  }
+  // The input has ended: close the pending prompt and the connection.
+  PrintLine("");
+  ZoetriansDisconnect(&connection);
+  return 0;
+}
+
+}  // namespace console

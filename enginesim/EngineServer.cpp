@@ -1,0 +1,130 @@
+#include "enginesim/EngineServer.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <thread>
+
+#include "engine/EngineHost.h"
+#include "engine/WhichEngine.h"
+#include "enginesim/SimEngine.h"
+#include "platform/ProgramFolder.h"
+#include "platform/RegistryStore.h"
+
+namespace enginesim {
+
+const char kServerUsage[] =
+    "usage: enginesim [--game NAME] [--register] [--capacity BYTES] [--world FILE]\n"
+    "  --game NAME       the game whose engine this is (default \"Sample World\")\n"
+    "  --register        record the game as the one that ran last, with its main directory\n"
+    "  --capacity BYTES  size of the request channel's data area (default 1048576)\n"
+    "  --world FILE      the world to run (default: the built-in sample world)\n";
+
+namespace {
+
+// Largest data area the engine offers: 1 GiB.
+constexpr unsigned long kMaxCapacity = 1ul << 30;
+
+bool ParseCapacity(std::string_view text, uint32_t& capacity) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  errno = 0;
+  const unsigned long value = std::strtoul(std::string(text).c_str(), nullptr, 10);
+  if (errno != 0 || value < 1 || value > kMaxCapacity) return false;
+  capacity = static_cast<uint32_t>(value);
+  return true;
+}
+
+}  // namespace
+
+bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& options,
+                        std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    if (option == "--register") {
+      options.registerGame = true;
+      continue;
+    }
+    if (option != "--game" && option != "--capacity" && option != "--world") {
+      error = "unknown option \"" + std::string(option) + "\"";
+      return false;
+    }
+    if (i + 1 >= argc) {
+      error = std::string(option) + " needs a value";
+      return false;
+    }
+    const std::string_view value = argv[++i];
+    if (option == "--game") {
+      if (value.empty()) {
+        error = "--game needs a non-empty name";
+        return false;
+      }
+      options.gameName = value;
+    } else if (option == "--capacity") {
+      if (!ParseCapacity(value, options.capacity)) {
+        error = "--capacity wants a number of bytes from 1 to " + std::to_string(kMaxCapacity) +
+                ", not \"" + std::string(value) + "\"";
+        return false;
+      }
+    } else {
+      options.worldFile = value;
+    }
+  }
+  return true;
+}
+
+std::string SampleGameDirectory() {
+  namespace fs = std::filesystem;
+  const fs::path beside = fs::path(platform::ProgramFolder()) / ".." / "game";
+  std::error_code failed;
+  fs::path folder = fs::weakly_canonical(beside, failed);
+  if (failed) folder = beside;
+  std::string directory = folder.string();
+  if (directory.empty() || directory.back() != '/') directory += '/';
+  return directory;
+}
+
+bool RegisterGame(const std::string& gameName, const std::string& mainDirectory,
+                  std::string& error) {
+  return platform::WriteRegistryString(platform::Hive::kCurrentUser, WhichEngine::kEngineKey,
+                                       WhichEngine::kDefaultGameValue, gameName, error) &&
+         platform::WriteRegistryString(platform::Hive::kLocalMachine,
+                                       WhichEngine::kGameKeyPrefix + gameName,
+                                       WhichEngine::kMainDirectoryValue, mainDirectory, error);
+}
+
+struct EngineServer::State {
+  SimEngine sim;
+  EngineHost host;
+};
+
+EngineServer::EngineServer() : state_(std::make_unique<State>()) {}
+
+EngineServer::~EngineServer() = default;
+
+bool EngineServer::Start(const ServerOptions& options, std::string& error) {
+  if (!options.worldFile.empty() && !state_->sim.LoadWorld(options.worldFile, error)) return false;
+  // The world tells the name of the game it serves, whatever a world file says.
+  state_->sim.SetGameName(options.gameName);
+  return state_->host.Create(options.gameName, options.capacity, error);
+}
+
+void EngineServer::Run(const std::atomic<bool>& stop) {
+  SimEngine& sim = state_->sim;
+  std::thread clock([&sim, &stop] {
+    auto next = std::chrono::steady_clock::now();
+    while (!stop.load()) {
+      next += kTickInterval;
+      std::this_thread::sleep_until(next);
+      sim.Tick();
+    }
+  });
+  const EngineHost::Handler handler = [&sim](std::string_view request) {
+    enginesim::EngineReply reply = sim.HandleRequest(request);
+    return ::EngineReply{reply.status, std::move(reply.text)};
+  };
+  while (!stop.load()) state_->host.ServeOne(handler, kStopCheckInterval);
+  clock.join();
+}
+
+}  // namespace enginesim

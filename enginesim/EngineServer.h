@@ -1,0 +1,70 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace enginesim {
+
+// What the sample engine program is asked to do, from its command line.
+struct ServerOptions {
+  std::string gameName = "Sample World";
+  bool registerGame = false;      // write "Default Game" and "Main Directory"
+  uint32_t capacity = 1u << 20;   // bytes of the channel's data area
+  std::string worldFile;          // world to load; empty: the built-in world
+};
+
+// The command line's usage text.
+extern const char kServerUsage[];
+
+// Reads `enginesim [--game NAME] [--register] [--capacity BYTES]
+// [--world FILE]` from `argc`/`argv` into `options`. Returns false with a
+// message naming the fault in `error`.
+bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& options,
+                        std::string& error);
+
+// The sample game's folder as its "Main Directory": an absolute path that
+// ends in '/', "<build>/game/" beside the program's own "<build>/bin/".
+std::string SampleGameDirectory();
+
+// Registers `gameName` as a running game does: "Default Game" under
+// HKEY_CURRENT_USER and the game's "Main Directory" (`mainDirectory`)
+// under HKEY_LOCAL_MACHINE, through the registry store. Returns false with
+// a message in `error` when a value cannot be written.
+bool RegisterGame(const std::string& gameName, const std::string& mainDirectory,
+                  std::string& error);
+
+// The sample engine of one game: the engine side of the game's request
+// channel and the simulated world that answers the requests. The world
+// ticks on a clock of its own while requests are served.
+class EngineServer {
+ public:
+  // The world's clock: time between two ticks.
+  static constexpr std::chrono::milliseconds kTickInterval{100};
+  // How long one wait for a request lasts before the stop flag is looked at.
+  static constexpr std::chrono::milliseconds kStopCheckInterval{50};
+
+  EngineServer();
+  ~EngineServer();
+  EngineServer(const EngineServer&) = delete;
+  EngineServer& operator=(const EngineServer&) = delete;
+
+  // Loads the world (when `options.worldFile` is set), names it after
+  // `options.gameName` (what "gnam" gives) and creates the channel's objects
+  // for that game, replacing stale ones left by an engine that died.
+  // Returns false with a message in `error`.
+  bool Start(const ServerOptions& options, std::string& error);
+
+  // Serves requests one at a time, and ticks the world, until `stop` is
+  // set; then returns. The channel's objects are removed when the server is
+  // destroyed.
+  void Run(const std::atomic<bool>& stop);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace enginesim

@@ -1,0 +1,195 @@
+#include "enginesim/EngineServer.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/CommandRunner.h"
+#include "engine/EngineChannel.h"
+#include "engine/WhichEngine.h"
+#include "enginesim/EngineServerProcess.h"
+#include "platform/RegistryStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using enginesim::ParseServerOptions;
+using enginesim::ServerOptions;
+
+TEST(ServerOptionsTest, ReadsEveryOptionAndNamesWhatIsWrong) {
+  const struct {
+    std::vector<const char*> arguments;
+    bool ok;
+    std::string gameOrError;  // the game name when ok, else a part of the error
+  } cases[] = {
+      {{}, true, "Sample World"},
+      {{"--game", "Other", "--register", "--capacity", "64", "--world", "w.txt"}, true, "Other"},
+      {{"--capacity", "1073741824"}, true, "Sample World"},
+      {{"--bogus"}, false, "unknown option \"--bogus\""},
+      {{"--game"}, false, "--game needs a value"},
+      {{"--game", ""}, false, "--game needs a non-empty name"},
+      {{"--capacity", "0"}, false, "--capacity"},
+      {{"--capacity", "12x"}, false, "not \"12x\""},
+      {{"--capacity", "-5"}, false, "--capacity"},
+      {{"--capacity", "1073741825"}, false, "--capacity"},
+      {{"--capacity", "99999999999999999999999"}, false, "--capacity"},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv = {"enginesim"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    ServerOptions options;
+    std::string error;
+    const bool ok = ParseServerOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+    EXPECT_EQ(ok, c.ok) << c.gameOrError;
+    if (ok) {
+      EXPECT_EQ(options.gameName, c.gameOrError);
+    } else {
+      EXPECT_NE(error.find(c.gameOrError), std::string::npos) << error;
+    }
+  }
+  ServerOptions options;
+  std::string error;
+  const char* argv[] = {"enginesim", "--register", "--capacity", "64", "--world", "w.txt"};
+  ASSERT_TRUE(ParseServerOptions(6, argv, options, error));
+  EXPECT_TRUE(options.registerGame);
+  EXPECT_EQ(options.capacity, 64u);
+  EXPECT_EQ(options.worldFile, "w.txt");
+}
+
+// The real sample engine program, for a game and registry of this test.
+class EngineProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registry = fs::temp_directory_path() /
+               ("engine_program_test_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(registry);
+    fs::create_directories(registry);
+    setenv("ZOETRIANS_REGISTRY", registry.c_str(), 1);
+    gameName = "Engine program " + std::to_string(getpid());
+    runner = std::make_unique<CommandRunner>(gameName);
+    std::string error;
+    ASSERT_TRUE(engine.Start(gameName, registry, {}, error)) << error;
+  }
+  void TearDown() override {
+    engine.Stop();
+    fs::remove_all(registry);
+  }
+
+  std::string Run(const std::string& text, bool expectSuccess = true) {
+    std::string reply;
+    EXPECT_EQ(runner->Execute(text, reply, true), expectSuccess) << text << " -> " << reply;
+    return reply;
+  }
+
+  fs::path registry;
+  std::string gameName;
+  enginesim::EngineServerProcess engine;
+  std::unique_ptr<CommandRunner> runner;
+};
+
+TEST_F(EngineProgramTest, RegistersTheGameWithItsMainDirectory) {
+  std::string value;
+  ASSERT_TRUE(platform::ReadRegistryString(platform::Hive::kCurrentUser, WhichEngine::kEngineKey,
+                                           WhichEngine::kDefaultGameValue, value));
+  EXPECT_EQ(value, gameName);
+  ASSERT_TRUE(platform::ReadRegistryString(platform::Hive::kLocalMachine,
+                                           WhichEngine::kGameKeyPrefix + gameName,
+                                           WhichEngine::kMainDirectoryValue, value));
+  ASSERT_FALSE(value.empty());
+  EXPECT_EQ(value.back(), '/');
+  EXPECT_TRUE(fs::path(value).is_absolute());
+  // The game folder beside the programs' folder.
+  const fs::path gameDir = fs::path(enginesim::ProgramDirectory()) / ".." / "game";
+  EXPECT_TRUE(fs::equivalent(value, gameDir)) << value << " vs " << gameDir;
+}
+
+TEST_F(EngineProgramTest, AnswersTheDebuggersRequestsInTheFormsItParses) {
+  // The pause state: exactly "0" or "1".
+  EXPECT_TRUE(std::regex_match(Run("outv paws"), std::regex("[01]")));
+
+  // The agent list: one line per agent, four integers separated by blanks.
+  const std::string agents = Run(
+      "enum 0 0 0 outv fmly outs \" \" outv gnus outs \" \" outv spcs outs \" \" outv unid "
+      "outs \"\\n\" next ");
+  std::istringstream lines(agents);
+  std::string line;
+  std::vector<int> ids;
+  const std::regex agentLine("(\\d+) (\\d+) (\\d+) (\\d+)");
+  while (std::getline(lines, line)) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(line, match, agentLine)) << line;
+    ids.push_back(std::stoi(match[4]));
+  }
+  ASSERT_FALSE(ids.empty()) << agents;
+
+  // The followed agent: a decimal integer, -1 for none.
+  EXPECT_TRUE(std::regex_match(Run("doif tack eq null outv -1 else targ tack outv unid endi"),
+                               std::regex("-?\\d+")));
+
+  // A watch window's script position of an agent: "0", or "1" and five numbers.
+  const std::string target = "targ agnt " + std::to_string(ids.front());
+  const std::string position = Run(
+      target +
+      " doif targ = null outv 0 else outv 1 outs \" \" outv codf outs \" \" outv codg outs \" \" "
+      "outv cods outs \" \" outv code outs \" \" outv codp outs \" \" endi");
+  EXPECT_TRUE(std::regex_match(position, std::regex("0|1( -?\\d+){5} "))) << position;
+
+  // A script's source as a complete block.
+  int prefixLength = -1;
+  const std::string block = runner->FetchScriptSource(2, 13, 5000, 9, prefixLength);
+  EXPECT_EQ(block.substr(0, 17), "scrp 2 13 5000 9 ") << block;
+  EXPECT_EQ(prefixLength, 17);
+  EXPECT_GT(block.size(), std::string("scrp 2 13 5000 9  endm").size());
+  EXPECT_EQ(block.substr(block.size() - 5), " endm");
+
+  // A step, and the debug trace since the last poll.
+  Run("dbg: tock");
+  Run("dbg: poll");
+
+  // An unknown command fails with the engine's message.
+  EXPECT_FALSE(Run("frobnicate", false).empty());
+}
+
+TEST_F(EngineProgramTest, EndsOnSignalRemovingItsObjectsAndReplacesStaleOnes) {
+  const enginesim::ChildProcess::Ending ending = engine.Stop();
+  ASSERT_TRUE(ending.ended);
+  EXPECT_EQ(ending.exitCode, 0);
+  EngineChannel channel;
+  EXPECT_FALSE(channel.Connect(gameName));
+
+  // An engine that dies leaves its objects; the next one replaces them.
+  std::string error;
+  ASSERT_TRUE(engine.Start(gameName, registry, {}, error)) << error;
+  kill(engine.pid(), SIGKILL);
+  engine.Stop();
+  ASSERT_TRUE(engine.Start(gameName, registry, {}, error)) << error;
+  EXPECT_EQ(Run("outs \"again\""), "again");
+}
+
+TEST_F(EngineProgramTest, LoadsTheWorldFileItIsGivenAndRefusesABadOne) {
+  engine.Stop();
+  const fs::path world = registry / "tiny.world";
+  std::ofstream(world) << "game Tiny\nseed 1\nbreed 4 4 4 0 0 kept\nagent 4 4 4 1 1\n";
+  std::string error;
+  ASSERT_TRUE(engine.Start(gameName, registry, {"--world", world.string()}, error)) << error;
+  EXPECT_EQ(Run("outs gnam"), gameName);  // the served game's, not the file's
+  EXPECT_EQ(Run("outv totl 4 4 4"), "1");
+  engine.Stop();
+
+  std::ofstream(world) << "no such statement\n";
+  EXPECT_FALSE(engine.Start(gameName, registry, {"--world", world.string()}, error));
+  const enginesim::ChildProcess::Ending ending = engine.Stop();
+  EXPECT_TRUE(ending.ended);
+  EXPECT_EQ(ending.exitCode, 1);
+}
+
+}  // namespace
