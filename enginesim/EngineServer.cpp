@@ -93,6 +93,11 @@ bool RegisterGame(const std::string& gameName, const std::string& mainDirectory,
                                        WhichEngine::kMainDirectoryValue, mainDirectory, error);
 }
 
+std::string ReplyTooLargeText(size_t replyBytes, uint32_t capacity) {
+  return "reply too large: " + std::to_string(replyBytes + 1) + " bytes do not fit the " +
+         std::to_string(capacity) + "-byte request channel";
+}
+
 struct EngineServer::State {
   SimEngine sim;
   EngineHost host;
@@ -106,6 +111,7 @@ bool EngineServer::Start(const ServerOptions& options, std::string& error) {
   if (!options.worldFile.empty() && !state_->sim.LoadWorld(options.worldFile, error)) return false;
   // The world tells the name of the game it serves, whatever a world file says.
   state_->sim.SetGameName(options.gameName);
+  capacity_ = options.capacity;
   return state_->host.Create(options.gameName, options.capacity, error);
 }
 
@@ -119,8 +125,12 @@ void EngineServer::Run(const std::atomic<bool>& stop) {
       sim.Tick();
     }
   });
-  const EngineHost::Handler handler = [&sim](std::string_view request) {
+  const EngineHost::Handler handler = [&sim, capacity = capacity_](std::string_view request) {
     enginesim::EngineReply reply = sim.HandleRequest(request);
+    // A reply cut to the data area would pass for a whole one: say that it
+    // does not fit instead.
+    if (reply.text.size() >= capacity)
+      return ::EngineReply{1, ReplyTooLargeText(reply.text.size(), capacity)};
     return ::EngineReply{reply.status, std::move(reply.text)};
   };
   while (!stop.load()) state_->host.ServeOne(handler, kStopCheckInterval);

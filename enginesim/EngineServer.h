@@ -36,6 +36,10 @@ std::string SampleGameDirectory();
 bool RegisterGame(const std::string& gameName, const std::string& mainDirectory,
                   std::string& error);
 
+// The error text for a reply of `replyBytes` bytes (without its zero) that
+// does not fit a data area of `capacity` bytes.
+std::string ReplyTooLargeText(size_t replyBytes, uint32_t capacity);
+
 // The sample engine of one game: the engine side of the game's request
 // channel and the simulated world that answers the requests. The world
 // ticks on a clock of its own while requests are served.
@@ -58,13 +62,15 @@ class EngineServer {
   bool Start(const ServerOptions& options, std::string& error);
 
   // Serves requests one at a time, and ticks the world, until `stop` is
-  // set; then returns. The channel's objects are removed when the server is
-  // destroyed.
+  // set; then returns. A reply that does not fit the data area with its
+  // terminating zero is answered with status 1 and ReplyTooLargeText. The
+  // channel's objects are removed when the server is destroyed.
   void Run(const std::atomic<bool>& stop);
 
  private:
   struct State;
   std::unique_ptr<State> state_;
+  uint32_t capacity_ = 0;  // data area's size in bytes, set by Start
 };
 
 }  // namespace enginesim

@@ -175,6 +175,18 @@ TEST_F(EngineProgramTest, EndsOnSignalRemovingItsObjectsAndReplacesStaleOnes) {
   EXPECT_EQ(Run("outs \"again\""), "again");
 }
 
+TEST_F(EngineProgramTest, AReplyLargerThanTheChannelFailsInsteadOfBeingCut) {
+  engine.Stop();
+  std::string error;
+  ASSERT_TRUE(engine.Start(gameName, registry, {"--capacity", "200"}, error)) << error;
+  std::string fits;
+  for (int i = 0; i < 19; ++i) fits += "0123456789";
+  EXPECT_EQ(Run("reps 19 outs \"0123456789\" repe"), fits);
+  // 200 bytes of text need 201 with the zero.
+  EXPECT_EQ(Run("reps 20 outs \"0123456789\" repe", false),
+            enginesim::ReplyTooLargeText(200, 200));
+}
+
 TEST_F(EngineProgramTest, LoadsTheWorldFileItIsGivenAndRefusesABadOne) {
   engine.Stop();
   const fs::path world = registry / "tiny.world";
