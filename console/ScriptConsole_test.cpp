@@ -18,6 +18,7 @@
 #include "console/ConsoleTexts.h"
 #include "enginesim/EngineServerProcess.h"
 #include "platform/RegistryStore.h"
+#include "testsupport/TestFolder.h"
 
 namespace {
 
@@ -28,11 +29,7 @@ using namespace std::chrono_literals;
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("console_test_" + std::to_string(getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    folder = testsupport::FreshTestFolder("console_test");
     gameName = "Console " + std::to_string(getpid());
   }
   void TearDown() override {

@@ -17,6 +17,7 @@
 #include "engine/WhichEngine.h"
 #include "enginesim/EngineServerProcess.h"
 #include "platform/RegistryStore.h"
+#include "testsupport/TestFolder.h"
 
 namespace {
 
@@ -68,11 +69,7 @@ TEST(ServerOptionsTest, ReadsEveryOptionAndNamesWhatIsWrong) {
 class EngineProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registry = fs::temp_directory_path() /
-               ("engine_program_test_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(registry);
-    fs::create_directories(registry);
+    registry = testsupport::FreshTestFolder("engine_program_test");
     setenv("ZOETRIANS_REGISTRY", registry.c_str(), 1);
     gameName = "Engine program " + std::to_string(getpid());
     runner = std::make_unique<CommandRunner>(gameName);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include "testsupport/TestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -12,11 +13,7 @@ namespace {
 class DirectoryListingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("listing_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    fs::create_directories(root);
+    root = testsupport::FreshTestFolder("listing_test");
   }
   void TearDown() override { fs::remove_all(root); }
   void Touch(const std::string& name) { std::ofstream(root / name) << "x"; }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include "testsupport/TestFolder.h"
 
 namespace fs = std::filesystem;
 using platform::Hive;
@@ -20,10 +21,7 @@ constexpr char kEngineKey[] = "Software\\Vantrel Technology\\Zoetrians Engine";
 class RegistryStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("registry_test_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
+    folder = testsupport::FreshTestFolder("registry_test", false);
     ::setenv("ZOETRIANS_REGISTRY", folder.c_str(), 1);
   }
   void TearDown() override {

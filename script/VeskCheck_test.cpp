@@ -13,6 +13,7 @@
 #include "platform/RegistryStore.h"
 #include "script/RichText.h"
 #include "script/TestSyntax.h"
+#include "testsupport/TestFolder.h"
 
 namespace {
 
@@ -22,11 +23,7 @@ using Lines = std::vector<std::string>;
 class VeskCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("veskcheck_test_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = testsupport::FreshTestFolder("veskcheck_test");
     syntaxPath = (dir / "test.syntax").string();
     ASSERT_TRUE(script_test::MakeTestSyntax().Save(syntaxPath));
   }
