@@ -1,6 +1,7 @@
 #include "archive/VeskSyntaxTool.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,12 @@
 
 namespace {
 
-std::string TempPath(const std::string& name) { return testing::TempDir() + "vesk_syntax_test_" + name; }
+// A path of this test's own: the tests of one fixture run side by side as
+// separate processes, so a shared name would let one remove another's file.
+std::string TempPath(const std::string& name) {
+  return testing::TempDir() + "vesk_syntax_test_" + std::to_string(::getpid()) + "_" +
+         testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+}
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
