@@ -139,7 +139,10 @@ std::string FullKeyName(Hive hive, const std::string& keyPath) {
 }
 
 bool SameValueName(const std::string& a, const std::string& b) {
-  auto normal = [](const std::string& n) -> std::string_view { return n == "@" ? "" : n; };
+  // Both arms are views, so the result never views a temporary string.
+  auto normal = [](const std::string& n) {
+    return n == "@" ? std::string_view() : std::string_view(n);
+  };
   return EqualNoCase(normal(a), normal(b));
 }
 
@@ -329,10 +332,13 @@ bool WriteRegistryString(Hive hive, const std::string& keyPath, const std::strin
   std::string text;
   for (const std::string& line : out) text += line + "\n";
 
-  const std::string temp = path + ".tmp." + std::to_string(::getpid());
+  // One temporary name, used only under the lock: a writer killed before
+  // its rename leaves that one file, which the next writer overwrites.
+  const std::string temp = path + ".tmp";
   struct stat old;
   const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600;
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
+  if (fd >= 0) ::fchmod(fd, mode);  // a left-over file keeps its old mode otherwise
   if (fd < 0) {
     error = "cannot create " + temp + ": " + std::strerror(errno);
     return false;

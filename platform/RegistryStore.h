@@ -47,11 +47,12 @@ bool ReadRegistryString(Hive hive, const std::string& keyPath, const std::string
 // replaced in place.
 //
 // The file is re-read under an exclusive lock held on "<file>.lock", the new
-// contents are written to a temporary file beside it and renamed over it, so
-// concurrent writers (threads or processes) lose nothing and a crash leaves
-// either the old or the new file. `value` must not hold a NUL byte or a line
-// break (they cannot be stored in one line); a key path must not hold ']' or
-// a line break. Returns false with a message naming what failed in `error`.
+// contents are written to the temporary file "<file>.tmp" and renamed over it,
+// so concurrent writers (threads or processes) lose nothing and a crash
+// leaves either the old or the new file; a writer killed before its rename
+// leaves at most that one temporary file, which the next writer reuses.
+// `value` must not hold a NUL byte or a line break (they cannot be stored in
+// one line); a key path must not hold ']' or a line break. Returns false with a message naming what failed in `error`.
 bool WriteRegistryString(Hive hive, const std::string& keyPath, const std::string& valueName,
                          const std::string& value, std::string& error);
 

@@ -4,9 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include "testsupport/TestFolder.h"
 
@@ -178,6 +181,47 @@ TEST_F(RegistryStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
       EXPECT_EQ(value, name + "!");
     }
   }
+}
+
+TEST_F(RegistryStoreTest, ValueNamesOfTheSameLengthStayApart) {
+  std::string error, value;
+  ASSERT_TRUE(platform::WriteRegistryString(Hive::kCurrentUser, kEngineKey, "Alpha", "a", error));
+  ASSERT_TRUE(platform::WriteRegistryString(Hive::kCurrentUser, kEngineKey, "Omega", "o", error));
+  ASSERT_TRUE(platform::WriteRegistryString(Hive::kCurrentUser, kEngineKey, "@", "d", error));
+  ASSERT_TRUE(platform::ReadRegistryString(Hive::kCurrentUser, kEngineKey, "alpha", value));
+  EXPECT_EQ(value, "a");
+  ASSERT_TRUE(platform::ReadRegistryString(Hive::kCurrentUser, kEngineKey, "OMEGA", value));
+  EXPECT_EQ(value, "o");
+  ASSERT_TRUE(platform::ReadRegistryString(Hive::kCurrentUser, kEngineKey, "", value));
+  EXPECT_EQ(value, "d");
+  EXPECT_FALSE(platform::ReadRegistryString(Hive::kCurrentUser, kEngineKey, "Gamma", value));
+}
+
+TEST_F(RegistryStoreTest, WritersKilledMidWriteLeaveNoFilesBehind) {
+  // Writers killed at varying moments, some inside a write; whatever they
+  // left, the next write completes and the folder holds the hive, its lock
+  // file and nothing else.
+  for (int round = 0; round < 40; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::string error;
+      for (int i = 0;; ++i)
+        platform::WriteRegistryString(Hive::kCurrentUser, kEngineKey, "Counter",
+                                      std::string(2000, 'x') + std::to_string(i), error);
+    }
+    ::usleep(static_cast<useconds_t>(500 + 250 * round));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+  std::string error, value;
+  ASSERT_TRUE(platform::WriteRegistryString(Hive::kCurrentUser, kEngineKey, "After", "yes", error))
+      << error;
+  ASSERT_TRUE(platform::ReadRegistryString(Hive::kCurrentUser, kEngineKey, "After", value));
+  EXPECT_EQ(value, "yes");
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"user.reg", "user.reg.lock"}));
 }
 
 TEST_F(RegistryStoreTest, FolderFallsBackToConfigHome) {
