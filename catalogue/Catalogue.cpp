@@ -10,32 +10,25 @@
 #include "catalogue/CatalogueFileSelection.h"
 #include "catalogue/CatalogueMessages.h"
 #include "catalogue/CatalogueTokenReader.h"
+#include "platform/RegularFile.h"
 
 namespace catalogue {
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // Reads the file at `path` whole into `text`, turning each CR LF pair into
-// a line feed as a text-mode read does. Returns false when the file cannot
-// be opened. A read that fails part way keeps what was read and sets
-// `readFailed`.
-bool LoadTextFile(const std::string& path, std::string& text, bool& readFailed) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return false;
-  text.clear();
-  readFailed = false;
-  char buffer[65536];
-  for (;;) {
-    const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-    text.append(buffer, got);
-    if (got < sizeof buffer) {
-      readFailed = std::ferror(file.get()) != 0;
-      break;
-    }
+// a line feed as a text-mode read does. Throws CLE0003 when the file cannot
+// be opened or is not a regular file (a FIFO or a device would block or never
+// end), and the too-large error past kMaxCatalogueFileSize. A read that
+// fails part way keeps what was read and sets `readFailed`.
+void LoadTextFile(const std::string& path, std::string& text, bool& readFailed) {
+  std::string reason;
+  switch (platform::ReadRegularFile(path, kMaxCatalogueFileSize, text, reason)) {
+    case platform::FileRead::kRead: readFailed = false; break;
+    case platform::FileRead::kReadFailed: readFailed = true; break;
+    case platform::FileRead::kCannotOpen: throw Catalogue::Err(kCle0003, path.c_str());
+    case platform::FileRead::kTooLarge:
+      throw Catalogue::Err(kCatalogueTooLarge, path.c_str(), reason.c_str());
   }
   std::size_t out = 0;
   for (std::size_t in = 0; in < text.size(); ++in) {
@@ -43,7 +36,6 @@ bool LoadTextFile(const std::string& path, std::string& text, bool& readFailed) 
     text[out++] = text[in];
   }
   text.resize(out);
-  return true;
 }
 
 // The value of a run of digits; false when it does not fit an int32_t.
@@ -90,7 +82,7 @@ void Catalogue::AddDirectory(const std::string& directory, const std::string& la
 void Catalogue::ReadFile(const std::string& path) {
   std::string text;
   bool readFailed = false;
-  if (!LoadTextFile(path, text, readFailed)) throw Err(kCle0003, path.c_str());
+  LoadTextFile(path, text, readFailed);
 
   CatalogueTokenReader reader(text, readFailed);
   const char* file = path.c_str();

@@ -4,12 +4,18 @@
 // each in one place. The CLE formats are printf formats; a catalogue error's
 // message is kCatalogueErrorPrefix followed by the formatted text.
 
+#include <cstddef>
+
 namespace catalogue {
 
 inline constexpr char kCatalogueErrorPrefix[] = "Catalogue Error: ";
 
 inline constexpr char kCle0002[] = "CLE0002: Error reading directory \"%s\"";
 inline constexpr char kCle0003[] = "CLE0003: Couldn't open \"%s\"";
+// A catalogue file refused unread for its size ("larger than 64 MiB").
+inline constexpr char kCatalogueTooLarge[] = "File \"%s\" is %s";
+// The size past which a catalogue file is refused: far above any real one.
+inline constexpr std::size_t kMaxCatalogueFileSize = 64u << 20;
 inline constexpr char kCle0004[] = "CLE0004: String ID clash (id %d in \"%s\", line %d)";
 inline constexpr char kCle0005[] = "CLE0005: Expecting string or OVERRIDE (in \"%s\", line %d)";
 inline constexpr char kCle0006[] = "CLE0006: Tag identifier clash (tag %s in \"%s\", line %d)";

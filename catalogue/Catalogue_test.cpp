@@ -1,6 +1,7 @@
 #include "catalogue/Catalogue.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -179,6 +180,34 @@ TEST_F(CatalogueTest, DirectoryAndFileFailures) {
   EXPECT_EQ(ErrorOf([&] { catalogue.AddDirectory(folder.Path() + "/broken", "en"); }),
             "Catalogue Error: CLE0003: Couldn't open \"" + folder.Path() +
                 "/broken/gone.catalogue\"");
+}
+
+TEST_F(CatalogueTest, SpecialAndHugeFilesAreRefusedUnread) {
+  // A FIFO with no writer, and a link to an endless device, would block or
+  // never end: both cannot be opened. A sparse file of 1 GiB is refused by
+  // its size before a byte of it is read.
+  const std::string dir = folder.Path() + "/special";
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(::mkfifo((dir + "/a.catalogue").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir + "/b.catalogue");
+  std::filesystem::resize_file(folder.Write("huge/c.catalogue", ""), 1ull << 30);
+  struct Case {
+    std::string dir;
+    std::string message;
+  };
+  const Case cases[] = {
+      {dir, "Catalogue Error: CLE0003: Couldn't open \"" + dir + "/a.catalogue\""},
+      {folder.Path() + "/huge", "Catalogue Error: File \"" + folder.Path() +
+                                    "/huge/c.catalogue\" is larger than 64 MiB"},
+  };
+  for (const Case& c : cases) {
+    Catalogue catalogue;
+    EXPECT_EQ(ErrorOf([&] { catalogue.AddDirectory(c.dir, "en"); }), c.message);
+  }
+  std::filesystem::remove(dir + "/a.catalogue");
+  Catalogue catalogue;
+  EXPECT_EQ(ErrorOf([&] { catalogue.AddDirectory(dir, "en"); }),
+            "Catalogue Error: CLE0003: Couldn't open \"" + dir + "/b.catalogue\"");
 }
 
 TEST_F(CatalogueTest, LookupErrors) {
