@@ -1,6 +1,6 @@
 #include "genome/Genome.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <span>
 
 #include "genome/GeneKinds.h"
+#include "platform/RegularFile.h"
 
 namespace genome {
 namespace {
@@ -33,14 +34,9 @@ class FileCursor {
   enum class Result { kOk, kEnd, kError };
 
   // Opens `path` for binary reading; throws Err when that fails or the path
-  // names a directory.
-  explicit FileCursor(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {
-    if (file_ == nullptr) Fail(kErrCannotOpen);
-    struct stat info;
-    if (fstat(fileno(file_), &info) != 0 || S_ISDIR(info.st_mode)) {
-      std::fclose(file_);
-      Fail(kErrCannotOpen);
-    }
+  // names anything but a regular file (a folder, or a FIFO or device that
+  // would block or never end).
+  explicit FileCursor(const std::string& path) : file_(OpenFile(path)) {
     // A buffer of our own: the library's default is only a few kilobytes.
     std::setvbuf(file_, buffer_.get(), _IOFBF, kReadBufferSize);
   }
@@ -66,6 +62,17 @@ class FileCursor {
   }
 
  private:
+  static std::FILE* OpenFile(const std::string& path) {
+    const int fd = platform::OpenRegularFile(path);
+    if (fd < 0) Fail(kErrCannotOpen);
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) {
+      ::close(fd);
+      Fail(kErrCannotOpen);
+    }
+    return file;
+  }
+
   std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kReadBufferSize);
   std::FILE* file_;
 };

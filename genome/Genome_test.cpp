@@ -1,5 +1,6 @@
 #include "genome/Genome.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -82,19 +83,25 @@ TEST(GenomeTest, BytesAfterTheEndMarkerAreIgnored) {
   }
 }
 
-TEST(GenomeTest, StopsReadingAtTheEndMarker) {
-  // A pipe whose writer stays open: reading past "gend" would wait forever.
+TEST(GenomeTest, APipeIsRefusedAtOnceEvenWithItsWriterOpen) {
+  // A pipe whose writer stays open: a reader that took it would wait for
+  // more bytes for ever. Only regular files are genome files.
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   const std::string bytes = GenomeBytes().Gene({.type = 3}).End().bytes();
   ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  auto load = std::async(std::launch::async, [&] {
-    return Genome("/proc/self/fd/" + std::to_string(fds[0])).genes().size();
+  auto load = std::async(std::launch::async, [&]() -> std::string {
+    try {
+      Genome("/proc/self/fd/" + std::to_string(fds[0]));
+      return "loaded";
+    } catch (const Genome::Err& e) {
+      return e.what();
+    }
   });
   const bool finished = load.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
   close(fds[1]);  // lets a load that kept reading see the end, so the test ends
-  EXPECT_TRUE(finished) << "the load read on after the end marker";
-  EXPECT_EQ(load.get(), 1u);
+  EXPECT_TRUE(finished) << "the load waited on the pipe";
+  EXPECT_EQ(load.get(), "Couldn't open file");
   close(fds[0]);
 }
 
@@ -149,7 +156,12 @@ TEST(GenomeTest, EveryShortenedFileFailsAsTruncated) {
 
 TEST(GenomeTest, UnopenableFilesFail) {
   ScratchDir dir;
-  for (const std::string& path : {(dir.path() / "missing.gen").string(), dir.path().string(), std::string()}) {
+  // A FIFO without a writer would block an ordinary open for ever, and a
+  // device such as /dev/zero never ends: neither is a genome file.
+  const std::string fifo = (dir.path() / "fifo.gen").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {(dir.path() / "missing.gen").string(), dir.path().string(),
+                                  std::string(), fifo, std::string("/dev/zero")}) {
     try {
       Genome genome(path);
       ADD_FAILURE() << "loaded " << path;
