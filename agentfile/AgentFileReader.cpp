@@ -11,6 +11,8 @@
 #include <new>
 #include <utility>
 
+#include "platform/RegularFile.h"
+
 namespace agentfile {
 namespace {
 
@@ -67,10 +69,11 @@ AgentFileReader& AgentFileReader::operator=(AgentFileReader&& other) noexcept {
 }
 
 bool AgentFileReader::Open(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file: a FIFO or a device would block the open or never end.
+  int fd = platform::OpenRegularFile(path);
   if (fd < 0) return false;
   struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(fd, &info) != 0) {
     ::close(fd);
     return false;
   }

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,10 +15,6 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-// The identity of the file that `path` names (links followed), or nothing
-// when there is none.
-std::optional<FileIdentity> IdentityOf(const std::string& path);
-
 // A file created anew (replacing one of the same name) and written in binary
 // mode, bytes unchanged. Closed by Close or, at the latest, by the
 // destructor. Not copyable.
@@ -30,10 +25,24 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates `path`. False when it cannot be created, or when it names one of
-  // `keep` (the files being read or written by this run), which are then left
-  // untouched.
-  bool Create(const std::string& path, const std::vector<FileIdentity>& keep);
+  // Creates `relative` ('/'-separated, without "..") inside `directory` (""
+  // for the current folder; links in `directory` itself are followed). No
+  // symbolic link below `directory` is followed, neither a folder on the way
+  // nor the file itself, and only a regular file is ever written: a link, a
+  // FIFO or a device there makes the creation fail and is left as it is.
+  // False as well when the file names one of `keep` (the files being read or
+  // written by this run), which is then left untouched.
+  bool Create(const std::string& directory, const std::string& relative,
+              const std::vector<FileIdentity>& keep);
+
+  // Creates the file that the user named as `path` on the command line, as
+  // named: links are followed and any kind of file is taken (a device such
+  // as /dev/stdout, too). False when it cannot be opened, or when it names
+  // one of `keep`, which is then left untouched.
+  bool CreateAsNamed(const std::string& path, const std::vector<FileIdentity>& keep);
+
+  // The identity of the file that Create made; only while it is open.
+  FileIdentity Identity() const;
 
   // Writes all `length` bytes; false when they could not all be written.
   bool Write(const void* bytes, std::size_t length);

@@ -58,7 +58,7 @@ void ScriptWriter::WriteFileBlock(const BlockHeader& header, const BlockData& da
   Print(texts::kInline);
   try {
     OutputFile file;
-    if (!paths_.FileBlockStaysInside(name) || !file.Create(paths_.FileBlockPath(name), keep_) ||
+    if (!paths_.FileBlockStaysInside(name) || !file.Create(paths_.outputDirectory, name, keep_) ||
         !file.Write(data.bytes.get(), data.length) || !file.Close())
       throw Dammit(texts::kCannotCreateOutput);
     script_ << texts::kInlineWord << header.TypeText() << ' ' << Quoted(name) << ' '
@@ -116,7 +116,9 @@ void ScriptWriter::WriteScriptTag(const std::string& blockName, const std::strin
                                   std::uint32_t valueLength, TagCursor& cursor) {
   const std::string path = paths_.ScriptTagPath(blockName, key);
   OutputFile file;
-  bool created = paths_.ScriptTagStaysInside(blockName, key) && file.Create(path, keep_);
+  // The path is the output directory followed by a name inside it.
+  bool created = paths_.ScriptTagStaysInside(blockName, key) &&
+                 file.Create(paths_.outputDirectory, path.substr(paths_.outputDirectory.size()), keep_);
   if (created)
     file.Write(texts::kScriptHeaderOpen + key + texts::kExtractedFrom + paths_.agentFile +
                texts::kExtractedBy);

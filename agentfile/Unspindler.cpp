@@ -1,6 +1,6 @@
 #include "agentfile/Unspindler.h"
 
-#include <fstream>
+#include <sstream>
 
 #include "agentfile/AgentFileReader.h"
 #include "agentfile/DecompilePaths.h"
@@ -47,21 +47,24 @@ int RunUnspindler(const std::vector<std::string>& arguments, std::ostream& conso
   }
 
   // Creating the script must not wipe out the agent file it is made from.
+  // A script file named on the command line is taken as named; the default
+  // one lies in the output directory and is created as the extracted files
+  // are. It is written whole once every block is done.
   const FileIdentity agentFile{reader.Device(), reader.Inode()};
-  if (IdentityOf(paths.scriptFile) == agentFile) {
+  OutputFile scriptFile;
+  const bool created =
+      arguments.size() > 2
+          ? scriptFile.CreateAsNamed(paths.scriptFile, {agentFile})
+          : scriptFile.Create(paths.outputDirectory,
+                              paths.scriptFile.substr(paths.outputDirectory.size()), {agentFile});
+  if (!created) {
     PrintLine(console, texts::kCannotCreateScript);
     return kExitScriptFailed;
   }
-  std::ofstream script(paths.scriptFile, std::ios::binary | std::ios::trunc);
-  const auto scriptFile = IdentityOf(paths.scriptFile);
-  if (!script || !scriptFile) {
-    PrintLine(console, texts::kCannotCreateScript);
-    return kExitScriptFailed;
-  }
-
+  std::ostringstream script;
   ScriptWriter writer(paths, script, console);
   writer.KeepFile(agentFile);
-  writer.KeepFile(*scriptFile);
+  writer.KeepFile(scriptFile.Identity());
   writer.WritePreamble();
   BlockHeader header;
   while (reader.NextHeader(header)) {
@@ -69,8 +72,7 @@ int RunUnspindler(const std::vector<std::string>& arguments, std::ostream& conso
     writer.WriteBlock(header, reader.ReadBlockData(header));
   }
 
-  script.close();
-  if (!script) {
+  if (!scriptFile.Write(script.view()) || !scriptFile.Close()) {
     PrintLine(console, texts::kCannotWriteScript);
     return kExitScriptFailed;
   }

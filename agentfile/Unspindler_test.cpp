@@ -1,8 +1,10 @@
 #include "agentfile/Unspindler.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <regex>
 #include <sstream>
 
@@ -233,6 +235,48 @@ TEST_F(UnspindlerTest, NamesThatLeaveTheOutputDirectoryAreNotWritten) {
                                    "out/pets_a", "out/pets.ps", "pets.agents"}));
 }
 
+TEST_F(UnspindlerTest, LinksFifosAndDevicesInTheOutputDirectoryAreLeftAlone) {
+  // Links out of the folder under the names of a file block, an extracted
+  // script and a folder on the way; a FIFO without a reader (an ordinary
+  // open would wait for one for ever) and a device under other blocks' names.
+  folder.MakeFolder("outside");
+  folder.Write("outside/victim", "victim");
+  namespace fs = std::filesystem;
+  fs::create_symlink("../outside/victim", folder.Path("out/a.txt"));
+  fs::create_symlink("../outside/victim", folder.Path("out/pets_Pet-1.cos"));
+  fs::create_symlink("../outside", folder.Path("out/sub"));
+  ASSERT_EQ(::mkfifo(folder.Path("out/fifo").c_str(), 0600), 0);
+  fs::create_symlink("/dev/null", folder.Path("out/null"));
+  const std::string console =
+      Decompile(PlainBlock("FILE", "a.txt", "x") + PlainBlock("FILE", "sub/victim", "x") +
+                PlainBlock("FILE", "fifo", "x") + PlainBlock("FILE", "null", "x") +
+                PlainBlock("AGNT", "Pet", TagData({}, {{"Script 1", "s"}})));
+  EXPECT_EQ(console,
+            "FILE chunk: \"a.txt\" - inline... error!\n"
+            "FILE chunk: \"sub/victim\" - inline... error!\n"
+            "FILE chunk: \"fifo\" - inline... error!\n"
+            "FILE chunk: \"null\" - inline... error!\n"
+            "AGNT chunk: \"Pet\" - reading... done.\n");
+  EXPECT_EQ(Script(), Preamble(agent) +
+                          "(- Unable to create output file \"a.txt\" -)\n"
+                          "(- Unable to create output file \"sub/victim\" -)\n"
+                          "(- Unable to create output file \"fifo\" -)\n"
+                          "(- Unable to create output file \"null\" -)\n"
+                          "group AGNT \"Pet\"\n"
+                          "(- Unable to create output file \"" + out +
+                          "pets_Pet-1.cos\" for \"Script 1\" -)\n\n");
+  EXPECT_EQ(folder.Read("outside/victim"), "victim");
+  EXPECT_FALSE(fs::is_symlink(folder.Path("out/pets.ps")));
+
+  // The default script file itself, as a link, is not created through it.
+  fs::remove(folder.Path("out/pets.ps"));
+  fs::create_symlink("../outside/victim", folder.Path("out/pets.ps"));
+  const Outcome outcome = Unspindle({agent, folder.Path("out")});
+  EXPECT_EQ(outcome.exitCode, 3);
+  EXPECT_NE(outcome.console.find("Unable to create PRAY script file.\n"), std::string::npos);
+  EXPECT_EQ(folder.Read("outside/victim"), "victim");
+}
+
 TEST_F(UnspindlerTest, NeverReplacesTheAgentFileOrTheScript) {
   // The agent file sits in the output directory under a name a block claims.
   const std::string agentBytes = Magic() + PlainBlock("FILE", "self.agents", "x") +
@@ -303,6 +347,7 @@ TEST_F(UnspindlerTest, EndsWithTheExitCodeOfEachFailure) {
   folder.Write("short.agents", "PRA");
   folder.Write("wrong.agents", "PRAX" + PlainBlock("FILE", "a", "x"));
   folder.Write("pets.agents", Magic());
+  ASSERT_EQ(::mkfifo(folder.Path("fifo.agents").c_str(), 0600), 0);
   struct Case {
     std::vector<std::string> arguments;
     int exitCode;
@@ -311,6 +356,9 @@ TEST_F(UnspindlerTest, EndsWithTheExitCodeOfEachFailure) {
   const Case cases[] = {
       {{folder.Path("missing.agents")}, 2, "Unable to read agent file.\n"},
       {{folder.Path("out")}, 2, "Unable to read agent file.\n"},
+      // Neither blocks: a FIFO without a writer and an endless device.
+      {{folder.Path("fifo.agents")}, 2, "Unable to read agent file.\n"},
+      {{"/dev/zero", out}, 2, "Unable to read agent file.\n"},
       {{folder.Path("short.agents"), out}, 2,
        "Specified agent file is not a valid compiled PRAY file.\n"},
       {{folder.Path("wrong.agents"), out}, 2,
