@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <sstream>
 #include <utility>
 
 #include "archive/ArchiveFormat.h"
 #include "archive/SyntaxVocabulary.h"
 #include "archive/ZoetriansArchive.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -21,6 +23,8 @@ constexpr std::size_t kMinTableBytes = 4;
 // against the data; more than this many in all tables together is taken
 // as corrupt.
 constexpr std::int32_t kMaxFieldlessEntries = 65536;
+// Syntax files are some tens of kilobytes; one beyond this is refused unread.
+constexpr std::size_t kMaxSyntaxFileSize = std::size_t{64} << 20;
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -144,11 +148,16 @@ bool SyntaxDescription::Load(const std::string& path) {
 }
 
 bool SyntaxDescription::Load(const std::string& path, std::string& error) {
-  std::fstream file(path, std::ios::in | std::ios::binary);
-  if (!file) {
-    error = "cannot open the file";
-    return false;
+  // Read whole first: only a regular file (a FIFO or a device would block or
+  // never end) and none beyond a size far above any real description.
+  std::string bytes, reason;
+  switch (platform::ReadRegularFile(path, kMaxSyntaxFileSize, bytes, reason)) {
+    case platform::FileRead::kRead: break;
+    case platform::FileRead::kCannotOpen: error = "cannot open the file"; return false;
+    case platform::FileRead::kTooLarge: error = "the file is " + reason; return false;
+    case platform::FileRead::kReadFailed: error = "cannot read the file"; return false;
   }
+  std::stringstream file(std::move(bytes), std::ios::in | std::ios::binary);
   try {
     ZoetriansArchive archive(file, ZoetriansArchive::Mode::kRead, /*ignoreVersion=*/true);
     if (Read(archive)) return true;

@@ -1,13 +1,16 @@
 #include "archive/VeskSyntaxTool.h"
 
-#include <fstream>
-#include <sstream>
+#include <cstddef>
 
 #include "archive/SyntaxDescription.h"
 #include "archive/SyntaxListing.h"
 #include "archive/SyntaxTableText.h"
+#include "platform/RegularFile.h"
 
 namespace {
+
+// Table texts are some tens of kilobytes; one beyond this is refused unread.
+constexpr std::size_t kMaxTableFileSize = std::size_t{32} << 20;
 
 constexpr char kUsage[] =
     "usage: vesk-syntax build TABLE.txt OUT.syntax\n"
@@ -20,15 +23,18 @@ int Fail(std::ostream& err, const std::string& message) {
 }
 
 int Build(const std::string& tablePath, const std::string& outPath, std::ostream& err) {
-  std::ifstream in(tablePath, std::ios::binary);
-  if (!in) return Fail(err, tablePath + ": cannot open the file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return Fail(err, tablePath + ": cannot read the file");
+  // Only a regular file: a FIFO or a device would block or never end.
+  std::string text, reason;
+  switch (platform::ReadRegularFile(tablePath, kMaxTableFileSize, text, reason)) {
+    case platform::FileRead::kRead: break;
+    case platform::FileRead::kCannotOpen: return Fail(err, tablePath + ": cannot open the file");
+    case platform::FileRead::kTooLarge: return Fail(err, tablePath + ": the file is " + reason);
+    case platform::FileRead::kReadFailed: return Fail(err, tablePath + ": cannot read the file");
+  }
 
   SyntaxDescription description;
   std::string error;
-  if (!ParseSyntaxTable(text.str(), description, error)) return Fail(err, tablePath + ": " + error);
+  if (!ParseSyntaxTable(text, description, error)) return Fail(err, tablePath + ": " + error);
   if (!description.Save(outPath)) return Fail(err, outPath + ": cannot write the file");
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "archive/ArchiveTestSupport.h"
@@ -127,6 +128,36 @@ TEST_F(VeskSyntaxToolTest, FilesThatAreNotSyntaxFilesFail) {
   std::remove(other.c_str());
   EXPECT_EQ(RunTool({"dump", TempPath("missing")}).err,
             "vesk-syntax: " + TempPath("missing") + ": cannot open the file\n");
+}
+
+TEST_F(VeskSyntaxToolTest, SpecialAndHugeFilesAreRefusedAtOnce) {
+  // A FIFO without a writer would block an ordinary open for ever, /dev/zero
+  // never ends, and sparse files far beyond any real one are refused by size.
+  const std::string fifo = TempPath("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string bigTable = TempPath("big.txt");
+  const std::string bigSyntax = TempPath("big.syntax");
+  WriteFile(bigTable, "");
+  ASSERT_EQ(::truncate(bigTable.c_str(), (32 << 20) + 1), 0);
+  WriteFile(bigSyntax, "");
+  ASSERT_EQ(::truncate(bigSyntax.c_str(), (64 << 20) + 1), 0);
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"build", fifo, syntax_}, fifo + ": cannot open the file"},
+      {{"build", "/dev/zero", syntax_}, "/dev/zero: cannot open the file"},
+      {{"build", bigTable, syntax_}, bigTable + ": the file is larger than 32 MiB"},
+      {{"dump", fifo}, fifo + ": cannot open the file"},
+      {{"dump", "/dev/zero"}, "/dev/zero: cannot open the file"},
+      {{"lookup", fifo, "targ"}, fifo + ": cannot open the file"},
+      {{"dump", bigSyntax}, bigSyntax + ": the file is larger than 64 MiB"},
+  };
+  const std::string before = ReadFile(syntax_);
+  for (const auto& [arguments, message] : cases) {
+    const Result result = RunTool(arguments);
+    EXPECT_EQ(result.code, 1) << message;
+    EXPECT_EQ(result.err, "vesk-syntax: " + message + "\n");
+  }
+  EXPECT_EQ(ReadFile(syntax_), before);
+  for (const std::string& path : {fifo, bigTable, bigSyntax}) std::remove(path.c_str());
 }
 
 TEST_F(VeskSyntaxToolTest, BuildErrorsNameFileAndLineAndKeepTheOldOutput) {

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <new>
@@ -12,6 +11,7 @@
 #include "engine/MessageReporter.h"
 #include "engine/WhichEngine.h"
 #include "platform/RegistryStore.h"
+#include "platform/RegularFile.h"
 #include "script/RichText.h"
 
 namespace veskcheck {
@@ -21,6 +21,8 @@ namespace {
 // Scripts are a few kilobytes; the checker needs some 30 bytes of memory
 // per byte of text, so far larger files are refused rather than tried.
 constexpr size_t kMaxFileSize = size_t{32} << 20;
+constexpr char kTooLargeText[] = "file is larger than 32 MiB";
+constexpr char kReadFailedText[] = "read failed";
 constexpr char kSyntaxFileName[] = "vesk.syntax";
 constexpr char kStdinName[] = "<stdin>";
 
@@ -88,27 +90,27 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
 
 // Reads a whole file, or `in` for "-". False with the reason in `error`.
 bool ReadScript(const std::string& path, std::istream& in, std::string& text, std::string& error) {
-  std::istream* stream = &in;
-  std::ifstream file;
   if (path != "-") {
-    file.open(path, std::ios::binary);
-    if (!file) {
-      error = std::strerror(errno);
-      return false;
+    // Only a regular file: a FIFO or a device would block or never end.
+    switch (platform::ReadRegularFile(path, kMaxFileSize, text, error)) {
+      case platform::FileRead::kRead: return true;
+      case platform::FileRead::kCannotOpen: return false;
+      case platform::FileRead::kTooLarge: error = kTooLargeText; return false;
+      case platform::FileRead::kReadFailed: error = kReadFailedText; return false;
     }
-    stream = &file;
   }
+  std::istream* stream = &in;
   text.clear();
   char buffer[65536];
   while (stream->read(buffer, sizeof buffer) || stream->gcount() > 0) {
     text.append(buffer, static_cast<size_t>(stream->gcount()));
     if (text.size() > kMaxFileSize) {
-      error = "file is larger than 32 MiB";
+      error = kTooLargeText;
       return false;
     }
   }
   if (stream->bad()) {
-    error = "read failed";
+    error = kReadFailedText;
     return false;
   }
   return true;
@@ -116,15 +118,16 @@ bool ReadScript(const std::string& path, std::istream& in, std::string& text, st
 
 // The attached game's syntax file: its "Main Directory" followed by
 // "vesk.syntax". False when the registry does not name a game or its
-// directory; the reason has then been reported.
-bool DefaultSyntaxPath(std::string& path, std::ostream& err) {
+// directory; the reason has then been reported through ReportMessage.
+bool DefaultSyntaxPath(std::string& path) {
   // The locator ends the process when no default game is registered;
   // look first, so that this tool can end with its own status.
   std::string game;
   if (!platform::ReadRegistryString(platform::Hive::kCurrentUser, WhichEngine::kEngineKey,
                                     WhichEngine::kDefaultGameValue, game) ||
       game.empty() || game.size() + 1 > WhichEngine::kValueBufferSize) {
-    err << WhichEngine::DefaultGameMissingText() << std::endl;
+    // Reported as the locator itself would report it, caption first.
+    ReportMessage(WhichEngine::kConstructorCaption, WhichEngine::DefaultGameMissingText());
     return false;
   }
   WhichEngine engine;
@@ -221,7 +224,7 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     err << caption << "\n" << text << std::endl;
   });
   std::string syntaxPath = options.syntaxPath;
-  const bool havePath = options.syntaxGiven || DefaultSyntaxPath(syntaxPath, err);
+  const bool havePath = options.syntaxGiven || DefaultSyntaxPath(syntaxPath);
   SetMessageReporter({});
   if (!havePath) return kUsage;
   if (!LoadSyntaxDescription(syntaxPath)) {

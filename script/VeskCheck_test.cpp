@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/WhichEngine.h"
 #include "platform/RegistryStore.h"
 #include "script/RichText.h"
 #include "script/TestSyntax.h"
@@ -133,6 +135,24 @@ TEST_F(VeskCheckTest, UsageAndUnloadableSyntaxGiveStatusTwo) {
   EXPECT_EQ(Run({"--syntax", syntaxPath, "--", dashed}), veskcheck::kClean);
 }
 
+TEST_F(VeskCheckTest, FifosAndDevicesAreRefusedAtOnce) {
+  // A FIFO without a writer would block an ordinary open for ever, and
+  // /dev/zero never ends: as scripts they are reported and the next file is
+  // checked; as the syntax file they are a syntax file that cannot be loaded.
+  const std::string fifo = (dir / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string bad = Write("bad.cos", "frob\n");
+  EXPECT_EQ(Run({"--syntax", syntaxPath, fifo, "/dev/zero", bad}), veskcheck::kUsage);
+  EXPECT_EQ(err, "veskcheck: cannot read " + fifo + ": not a regular file\n"
+                 "veskcheck: cannot read /dev/zero: not a regular file\n");
+  EXPECT_EQ(out, bad + ":1:1: error: Command expected, got 'frob'\n");
+  for (const std::string& syntax : {fifo, std::string("/dev/zero")}) {
+    EXPECT_EQ(Run({"--syntax", syntax, bad}), veskcheck::kUsage);
+    EXPECT_EQ(err.substr(0, syntax.size() + 2), syntax + "\n\n");
+    EXPECT_EQ(out, "");
+  }
+}
+
 TEST_F(VeskCheckTest, FormatAndRtfShowTheColouredLayout) {
   const std::string file = Write("s.cos", "scrp 1 2 3 4 doif va00 eq 1\n\nouts \"a\\b\" endi endm");
   EXPECT_EQ(Run({"--syntax", syntaxPath, "--format", file}), veskcheck::kClean);
@@ -212,13 +232,15 @@ TEST_F(VeskCheckTest, DefaultSyntaxComesFromTheAttachedGame) {
   std::string error;
 
   EXPECT_EQ(Run({clean}), veskcheck::kUsage);
-  EXPECT_NE(err.find("Default game name not found"), std::string::npos);
+  // Caption and text, as for the locator's other message below.
+  EXPECT_EQ(err, "WhichEngine::WhichEngine\n" + WhichEngine::DefaultGameMissingText() + "\n");
 
   ASSERT_TRUE(platform::WriteRegistryString(platform::Hive::kCurrentUser,
                                             "Software\\Vantrel Technology\\Zoetrians Engine",
                                             "Default Game", "Test World", error))
       << error;
   EXPECT_EQ(Run({clean}), veskcheck::kUsage);
+  EXPECT_EQ(err.substr(0, 26), "WhichEngine::GetStringKey\n");
   EXPECT_NE(err.find("Main Directory"), std::string::npos);
 
   const std::string gameDir = (dir / "game").string() + "/";
