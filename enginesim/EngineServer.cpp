@@ -15,11 +15,12 @@
 namespace enginesim {
 
 const char kServerUsage[] =
-    "usage: enginesim [--game NAME] [--register] [--capacity BYTES] [--world FILE]\n"
+    "usage: enginesim [--game NAME] [--register] [--capacity BYTES] [--world FILE] [--help]\n"
     "  --game NAME       the game whose engine this is (default \"Sample World\")\n"
     "  --register        record the game as the one that ran last, with its main directory\n"
     "  --capacity BYTES  size of the request channel's data area (default 1048576)\n"
-    "  --world FILE      the world to run (default: the built-in sample world)\n";
+    "  --world FILE      the world to run (default: the built-in sample world)\n"
+    "  --help            print this text and end\n";
 
 namespace {
 
@@ -41,8 +42,8 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& option
                         std::string& error) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view option = argv[i];
-    if (option == "--register") {
-      options.registerGame = true;
+    if (option == "--register" || option == "--help") {
+      (option == "--help" ? options.help : options.registerGame) = true;
       continue;
     }
     if (option != "--game" && option != "--capacity" && option != "--world") {

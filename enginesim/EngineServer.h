@@ -14,13 +14,14 @@ struct ServerOptions {
   bool registerGame = false;      // write "Default Game" and "Main Directory"
   uint32_t capacity = 1u << 20;   // bytes of the channel's data area
   std::string worldFile;          // world to load; empty: the built-in world
+  bool help = false;              // --help: print the usage and end
 };
 
 // The command line's usage text.
 extern const char kServerUsage[];
 
 // Reads `enginesim [--game NAME] [--register] [--capacity BYTES]
-// [--world FILE]` from `argc`/`argv` into `options`. Returns false with a
+// [--world FILE] [--help]` from `argc`/`argv` into `options`. Returns false with a
 // message naming the fault in `error`.
 bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& options,
                         std::string& error);

@@ -34,6 +34,7 @@ TEST(ServerOptionsTest, ReadsEveryOptionAndNamesWhatIsWrong) {
       {{}, true, "Sample World"},
       {{"--game", "Other", "--register", "--capacity", "64", "--world", "w.txt"}, true, "Other"},
       {{"--capacity", "1073741824"}, true, "Sample World"},
+      {{"--help"}, true, "Sample World"},
       {{"--bogus"}, false, "unknown option \"--bogus\""},
       {{"--game"}, false, "--game needs a value"},
       {{"--game", ""}, false, "--game needs a non-empty name"},
@@ -63,6 +64,10 @@ TEST(ServerOptionsTest, ReadsEveryOptionAndNamesWhatIsWrong) {
   EXPECT_TRUE(options.registerGame);
   EXPECT_EQ(options.capacity, 64u);
   EXPECT_EQ(options.worldFile, "w.txt");
+  EXPECT_FALSE(options.help);
+  const char* help[] = {"enginesim", "--help"};
+  ASSERT_TRUE(ParseServerOptions(2, help, options, error));
+  EXPECT_TRUE(options.help);
 }
 
 // The real sample engine program, for a game and registry of this test.
@@ -184,6 +189,18 @@ TEST_F(EngineProgramTest, AReplyLargerThanTheChannelFailsInsteadOfBeingCut) {
             enginesim::ReplyTooLargeText(200, 200));
 }
 
+TEST(EngineProgramHelpTest, HelpPrintsTheUsageAndEndsWithZero) {
+  enginesim::ChildProcess program;
+  std::string error;
+  ASSERT_TRUE(program.Start(enginesim::ProgramDirectory() + "/enginesim", {"--help"}, {}, error))
+      << error;
+  EXPECT_TRUE(program.ReadToEnd(std::chrono::seconds(10)));
+  EXPECT_EQ(program.output(), enginesim::kServerUsage);
+  const enginesim::ChildProcess::Ending ending = program.Wait(std::chrono::seconds(10));
+  EXPECT_TRUE(ending.ended);
+  EXPECT_EQ(ending.exitCode, 0);
+}
+
 TEST_F(EngineProgramTest, LoadsTheWorldFileItIsGivenAndRefusesABadOne) {
   engine.Stop();
   const fs::path world = registry / "tiny.world";
@@ -194,11 +211,15 @@ TEST_F(EngineProgramTest, LoadsTheWorldFileItIsGivenAndRefusesABadOne) {
   EXPECT_EQ(Run("outv totl 4 4 4"), "1");
   engine.Stop();
 
+  // A bad world, and a device that is no world file at all: the engine ends
+  // with 1 rather than serving an empty world.
   std::ofstream(world) << "no such statement\n";
-  EXPECT_FALSE(engine.Start(gameName, registry, {"--world", world.string()}, error));
-  const enginesim::ChildProcess::Ending ending = engine.Stop();
-  EXPECT_TRUE(ending.ended);
-  EXPECT_EQ(ending.exitCode, 1);
+  for (const std::string& file : {world.string(), std::string("/dev/zero")}) {
+    EXPECT_FALSE(engine.Start(gameName, registry, {"--world", file}, error)) << file;
+    const enginesim::ChildProcess::Ending ending = engine.Stop();
+    EXPECT_TRUE(ending.ended);
+    EXPECT_EQ(ending.exitCode, 1);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "enginesim/SimEngine.h"
 
 #include <cstdlib>
-#include <fstream>
 
 #include "enginesim/Compiler.h"
 #include "enginesim/Interpreter.h"
@@ -9,6 +8,7 @@
 #include "enginesim/SimTexts.h"
 #include "enginesim/World.h"
 #include "enginesim/WorldFile.h"
+#include "platform/RegularFile.h"
 
 namespace enginesim {
 
@@ -18,7 +18,7 @@ constexpr std::string_view kExecutePrefix = "execute\n";
 // Steps one request may take; see Run in Interpreter.h.
 constexpr int64_t kRequestBudget = 1000000;
 // World files larger than this are refused unread.
-constexpr std::streamoff kMaxWorldFile = 16 << 20;
+constexpr std::size_t kMaxWorldFile = std::size_t{16} << 20;
 
 }  // namespace
 
@@ -30,16 +30,10 @@ SimEngine::SimEngine() : world_(std::make_unique<World>()) {
 SimEngine::~SimEngine() = default;
 
 bool SimEngine::LoadWorld(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (in) in.seekg(0, std::ios::end);
-  std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-  if (!in || size < 0 || size > kMaxWorldFile) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  in.seekg(0);
-  std::string text(static_cast<size_t>(size), '\0');
-  if (!in.read(text.data(), size)) {
+  // Only a regular file: a FIFO would block, and a device such as /dev/zero
+  // is no world file (it would read as an empty world).
+  std::string text, reason;
+  if (platform::ReadRegularFile(path, kMaxWorldFile, text, reason) != platform::FileRead::kRead) {
     error = path + ": cannot be read";
     return false;
   }

@@ -1,7 +1,10 @@
 #include "enginesim/WorldFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -88,8 +91,19 @@ TEST_F(WorldFileTest, BadFilesNameFileAndLineAndKeepTheWorld) {
   std::string missing = testing::TempDir() + "/no-such-dir/none.world";
   EXPECT_FALSE(engine.LoadWorld(missing, error));
   EXPECT_EQ(error, missing + ": cannot be read");
-  EXPECT_FALSE(engine.LoadWorld(testing::TempDir(), error));
-  EXPECT_EQ(error, testing::TempDir() + ": cannot be read");
+  // A folder, a FIFO without a writer (an ordinary open would wait for one
+  // for ever), a device, and a file past the size limit are no world files.
+  const std::string fifo = Write("fifo" + std::to_string(::getpid()) + ".world", "");
+  std::remove(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = Write("huge" + std::to_string(::getpid()) + ".world", "");
+  ASSERT_EQ(::truncate(huge.c_str(), (16 << 20) + 1), 0);
+  for (const std::string& path : {testing::TempDir(), fifo, std::string("/dev/zero"), huge}) {
+    EXPECT_FALSE(engine.LoadWorld(path, error));
+    EXPECT_EQ(error, path + ": cannot be read");
+  }
+  std::remove(fifo.c_str());
+  std::remove(huge.c_str());
   EXPECT_EQ(Ok("enum 0 0 0 outv unid outs \" \" next outs gnam"), before);
 }
 

@@ -31,6 +31,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "enginesim: %s\n%s", error.c_str(), enginesim::kServerUsage);
     return 2;
   }
+  if (options.help) {
+    std::fputs(enginesim::kServerUsage, stdout);
+    return 0;
+  }
   InstallStopHandlers();
   enginesim::EngineServer server;
   if (!server.Start(options, error)) {
