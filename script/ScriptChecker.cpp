@@ -122,6 +122,7 @@ void ScriptChecker::Reset() {
   cursor_ = 0;
   message_.clear();
   argumentNesting_ = 0;
+  nestingExceeded_ = false;
   lookupCache_.clear();
 }
 
@@ -192,6 +193,8 @@ int ScriptChecker::TryTables(Token& word, const int* tables, int count, const ch
   int result = ParseResult::ErrorAtToken;
   for (int i = 0; i < count; ++i) {
     result = MatchArguments(word, TokenClass::ValueWord, Find(word, tables[i]), message);
+    // Past the nesting limit no other reading can succeed: its message stands.
+    if (nestingExceeded_) return result;
     if (result == ParseResult::Success) {
       if (winner) *winner = i;
       return result;
@@ -295,7 +298,11 @@ int ScriptChecker::MatchArguments(Token& token, int tokenClass, const SyntaxEntr
   token.tokenClass = tokenClass;
   // Arguments may be words with arguments of their own; bound how deep
   // that goes so that no text can exhaust the stack.
-  if (argumentNesting_ >= kMaxArgumentNesting) return Fail(token, msg::kArgumentsTooDeep);
+  if (argumentNesting_ == 0) nestingExceeded_ = false;
+  if (argumentNesting_ >= kMaxArgumentNesting) {
+    nestingExceeded_ = true;
+    return Fail(token, msg::kArgumentsTooDeep);
+  }
   struct Nesting {
     int& n;
     explicit Nesting(int& count) : n(count) { ++n; }

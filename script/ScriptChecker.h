@@ -153,6 +153,7 @@ class ScriptChecker {
   ScriptClassifier classifier_;
   std::string message_;
   int argumentNesting_ = 0;  // MatchArguments calls in progress
+  bool nestingExceeded_ = false;  // the current statement hit kMaxArgumentNesting
 
   std::vector<StatementRecord> statements_;
   std::vector<int> errorStatements_;

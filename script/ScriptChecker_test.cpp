@@ -226,6 +226,17 @@ TEST_F(ScriptCheckerTest, DeeplyNestedArgumentsFailWithoutExhaustingTheStack) {
   text = "outv";
   for (int i = 0; i < 150; ++i) text += " negv";
   EXPECT_EQ(Errors(text + " 1"), Messages{});
+
+  // A word found in the first of several tables: as the failure unwinds, no
+  // level tries its next table, so the limit's message is the one reported,
+  // at the word where the limit was reached.
+  text = "outs";
+  for (int i = 0; i < 300; ++i) text += " game";
+  EXPECT_EQ(Errors(text + " \"x\""), Messages{"Arguments nested too deeply, got 'game'"});
+  // "outs" (token 0) takes the first level, word n the level n + 1.
+  const int limitWord = ScriptChecker::kMaxArgumentNesting;
+  EXPECT_EQ(checker.tokens()[limitWord].tokenClass, TokenClass::ErrorToken);
+  EXPECT_EQ(checker.tokens()[limitWord - 1].tokenClass, TokenClass::ValueWord);
 }
 
 TEST_F(ScriptCheckerTest, LongTokensGiveWholeMessagesAndFragments) {

@@ -137,22 +137,21 @@ bool DefaultSyntaxPath(std::string& path) {
   return true;
 }
 
-// The token an error record points at: the error token, else the first
-// token painted as the error's region, else the statement's last token;
-// -1 for errors at the end of the text.
+// The token an error record's message names ("got '...'"): the token the
+// checker stopped at. It is the line break the error was found at, else the
+// token just before the rest of the line that the error painted, else the
+// statement's last token; -1 for errors at the end of the text. Other tokens
+// of the statement may be marked as errors too (readings tried and given up).
 int ErrorTokenOf(const StatementRecord& record, const std::vector<Token>& tokens) {
   if (record.firstToken < 0 || record.result == ParseResult::OutOfTokens) return -1;
-  int end = record.lastToken;
   // A line break that the error was found at is left out of the statement.
-  if (end + 1 < static_cast<int>(tokens.size()) && IsLineBreak(tokens[end + 1]) &&
-      tokens[end + 1].tokenClass == TokenClass::ErrorToken) {
-    ++end;
+  const int after = record.lastToken + 1;
+  if (after < static_cast<int>(tokens.size()) && IsLineBreak(tokens[after]) &&
+      tokens[after].tokenClass == TokenClass::ErrorToken) {
+    return after;
   }
-  for (int i = record.firstToken; i <= end; ++i) {
-    if (tokens[i].tokenClass == TokenClass::ErrorToken) return i;
-  }
-  for (int i = record.firstToken; i <= end; ++i) {
-    if (tokens[i].tokenClass == TokenClass::ErrorRegion) return i;
+  for (int i = record.firstToken + 1; i <= record.lastToken; ++i) {
+    if (tokens[i].tokenClass == TokenClass::ErrorRegion) return i - 1;
   }
   return record.lastToken;
 }

@@ -82,10 +82,20 @@ TEST_F(VeskCheckTest, ErrorsAreReportedAtTheirTokenInTheFile) {
     EXPECT_EQ(veskcheck::ErrorLines("F", source, checker), expected);
   }
 
+  // The column is that of the token the message names, not of a word that
+  // an abandoned reading marked on the way.
+  const SourceText tried("outs game game 5\nouts game game 5 6\n");
+  checker.AnalyseText(tried.checkedText());
+  EXPECT_EQ(veskcheck::ErrorLines("F", tried, checker),
+            (Lines{"F:1:16: error: String r-value expected, got '5'",
+                   "F:2:16: error: String r-value expected, got '5'"}));
+
+  // An unknown subcommand: the checker stops at the namespace word and names
+  // it, so that is where the column points.
   const SourceText mixed("outv 1\r\n\n  dbg: frob\n");
   checker.AnalyseText(mixed.checkedText());
   EXPECT_EQ(veskcheck::ErrorLines("F", mixed, checker),
-            Lines{"F:3:8: error: Command expected, got 'dbg:'"});
+            Lines{"F:3:3: error: Command expected, got 'dbg:'"});
 }
 
 TEST_F(VeskCheckTest, CheckModeStatusAndOutput) {
