@@ -1,11 +1,14 @@
 #include "console/LineInput.h"
 
 #include <histedit.h>
+#include <langinfo.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace console {
 
@@ -22,6 +25,16 @@ void StripLineEnd(std::string& line) {
   }
 }
 
+// libedit decodes what is typed by the character set of LC_CTYPE and, in
+// the C locale, drops every byte above 0x7F. Takes the user's locale for
+// it, or UTF-8 when that is the C locale, so that every byte typed reaches
+// the engine as typed.
+void UseTheTypedCharacterSet() {
+  const char* locale = std::setlocale(LC_CTYPE, "");
+  if (locale == nullptr || std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0)
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
 }  // namespace
 
 // Line editing on the terminal with libedit (BSD licence). libedit is told
@@ -32,6 +45,7 @@ class LineInput::Editor {
  public:
   Editor() {
     haveTerminalMode_ = tcgetattr(STDIN_FILENO, &terminalMode_) == 0;
+    UseTheTypedCharacterSet();
     history_ = history_init();
     editLine_ = el_init("VESK", stdin, stdout, stderr);
     if (history_ == nullptr || editLine_ == nullptr) return;
@@ -40,6 +54,8 @@ class LineInput::Editor {
     history(history_, &event, H_SETUNIQUE, 1);
     el_set(editLine_, EL_SIGNAL, 0);
     el_set(editLine_, EL_EDITOR, "emacs");
+    // Tab is text (inside strings, say), not a request for completion.
+    el_set(editLine_, EL_BIND, "^I", "ed-insert", nullptr);
     el_set(editLine_, EL_HIST, history, history_);
     el_set(editLine_, EL_CLIENTDATA, this);
     el_set(editLine_, EL_PROMPT, &Editor::Prompt);

@@ -155,7 +155,7 @@ TEST_F(ConsoleTest, FailedConnectionPrintsTheCodeClosesAndExitsWithOne) {
 
 TEST_F(ConsoleTest, ControlEventWhileConnectedTerminatesTheConnectionAndEndsBySignal) {
   StartEngine();
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(signal);
     fs::remove(CallLogPath());
     StartConsole();
@@ -165,7 +165,8 @@ TEST_F(ConsoleTest, ControlEventWhileConnectedTerminatesTheConnectionAndEndsBySi
     EXPECT_TRUE(console.ReadToEnd(10s));
     const ChildProcess::Ending ending = console.Wait(10s);
     ASSERT_TRUE(ending.ended);
-    EXPECT_EQ(ending.signal, signal);
+    // Ctrl-\ (SIGQUIT) ends it as Ctrl-C does, without SIGQUIT's core file.
+    EXPECT_EQ(ending.signal, signal == SIGQUIT ? SIGINT : signal);
     EXPECT_EQ(console.output(), ConnectedHeader() + "> \nTerminating connection.\n");
     EXPECT_EQ(CallLog(), "connect\ndisconnect\n");
   }
@@ -188,8 +189,9 @@ TEST_F(ConsoleTest, ControlEventWhileConnectingEndsTheProcessWithoutTheHandler) 
 }
 
 // On a terminal the console edits lines and keeps their history: the Up key
-// brings back the last line, which runs again. Ctrl-D at an empty prompt
-// ends the input.
+// brings back the last line, which runs again. A letter above ASCII and a
+// Tab reach the engine as typed, even in the C locale. Ctrl-D at an empty
+// prompt ends the input.
 TEST_F(ConsoleTest, OnATerminalEarlierLinesComeBackWithTheUpKey) {
   StartEngine();
   int terminal = -1, device = -1;
@@ -248,7 +250,9 @@ TEST_F(ConsoleTest, OnATerminalEarlierLinesComeBackWithTheUpKey) {
   ASSERT_TRUE(waitFor("once\r\n", 1)) << screen;
   typeAtPrompt(2, "\x1b[A\r");  // Up, Enter
   EXPECT_TRUE(waitFor("once\r\n", 2)) << screen;
-  typeAtPrompt(3, "\x04");  // Ctrl-D at an empty prompt
+  typeAtPrompt(3, "outs \"caf\xc3\xa9\tx\"\r");  // U+00E9 in UTF-8, a Tab
+  EXPECT_TRUE(waitFor("\r\ncaf\xc3\xa9\tx\r\n", 1)) << screen;
+  typeAtPrompt(4, "\x04");  // Ctrl-D at an empty prompt
   int status = 0;
   bool ended = false;
   for (int i = 0; i < 500 && !(ended = waitpid(pid, &status, WNOHANG) == pid); ++i) {

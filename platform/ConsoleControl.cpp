@@ -33,7 +33,9 @@ sigset_t ControlSignals() {
       handler = currentHandler;
     }
     if (handler && handler(signal)) continue;
-    // Not handled: the system's default handling ends the process.
+    // Not handled: the system's default handling ends the process. The break
+    // key ends it as Ctrl-C does: SIGQUIT's own default would dump core.
+    if (signal == SIGQUIT) signal = SIGINT;
     ::signal(signal, SIG_DFL);
     sigset_t one;
     sigemptyset(&one);

@@ -16,7 +16,9 @@ using ConsoleControlHandler = std::function<bool(int signal)>;
 // inherit (so call it before starting other threads), and waits for them
 // on a thread of its own, on which `handler` runs. When the handler returns
 // false, the signal's default action is restored and the signal raised
-// again, ending the process as if no handler had been registered. Until the
+// again, ending the process as if no handler had been registered; SIGQUIT
+// ends it as SIGINT does (by SIGINT), without the core file of its own
+// default action. Until the
 // first call the signals keep their default action. A later call replaces
 // the handler. Returns false when the waiting thread cannot be started; the
 // signals are then left unblocked.

@@ -61,7 +61,9 @@ TEST(ConsoleControlTest, UnhandledEventRunsTheHandlerThenEndsTheProcessByTheSign
     const std::string seen = SendControlEvent(signal, false, status);
     EXPECT_EQ(seen, "ready;handler " + std::to_string(signal) + " on its own thread;") << signal;
     ASSERT_TRUE(WIFSIGNALED(status)) << signal;
-    EXPECT_EQ(WTERMSIG(status), signal);
+    // The break key ends the process as Ctrl-C does, leaving no core file.
+    EXPECT_EQ(WTERMSIG(status), signal == SIGQUIT ? SIGINT : signal);
+    EXPECT_FALSE(WCOREDUMP(status)) << signal;
   }
 }
 
