@@ -73,7 +73,10 @@ std::size_t LookupSyntax(const SyntaxDescription& description, const std::string
   std::size_t found = 0;
   for (std::size_t table = 0; table < description.tables.size(); ++table) {
     for (const SyntaxEntry& entry : description.tables[table]) {
-      if (!SyntaxNamesMatch(entry.name, word)) continue;
+      // "tack" or, as scripts write it, "DBG: tack".
+      if (!SyntaxNamesMatch(entry.name, word) &&
+          !SyntaxNamesMatch(SyntaxDisplayName(static_cast<std::int32_t>(table), entry.name), word))
+        continue;
       WriteLookupEntry(description, static_cast<std::int32_t>(table), entry, out);
       ++found;
     }

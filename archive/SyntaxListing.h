@@ -21,7 +21,9 @@
 void DumpSyntax(const SyntaxDescription& description, std::ostream& out);
 
 // Writes every entry named `word` (letter case does not count) in every
-// table, in table order:
+// table, in table order; `word` may also be the two-part name that scripts
+// write for an entry of a subtable ("DBG: tack"), which finds that entry
+// alone:
 //   DBG: tack (command)
 //     arguments: agent (agent)
 //     category: Debugging

@@ -96,6 +96,11 @@ TEST_F(VeskSyntaxToolTest, LookupListsTheWordInEveryTable) {
             "  help: The target.\n");
   const Result tack = RunTool({"lookup", syntax_, "tack"});
   EXPECT_EQ(tack.out.substr(0, tack.out.find('\n')), "DBG: tack (command)");
+  // The name as scripts write it, as the README's example has it.
+  const Result twoPart = RunTool({"lookup", syntax_, "dbg: TACK"});
+  EXPECT_EQ(twoPart.code, 0);
+  EXPECT_EQ(twoPart.out, tack.out);
+  EXPECT_EQ(RunTool({"lookup", syntax_, "DBG: targ"}).code, 1);
   const Result debug = RunTool({"lookup", syntax_, "dbg:"});
   EXPECT_NE(debug.out.find("  followed by: a word of table 15 (DBG:)\n"), std::string::npos);
 

@@ -42,14 +42,15 @@ class ConsoleTest : public ::testing::Test {
     ASSERT_TRUE(engine.Start(gameName, folder.string(), {}, error)) << error;
   }
 
-  // Starts VESK with the call recorder in front of the library.
-  void StartConsole(std::vector<std::string> environment = {}) {
+  // Starts VESK (the built one, or `program`) with the call recorder in
+  // front of the library.
+  void StartConsole(std::vector<std::string> environment = {}, std::string program = "") {
+    if (program.empty()) program = enginesim::ProgramDirectory() + "/VESK";
     environment.push_back("ZOETRIANS_REGISTRY=" + folder.string());
     environment.push_back(std::string("LD_PRELOAD=") + VESK_CALL_RECORDER);
     environment.push_back("VESK_CALL_LOG=" + CallLogPath());
     std::string error;
-    ASSERT_TRUE(console.Start(enginesim::ProgramDirectory() + "/VESK", {}, environment, error))
-        << error;
+    ASSERT_TRUE(console.Start(program, {}, environment, error)) << error;
   }
 
   // Runs VESK on `input` to the end of its input and returns how it ended.
@@ -125,6 +126,33 @@ TEST_F(ConsoleTest, GameNameOfTwentyThreeCharactersIsPrintedWhole) {
   const ChildProcess::Ending ending = RunConsole("");
   EXPECT_EQ(ending.exitCode, 0);
   EXPECT_EQ(console.output(), ConnectedHeader() + "> \n");
+}
+
+TEST_F(ConsoleTest, AMovedTreeFindsItsLibraryBesideTheProgram) {
+  // bin/VESK and lib/libzoengine.so copied elsewhere: the program finds the
+  // library through its own folder, not through the build's path.
+  fs::create_directories(folder / "moved/bin");
+  fs::create_directories(folder / "moved/lib");
+  fs::copy_file(enginesim::ProgramDirectory() + "/VESK", folder / "moved/bin/VESK");
+  const fs::path library = ZOENGINE_LIBRARY;
+  fs::copy_file(library, folder / "moved/lib" / library.filename());
+  const std::string moved = (folder / "moved/bin/VESK").string();
+  // The dynamic loader's own account of what it loads.
+  StartConsole({"LD_TRACE_LOADED_OBJECTS=1"}, moved);
+  EXPECT_TRUE(console.ReadToEnd(10s));
+  console.Wait(10s);
+  EXPECT_NE(console.output().find(library.filename().string() + " => " + folder.string() +
+                                  "/moved/bin/../lib/" + library.filename().string()),
+            std::string::npos)
+      << console.output();
+  StartEngine();
+  StartConsole({}, moved);
+  console.Write("outs \"moved\"\n");
+  console.CloseInput();
+  EXPECT_TRUE(console.ReadToEnd(10s));
+  const ChildProcess::Ending ending = console.Wait(10s);
+  EXPECT_EQ(ending.exitCode, 0);
+  EXPECT_EQ(console.output(), ConnectedHeader() + "> moved\n> \n");
 }
 
 TEST_F(ConsoleTest, FailedConnectionPrintsTheCodeClosesAndExitsWithOne) {
