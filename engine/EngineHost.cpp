@@ -67,6 +67,7 @@ bool EngineHost::Create(const std::string& gameName, uint32_t capacity, std::str
   block_.WriteU32(channel::kStatusOffset, 0);
   block_.WriteU32(channel::kLengthOffset, 0);
   block_.WriteU32(channel::kCapacityOffset, capacity);
+  capacity_ = capacity;
   block_.WriteMagic();  // last: a client that sees the magic sees a whole header
   return true;
 }
@@ -79,7 +80,10 @@ bool EngineHost::ServeOne(const Handler& handler, std::chrono::milliseconds time
   } catch (const std::exception& e) {
     reply = {1, e.what()};
   }
-  const size_t capacity = block_.UsableCapacity();
+  // The capacity this engine created, not the header's field: any client
+  // may have overwritten that one (with 0, say, which leaves no room for the
+  // terminating zero).
+  const size_t capacity = capacity_;
   const size_t length = reply.text.size() < capacity ? reply.text.size() : capacity - 1;
   std::memcpy(block_.Data(), reply.text.data(), length);
   block_.Data()[length] = 0;
@@ -93,6 +97,7 @@ void EngineHost::Destroy() {
   const bool created = mutex_.isOpen() || requestEvent_.isOpen() || resultEvent_.isOpen() ||
                        mapping_.isOpen();
   block_ = channel::BlockView();
+  capacity_ = 0;
   mapping_.Close();
   resultEvent_.Close();
   requestEvent_.Close();

@@ -43,7 +43,8 @@ class EngineHost {
   // Waits at most `timeout` for a request. When one comes, calls `handler`
   // with the request's bytes up to its terminating zero (cut at the
   // capacity), writes the status, the reply text with a terminating zero
-  // (cut to fit the capacity) and its length, and sets the result event.
+  // (cut to fit the capacity it created, whatever the header's capacity
+  // field says by then) and its length, and sets the result event.
   // A handler that throws answers status 1 with the exception's text.
   // Returns whether a request was served. The wait is not cut short by
   // signals: a loop that must stop promptly on SIGINT/SIGTERM passes a short
@@ -63,4 +64,5 @@ class EngineHost {
   platform::NamedEvent resultEvent_;
   platform::SharedObject mapping_;
   channel::BlockView block_;  // view of mapping_, empty when not created
+  uint32_t capacity_ = 0;     // data bytes of the block as created; the header's field may lie
 };

@@ -59,4 +59,29 @@ TEST_F(EngineHostTest, RequestAndReplyAreCutToTheCapacity) {
   EXPECT_EQ(view.DataText(), "broken");
 }
 
+// The header is shared with every client: whatever one writes into the
+// capacity field, the engine's reply fits the data area it created.
+TEST_F(EngineHostTest, RepliesFitTheBlockWhateverTheCapacityFieldSays) {
+  const std::string game = NewGame();
+  EngineHost host;
+  std::string error;
+  ASSERT_TRUE(host.Create(game, 16, error)) << error;
+  platform::SharedObject raw;
+  platform::NamedEvent request;
+  ASSERT_TRUE(raw.Open(game + "_mem", channel::kHeaderSize) && request.Open(game + "_request"));
+  ASSERT_EQ(raw.size(), channel::kHeaderSize + 16);
+  channel::BlockView view(raw.data(), raw.size());
+  for (const uint32_t claimed : {0u, 1u, 15u, 17u, 0xFFFFFFFFu}) {
+    view.WriteU32(channel::kCapacityOffset, claimed);
+    std::memcpy(view.Data(), "outs\0", 5);
+    request.Set();
+    ASSERT_TRUE(host.ServeOne(
+        [](std::string_view) { return EngineReply{0, "a reply longer than sixteen bytes"}; }, 1s));
+    EXPECT_EQ(view.ReadU32(channel::kLengthOffset), 16u) << claimed;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.Data()), 16),
+              std::string("a reply longer ") + '\0')
+        << claimed;
+  }
+}
+
 }  // namespace
