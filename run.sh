@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # One entry point for set-up, tests, the demo and the benchmarks.
-#   ./run.sh test    install what is missing, build, run every test
+#   ./run.sh test    install what is missing, build, run every test; then the
+#                    same with clang's sanitizers in build-san, fuzz targets included
 #   ./run.sh demo    install what is missing, build, start the sample engine and the tools
 #   ./run.sh bench   install what is missing, build and run the benchmarks
+#   ./run.sh fuzz [SECONDS] [TARGET...]
+#                    run every fuzz target (or those named) for SECONDS each
+#                    (default 600), one after another, keeping what each finds
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
 build="$root/build"
+sanitized="$root/build-san"
+# Sanitizer findings end the program; stack frames are checked after return.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_stack_use_after_return=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
 # Debian packages the build, the tests and the benchmarks need.
 packages=(
@@ -36,11 +44,48 @@ configure_and_build() {
   cmake --build "$build" -j "$(nproc)" "$@"
 }
 
+# The same with clang, AddressSanitizer and UBSan, and the fuzz targets.
+configure_and_build_sanitized() {
+  CC=clang CXX=clang++ cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DZOETRIANS_WERROR=ON -DZOETRIANS_SANITIZE=ON >/dev/null
+  cmake --build "$sanitized" -j "$(nproc)" "$@"
+}
+
 case "${1:-}" in
   test)
     install_missing
     configure_and_build
     ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
+    configure_and_build_sanitized
+    ctest --test-dir "$sanitized" --output-on-failure -j "$(nproc)" --timeout 600
+    ;;
+  fuzz)
+    seconds=${2:-600}
+    case "$seconds" in ''|*[!0-9]*) echo "usage: ./run.sh fuzz [SECONDS] [TARGET...]" >&2; exit 2 ;; esac
+    install_missing
+    configure_and_build_sanitized --target fuzzers
+    shift $(( $# < 2 ? $# : 2 ))
+    targets=("$@")
+    if [ ${#targets[@]} -eq 0 ]; then
+      for f in "$root"/fuzz/seeds/*/; do targets+=("$(basename "$f")"); done
+    fi
+    failed=()
+    for t in "${targets[@]}"; do
+      echo "== $t for ${seconds} s (log: $sanitized/fuzz/logs/$t.log)"
+      mkdir -p "$sanitized/fuzz/logs"
+      rc=0
+      nice -n 10 "$root/fuzz/run-fuzzer.sh" "$sanitized/fuzz/$t" "$seconds" "$root/fuzz/seeds/$t" \
+        "$sanitized/fuzz/findings/$t" "$sanitized/fuzz/corpus/$t" >"$sanitized/fuzz/logs/$t.log" 2>&1 ||
+        rc=$?
+      grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|==[0-9]+==ERROR|SUMMARY|Test unit written)' \
+        "$sanitized/fuzz/logs/$t.log" || true
+      [ "$rc" -eq 0 ] || failed+=("$t")
+    done
+    if [ ${#failed[@]} -ne 0 ]; then
+      echo "findings (inputs in $sanitized/fuzz/findings): ${failed[*]}" >&2
+      exit 1
+    fi
+    echo "no findings"
     ;;
   demo)
     install_missing
@@ -57,7 +102,7 @@ case "${1:-}" in
     done
     ;;
   *)
-    echo "usage: ./run.sh test | demo | bench" >&2
+    echo "usage: ./run.sh test | demo | bench | fuzz [SECONDS] [TARGET...]" >&2
     exit 2
     ;;
 esac
