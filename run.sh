@@ -16,6 +16,8 @@ packages=(
   gettext                    # msgfmt, the catalogue benchmark's yardstick
   qpdf                       # zlib-flate, to check our zlib streams with another tool
   procps                     # pgrep/pkill in the demo
+  qt6-base-dev qt6-qpa-plugins   # VESKDebugger's windows
+  xvfb xdotool               # the debugger's real-display test
 )
 
 install_missing() {
