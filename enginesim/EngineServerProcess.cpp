@@ -233,4 +233,9 @@ ChildProcess::Ending EngineServerProcess::Stop() {
   return process_.Wait(kStopLimit);
 }
 
+ChildProcess::Ending EngineServerProcess::Kill() {
+  process_.Signal(SIGKILL);
+  return process_.Wait(kStopLimit);
+}
+
 }  // namespace enginesim

@@ -83,6 +83,9 @@ class EngineServerProcess {
              const std::vector<std::string>& arguments, std::string& error);
   // Stops the engine with SIGTERM and returns how it ended.
   ChildProcess::Ending Stop();
+  // Kills the engine with SIGKILL, as a crash would end it: its objects
+  // stay behind.
+  ChildProcess::Ending Kill();
 
   pid_t pid() const { return process_.pid(); }
 
