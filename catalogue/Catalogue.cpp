@@ -224,8 +224,12 @@ void Catalogue::MergeFrom(const Catalogue& other, Catalogue* donor) {
     if (!((theirs.count > myCount && !myOverride) || theirs.isOverride)) continue;
 
     if (mine != tags_.end()) {
-      for (int32_t i = 0; i < myCount; ++i)
-        strings_[static_cast<std::size_t>(mine->second.firstId + i)].reset();
+      // A tag of a failed read may claim more strings than were stored (an
+      // ARRAY keeps its declared count): only stored ones are dropped.
+      const std::size_t first = static_cast<std::size_t>(mine->second.firstId);
+      const std::size_t end =
+          std::min(first + static_cast<std::size_t>(std::max(myCount, 0)), strings_.size());
+      for (std::size_t id = first; id < end; ++id) strings_[id].reset();
     } else {
       mine = tags_.emplace(name, TagInfo{}).first;
     }

@@ -255,6 +255,20 @@ TEST_F(CatalogueTest, TagsOfAFailedReadStayAsFarAsTheyGot) {
             "Catalogue Error: CLE0017: Couldn't find string <2147483648>");
 }
 
+TEST_F(CatalogueTest, MergingOverATagOfAFailedReadDropsOnlyItsStoredStrings) {
+  // "C" claims 2147483647 strings from id 2 on, but only "z" was stored.
+  WriteOne("failed", "\"s0\" \"s1\" ARRAY OVERRIDE \"C\" 2147483647 \"z\" 5");
+  Catalogue failed;
+  EXPECT_NE(ErrorOf([&] { failed.AddDirectory(folder.Path() + "/failed", "en"); }), "no error");
+  Catalogue good = Load("good", "TAG OVERRIDE \"C\" \"y\"");
+  EXPECT_EQ(ErrorOf([&] { failed.Merge(good); }), "no error");
+  EXPECT_EQ(failed.GetArrayCount("C"), 1);
+  EXPECT_EQ(failed.GetString("C", 0), "y");
+  EXPECT_EQ(failed.GetStringById(1), "s1");
+  EXPECT_EQ(ErrorOf([&] { failed.GetStringById(2); }),
+            "Catalogue Error: CLE0017: Couldn't find string <2>");
+}
+
 TEST(CatalogueErr, FormatsEveryLengthWhole) {
   // A clash of string ids cannot be brought about through a catalogue's
   // operations (ids only grow), so its text is checked here.

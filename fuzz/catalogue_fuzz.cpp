@@ -4,6 +4,7 @@
 // merges them; then the main file's catalogue is read back string by string.
 // Every failure must be a Catalogue::Err.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const catalogue::Catalogue::Err&) {
   }
   for (const auto& [name, tag] : catalogue.Tags()) {
-    for (int32_t index = -1; index <= tag.count; ++index) {
+    // A tag of a failed read may claim up to 2^31 - 1 strings.
+    for (int32_t index = -1; index <= std::min(tag.count, 4096); ++index) {
       try {
         catalogue.GetString(name, index);
       } catch (const catalogue::Catalogue::Err&) {
