@@ -10,6 +10,8 @@
 #include "platform/ProcessHandle.h"
 #include "platform/SharedObject.h"
 
+namespace engine {
+
 // The client side of the shared-memory request channel to a running engine:
 // four named objects that the engine creates for its game (a mutex, a
 // request event, a result event and the shared block, see ChannelLayout.h).
@@ -62,17 +64,19 @@ class EngineChannel {
   // Harmless when already disconnected.
   void Disconnect();
 
-  bool isConnected() const { return block.size() != 0; }
+  bool isConnected() const { return block_.size() != 0; }
   // The capacity field of the connected block (0 when disconnected).
-  uint32_t Capacity() const { return block.ReadU32(channel::kCapacityOffset); }
+  uint32_t Capacity() const { return block_.ReadU32(channel::kCapacityOffset); }
 
  private:
-  platform::NamedMutex mutex;        // serialises all clients of one engine
-  platform::NamedEvent requestEvent; // set by the client when a request is in the block
-  platform::NamedEvent resultEvent;  // set by the engine when the reply is in the block
-  platform::SharedObject mapping;    // the engine's shared block (descriptor, then view)
-  channel::BlockView block;          // the mapped view; empty when not connected
-  platform::ProcessHandle engine;    // the engine process, opened by the first Transact
-  uint32_t engineId = 0;             // the process id that `engine` was opened for
-  bool ownsMutex = false;            // between a true Transact and Release
+  platform::NamedMutex mutex_;        // serialises all clients of one engine
+  platform::NamedEvent requestEvent_; // set by the client when a request is in the block
+  platform::NamedEvent resultEvent_;  // set by the engine when the reply is in the block
+  platform::SharedObject mapping_;    // the engine's shared block (descriptor, then view)
+  channel::BlockView block_;          // the mapped view; empty when not connected
+  platform::ProcessHandle engine_;    // the engine process, opened by the first Transact
+  uint32_t engineId_ = 0;             // the process id that `engine_` was opened for
+  bool ownsMutex_ = false;            // between a true Transact and Release
 };
+
+}  // namespace engine

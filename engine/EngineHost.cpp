@@ -8,6 +8,8 @@
 
 #include "platform/ProcessHandle.h"
 
+namespace engine {
+
 namespace {
 
 bool FormName(const char* format, const std::string& gameName, std::string& name) {
@@ -104,3 +106,5 @@ void EngineHost::Destroy() {
     if (FormName(format, gameName_, name)) platform::RemoveSharedObject(name);
   }
 }
+
+}  // namespace engine
