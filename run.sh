@@ -11,11 +11,13 @@ build="$root/build"
 # Debian packages the build, the tests and the benchmarks need.
 packages=(
   cmake ninja-build g++ pkg-config python3
-  zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev libedit-dev
+  zlib1g-dev libdeflate-dev libgtest-dev libgmock-dev libbenchmark-dev libedit-dev
   clang libclang-rt-14-dev   # libFuzzer targets
   gettext                    # msgfmt, the catalogue benchmark's yardstick
   qpdf                       # zlib-flate, to check our zlib streams with another tool
   procps                     # pgrep/pkill in the demo
+  qt6-base-dev qt6-qpa-plugins   # VESKDebugger's windows
+  xvfb xdotool               # the debugger's real-display test
 )
 
 install_missing() {
