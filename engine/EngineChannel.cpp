@@ -22,40 +22,34 @@ bool ObjectName(const char* format, const std::string& gameName, std::string& na
 
 }  // namespace
 
+void (*EngineChannel::betweenOpens)(int opened) = nullptr;
+
 bool EngineChannel::Connect(const std::string& gameName) {
   if (mutex_.isOpen()) throw exception::BasicException(kMutexErrorText);
   std::string name;
-  bool ok = ObjectName(channel::kMutexFormat, gameName, name) && mutex_.Open(name) &&
-            ObjectName(channel::kRequestFormat, gameName, name) && requestEvent_.Open(name) &&
-            ObjectName(channel::kResultFormat, gameName, name) && resultEvent_.Open(name) &&
+  auto opened = [](int count) {
+    if (betweenOpens != nullptr) betweenOpens(count);
+    return true;
+  };
+  bool ok = ObjectName(channel::kMutexFormat, gameName, name) && mutex_.Open(name) && opened(1) &&
+            ObjectName(channel::kRequestFormat, gameName, name) && requestEvent_.Open(name) && opened(2) &&
+            ObjectName(channel::kResultFormat, gameName, name) && resultEvent_.Open(name) && opened(3) &&
             ObjectName(channel::kMappingFormat, gameName, name) &&
             mapping_.OpenDescriptor(name, channel::kHeaderSize) && mapping_.Map();
   if (ok) {
     block_ = channel::BlockView(mapping_.data(), mapping_.size());
-    ok = block_.HasMagic() && block_.CapacityFits();
+    // One engine instance made all four, and it still serves them: a
+    // restart between two opens, or a dead engine's leftovers, fail here.
+    const uint64_t instance = mapping_.instance();
+    ok = block_.HasMagic() && block_.CapacityFits() && mutex_.instance() == instance &&
+         requestEvent_.instance() == instance && resultEvent_.instance() == instance &&
+         mapping_.IsLockedElsewhere();
   }
   if (!ok) Disconnect();
   return ok;
 }
 
-bool EngineChannel::Transact(const void* data, uint32_t length) {
-  if (!isConnected() || length > block_.UsableCapacity()) return false;
-  if (!block_.HasMagic()) return false;
-  switch (mutex_.Wait(channel::kMutexTimeout)) {
-    case platform::NamedMutex::WaitResult::kAcquired:
-      break;
-    case platform::NamedMutex::WaitResult::kAbandoned:
-      mutex_.Release();  // a client died mid-exchange: give the mutex back, fail this one
-      return false;
-    default:
-      return false;
-  }
-  ownsMutex_ = true;
-  if (length > 0) std::memcpy(block_.Data(), data, length);
-  block_.WriteU32(channel::kLengthOffset, length);
-  resultEvent_.Reset();
-  requestEvent_.Set();
-
+bool EngineChannel::WaitForResult() {
   // The handle stays open while the block names the same process, so a kept
   // connection opens the engine once; a handle on a process that has ended
   // keeps saying so, even if its id is reused meanwhile.
@@ -64,8 +58,49 @@ bool EngineChannel::Transact(const void* data, uint32_t length) {
     engineId_ = id;
     if (!engine_.Open(static_cast<pid_t>(id))) engine_.Close();
   }
-  if (engine_.isOpen() && platform::WaitForEventOrProcessEnd(resultEvent_, engine_) == platform::EventOrEnd::kEvent)
-    return true;
+  if (!engine_.isOpen()) return false;  // the engine's process has ended
+  // Between slices: the process, the lock that the engine holds for its
+  // life, and the block's name, which a new engine takes over.
+  auto gone = [this] {
+    return engine_.HasEnded() || !mapping_.IsLockedElsewhere() || !mapping_.StillNamed();
+  };
+  return platform::WaitForEventOrEnd(resultEvent_, gone) == platform::EventOrEnd::kEvent;
+}
+
+bool EngineChannel::TakeOverAbandoned() {
+  // A client died holding the mutex. Its request is either still waiting
+  // for the engine (take it back), or taken by the engine, whose reply is
+  // still to come or already there (wait for it and drop it), or it never
+  // sent one. The request event's mark tells the cases apart: the client
+  // clears it before it writes a request, and only its Set makes it.
+  if (requestEvent_.Withdraw()) return true;
+  if (requestEvent_.SetSinceReset()) return WaitForResult();
+  return true;
+}
+
+bool EngineChannel::Transact(const void* data, uint32_t length) {
+  if (!isConnected() || length > block_.UsableCapacity()) return false;
+  if (!block_.HasMagic()) return false;
+  switch (mutex_.Wait(channel::kMutexTimeout)) {
+    case platform::NamedMutex::WaitResult::kAcquired:
+      ownsMutex_ = true;
+      break;
+    case platform::NamedMutex::WaitResult::kAbandoned:
+      ownsMutex_ = true;
+      if (!TakeOverAbandoned()) {
+        Release();
+        return false;
+      }
+      break;
+    default:
+      return false;
+  }
+  requestEvent_.Reset();  // no mark of an earlier exchange
+  if (length > 0) std::memcpy(block_.Data(), data, length);
+  block_.WriteU32(channel::kLengthOffset, length);
+  resultEvent_.Reset();
+  requestEvent_.Set();
+  if (WaitForResult()) return true;
   Release();
   return false;
 }
