@@ -44,6 +44,12 @@ TEST(RtfReaderTest, ReadsTheColouringsHeaderAndFormats) {
     EXPECT_EQ(doc.runs[i].bold, runs[i].bold) << i;
     EXPECT_EQ(doc.runs[i].halfPoints, 20) << i;
   }
+  // A longer word is no token start: "\\fs200" is a size, not "\\fs20" and "0".
+  ASSERT_TRUE(ReadRtf(Document("\\plain\\f0\\fs200 x\\plain\\f0\\fs20 y"), doc, error)) << error;
+  EXPECT_EQ(doc.text, "xy");
+  EXPECT_EQ(doc.runs.front().halfPoints, 200);
+  EXPECT_EQ(doc.runs.back().halfPoints, 20);
+  ASSERT_TRUE(ReadRtf(Document(body), doc, error)) << error;
   // "outv x{}\\" is 9 characters and its line end two: the tab is at 11
   // counted, 10 in the text.
   EXPECT_EQ(doc.TextPosition(11), 10);

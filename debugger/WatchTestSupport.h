@@ -26,6 +26,7 @@ namespace debugger_test {
 // The one application of the test program, on the offscreen platform
 // unless another was asked for.
 inline QApplication& App() {
+  if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) return *running;
   static int argc = 1;
   static char name[] = "debugger_test";
   static char* argv[] = {name, nullptr};
