@@ -145,7 +145,7 @@ TEST_F(SampleGameAgreementTest, MainWindowTextsPassTheCheckerAndCompileInTheSamp
       debugger::StartProfileText(),   debugger::FinishProfileText(),
       debugger::EnumAgentsText(),     debugger::PollText(),
   };
-  ScriptChecker checker(syntax_);
+  script::ScriptChecker checker(syntax_);
   for (const std::string& text : texts) {
     enginesim::Program program;
     std::string error;
