@@ -11,6 +11,8 @@
 #include "platform/NamedMutex.h"
 #include "platform/SharedObject.h"
 
+namespace engine {
+
 // What the engine answers to one request.
 struct EngineReply {
   uint32_t status = 0;  // 0: the request succeeded; otherwise `text` is the error message
@@ -55,7 +57,7 @@ class EngineHost {
   void Destroy();
 
   bool isCreated() const { return block_.size() != 0; }
-  uint32_t capacity() const { return block_.ReadU32(channel::kCapacityOffset); }
+  uint32_t Capacity() const { return block_.ReadU32(channel::kCapacityOffset); }
 
  private:
   std::string gameName_;
@@ -66,3 +68,5 @@ class EngineHost {
   channel::BlockView block_;  // view of mapping_, empty when not created
   uint32_t capacity_ = 0;     // data bytes of the block as created; the header's field may lie
 };
+
+}  // namespace engine
