@@ -24,6 +24,11 @@
 
 namespace {
 
+using archive::Classifier;
+using archive::PersistentObject;
+using archive::SyntaxDescription;
+using archive::ZoetriansArchive;
+
 void LoadSyntaxFile(std::string_view bytes) {
   fuzz::Scratch::Fresh();
   SyntaxDescription description;
@@ -39,15 +44,15 @@ bool SameDescription(const SyntaxDescription& a, const SyntaxDescription& b) {
 void ReadSyntaxContent(const std::string& file) {
   SyntaxDescription description;
   try {
-    std::stringstream stream = archive_test::ReadStream(file);
+    std::stringstream stream = archive::testing::ReadStream(file);
     ZoetriansArchive archive(stream, ZoetriansArchive::Mode::kRead, true);
     if (!description.Read(archive)) return;
   } catch (const ZoetriansArchive::Exception&) {
     return;
   }
   const std::string written =
-      archive_test::Write([&](ZoetriansArchive& archive) { description.Write(archive); });
-  std::stringstream stream = archive_test::ReadStream(written);
+      archive::testing::Write([&](ZoetriansArchive& archive) { description.Write(archive); });
+  std::stringstream stream = archive::testing::ReadStream(written);
   ZoetriansArchive archive(stream, ZoetriansArchive::Mode::kRead);
   SyntaxDescription again;
   if (!again.Read(archive) || !SameDescription(description, again)) std::abort();
@@ -55,7 +60,7 @@ void ReadSyntaxContent(const std::string& file) {
 
 void ReadValues(const std::string& file) {
   try {
-    std::stringstream stream = archive_test::ReadStream(file);
+    std::stringstream stream = archive::testing::ReadStream(file);
     ZoetriansArchive archive(stream, ZoetriansArchive::Mode::kRead, true);
     std::vector<std::shared_ptr<PersistentObject>> objects;
     std::deque<float> targets;  // addresses stay put as it grows
@@ -107,10 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       LoadSyntaxFile(rest);
       break;
     case 1:
-      ReadSyntaxContent(archive_test::File(rest));
+      ReadSyntaxContent(archive::testing::File(rest));
       break;
     case 2:
-      ReadValues(archive_test::File(rest));
+      ReadValues(archive::testing::File(rest));
       break;
   }
   return 0;

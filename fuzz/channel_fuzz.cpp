@@ -25,6 +25,10 @@
 
 namespace {
 
+using engine::EngineHost;
+using engine::EngineReply;
+namespace channel = engine::channel;
+
 constexpr uint32_t kCapacity = 64;
 
 // The engine and a client's handles on its block and request event, made

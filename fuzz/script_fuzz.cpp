@@ -17,6 +17,11 @@
 
 namespace {
 
+using archive::SyntaxDescription;
+using script::ScriptChecker;
+using script::SourceText;
+using script::Token;
+
 const SyntaxDescription& SampleSyntax() {
   static const SyntaxDescription syntax = [] {
     SyntaxDescription loaded;
@@ -33,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const SourceText source{std::string(fuzz::Text(data, size))};
   ScriptChecker checker(SampleSyntax());
   checker.AnalyseText(source.checkedText());
-  veskcheck::ErrorLines("fuzz.vesk", source, checker);
+  script::ErrorLines("fuzz.vesk", source, checker);
 
-  const std::string plain = veskcheck::FormatPlainText(checker, "\r\n");
+  const std::string plain = script::FormatPlainText(checker, "\r\n");
   for (const Token& token : checker.tokens()) {
     if (token.richTextPosition < 0 || static_cast<size_t>(token.richTextPosition) > plain.size() ||
         plain.compare(static_cast<size_t>(token.richTextPosition), token.text.size(), token.text) != 0)
