@@ -72,11 +72,7 @@ bool NamedEvent::Create(const std::string& objectName, ResetMode mode, std::stri
   return CreateBlock<EventBlock>(object_, objectName, instance, "event", setUp, error);
 }
 
-bool NamedEvent::Open(const std::string& objectName) {
-  ObjectFolderHandle folder;
-  std::string error;
-  return OpenObjectFolder(folder, error) && Open(folder, objectName);
-}
+bool NamedEvent::Open(const std::string& objectName) { return OpenBlock<EventBlock>(object_, objectName); }
 
 bool NamedEvent::Open(const ObjectFolderHandle& folder, const std::string& objectName) {
   return OpenBlock<EventBlock>(object_, folder, objectName);

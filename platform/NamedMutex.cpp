@@ -27,11 +27,7 @@ bool NamedMutex::Create(const std::string& objectName, std::string& error, uint6
       error);
 }
 
-bool NamedMutex::Open(const std::string& objectName) {
-  ObjectFolderHandle folder;
-  std::string error;
-  return OpenObjectFolder(folder, error) && Open(folder, objectName);
-}
+bool NamedMutex::Open(const std::string& objectName) { return OpenBlock<MutexBlock>(object_, objectName); }
 
 bool NamedMutex::Open(const ObjectFolderHandle& folder, const std::string& objectName) {
   return OpenBlock<MutexBlock>(object_, folder, objectName);

@@ -57,4 +57,12 @@ bool OpenBlock(SharedObject& object, const ObjectFolderHandle& folder, const std
   return false;
 }
 
+// The same in the object folder, checked for this one object.
+template <typename Block>
+bool OpenBlock(SharedObject& object, const std::string& name) {
+  ObjectFolderHandle folder;
+  std::string error;
+  return OpenObjectFolder(folder, error) && OpenBlock<Block>(object, folder, name);
+}
+
 }  // namespace platform
