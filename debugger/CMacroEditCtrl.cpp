@@ -1,6 +1,7 @@
 #include "debugger/CMacroEditCtrl.h"
 
 #include <QFont>
+#include <QHash>
 #include <QFontMetricsF>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -41,26 +42,31 @@ void FillTextDocument(const RichDocument& rich, QTextDocument& document) {
   option.setTabStopDistance(rich.defaultTabTwips / 1440.0 * 96.0);
   document.setDefaultTextOption(option);
 
+  // One format per colour, boldness, size and font, made once.
+  QHash<quint64, QTextCharFormat> formats;
+  auto formatOf = [&](const RichDocument::Run& run) -> const QTextCharFormat& {
+    const quint64 key = (static_cast<quint64>(run.colour + 1) << 40) | (static_cast<quint64>(run.bold) << 39) |
+                        (static_cast<quint64>(run.halfPoints) << 16) | static_cast<quint64>(run.font);
+    auto found = formats.find(key);
+    if (found != formats.end()) return *found;
+    QTextCharFormat format;
+    const std::string& name =
+        static_cast<size_t>(run.font) < rich.fontNames.size() ? rich.fontNames[run.font] : std::string();
+    format.setFont(FixedFont(name, run.halfPoints));
+    format.setFontWeight(run.bold ? QFont::Bold : QFont::Normal);
+    if (run.colour >= 0) {
+      const RichDocument::Colour& c = rich.colours[run.colour];
+      format.setForeground(QColor(c.red, c.green, c.blue));
+    } else {
+      format.setForeground(QColor(Qt::black));
+    }
+    return *formats.insert(key, format);
+  };
+
   QTextCursor cursor(&document);
   cursor.beginEditBlock();
-  QTextCharFormat format;
-  int lastFormatKey = -1;
   for (const RichDocument::Run& run : rich.runs) {
-    const int key = (run.colour + 1) | (run.bold ? 1 << 20 : 0);
-    if (key != lastFormatKey || format.fontPointSize() != run.halfPoints / 2.0) {
-      format = QTextCharFormat();
-      const std::string& name =
-          static_cast<size_t>(run.font) < rich.fontNames.size() ? rich.fontNames[run.font] : std::string();
-      format.setFont(FixedFont(name, run.halfPoints));
-      format.setFontWeight(run.bold ? QFont::Bold : QFont::Normal);
-      if (run.colour >= 0) {
-        const RichDocument::Colour& c = rich.colours[run.colour];
-        format.setForeground(QColor(c.red, c.green, c.blue));
-      } else {
-        format.setForeground(QColor(Qt::black));
-      }
-      lastFormatKey = key;
-    }
+    const QTextCharFormat& format = formatOf(run);
     // A line end starts a new block; the rest of the run is text.
     int from = run.start;
     const int end = run.start + run.length;
@@ -79,7 +85,7 @@ void FillTextDocument(const RichDocument& rich, QTextDocument& document) {
   cursor.endEditBlock();
 }
 
-CMacroEditCtrl::CMacroEditCtrl(const SyntaxDescription& syntax, QWidget* parent)
+CMacroEditCtrl::CMacroEditCtrl(const archive::SyntaxDescription& syntax, QWidget* parent)
     : QPlainTextEdit(parent), checker_(syntax) {
   setReadOnly(true);
   setTextInteractionFlags(Qt::NoTextInteraction);
@@ -104,7 +110,7 @@ CMacroEditCtrl::CMacroEditCtrl(const SyntaxDescription& syntax, QWidget* parent)
 
 void CMacroEditCtrl::SetColouredText(const std::string& text) {
   checker_.AnalyseText(text);
-  std::vector<StatementRecord> statements;
+  std::vector<script::StatementRecord> statements;
   std::vector<int> errors;
   checker_.CopyResults(tokens_, statements, errors);
   selectedFrom_ = -1;
@@ -118,7 +124,7 @@ void CMacroEditCtrl::SetColouredText(const std::string& text) {
 
   int caret = 0;
   if (!errors.empty()) {
-    const StatementRecord& first = statements[errors.front()];
+    const script::StatementRecord& first = statements[errors.front()];
     if (first.indent < 0 || first.firstToken < 0) {
       caret = static_cast<int>(rich_.text.size());
     } else {
@@ -132,7 +138,7 @@ void CMacroEditCtrl::SetColouredText(const std::string& text) {
 
 int CMacroEditCtrl::TokenCharIndex(int offset) const {
   int found = -1;
-  for (const Token& token : tokens_) {
+  for (const script::Token& token : tokens_) {
     if (token.sourceOffset > offset) break;
     found = token.richTextPosition;
   }

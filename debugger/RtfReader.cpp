@@ -9,6 +9,8 @@ namespace {
 
 constexpr std::size_t kLongestWord = 32;
 constexpr int kMostFonts = 256;
+// "\plain\f0\fs20": plain text in font 0 at 10 points.
+constexpr std::string_view kTokenStart = "\\plain\\f0\\fs20";
 
 struct Format {
   int colour = -1;
@@ -20,6 +22,7 @@ struct Format {
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSpecial(char c) { return c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n' || c == '\0'; }
 
 class Reader {
  public:
@@ -27,6 +30,9 @@ class Reader {
 
   bool Read(std::string& error) {
     doc_ = RichDocument();
+    // The shown text is shorter than the document; one allocation each.
+    doc_.text.reserve(rtf_.size() / 3);
+    doc_.runs.reserve(rtf_.size() / 24);
     bool ok = ReadDocument();
     if (!ok) error = error_;
     return ok;
@@ -35,7 +41,7 @@ class Reader {
  private:
   // A control word or symbol just read.
   struct Control {
-    std::string word;              // letters, or the one symbol character
+    std::string_view word;         // letters, or the one symbol character
     std::optional<long> parameter;  // the numeric parameter, if any
     bool symbol = false;
     std::size_t at = 0;             // byte offset of its backslash
@@ -50,20 +56,23 @@ class Reader {
 
   // Reads the control after a backslash at pos_.
   bool ReadControl(Control& control) {
-    control = Control();
+    control.parameter.reset();
+    control.symbol = false;
     control.at = pos_;
     ++pos_;
     if (AtEnd()) return Fail(control.at, "a backslash at the end");
     if (!IsLetter(rtf_[pos_])) {
       control.symbol = true;
-      control.word = std::string(1, rtf_[pos_]);
+      control.word = rtf_.substr(pos_, 1);
       ++pos_;
       return true;
     }
+    const std::size_t wordStart = pos_;
     while (!AtEnd() && IsLetter(rtf_[pos_])) {
-      if (control.word.size() == kLongestWord) return Fail(control.at, "an overlong control word");
-      control.word.push_back(rtf_[pos_++]);
+      if (pos_ - wordStart == kLongestWord) return Fail(control.at, "an overlong control word");
+      ++pos_;
     }
+    control.word = rtf_.substr(wordStart, pos_ - wordStart);
     const std::size_t numberStart = pos_;
     bool negative = false;
     if (!AtEnd() && rtf_[pos_] == '-') {
@@ -74,19 +83,19 @@ class Reader {
       long value = 0;
       int digits = 0;
       while (!AtEnd() && IsDigit(rtf_[pos_])) {
-        if (++digits > 9) return Fail(control.at, "an overlong number after \\" + control.word);
+        if (++digits > 9) return Fail(control.at, "an overlong number after \\" + std::string(control.word));
         value = value * 10 + (rtf_[pos_++] - '0');
       }
       control.parameter = negative ? -value : value;
     } else if (negative) {
-      return Fail(numberStart, "a '-' without digits after \\" + control.word);
+      return Fail(numberStart, "a '-' without digits after \\" + std::string(control.word));
     }
     if (!AtEnd() && rtf_[pos_] == ' ') ++pos_;
     return true;
   }
 
   std::string Name(const Control& control) const {
-    std::string name = "\\" + control.word;
+    std::string name = "\\" + std::string(control.word);
     if (control.parameter) name += std::to_string(*control.parameter);
     return name;
   }
@@ -115,6 +124,18 @@ class Reader {
     while (!AtEnd()) {
       const char c = rtf_[pos_];
       if (c == '\\') {
+        // The colouring starts every token with the same three words; take
+        // them in one step.
+        const std::size_t after = pos_ + kTokenStart.size();
+        if (!fontDefined_.empty() && fontDefined_[0] && after < rtf_.size() &&
+            (rtf_[after] == '\\' || rtf_[after] == ' ') &&
+            rtf_.compare(pos_, kTokenStart.size(), kTokenStart) == 0) {
+          inBody_ = true;
+          format_ = Format();
+          format_.halfPoints = 20;
+          pos_ = rtf_[after] == ' ' ? after + 1 : after;
+          continue;
+        }
         if (!ReadControl(control)) return false;
         if (!Apply(control)) return false;
       } else if (c == '{') {
@@ -132,8 +153,11 @@ class Reader {
       } else if (c == '\0') {
         return Fail(pos_, "a zero byte");
       } else {
-        ++pos_;
-        Text(c);
+        // Plain characters up to the next one that means something.
+        std::size_t end = pos_ + 1;
+        while (end < rtf_.size() && !IsSpecial(rtf_[end])) ++end;
+        Text(rtf_.substr(pos_, end - pos_));
+        pos_ = end;
       }
     }
     return Fail(pos_, "the end of the text inside the document's group");
@@ -156,7 +180,7 @@ class Reader {
       }
       return Unsupported(control);
     }
-    const std::string& w = control.word;
+    const std::string_view w = control.word;
     if (!inBody_) {
       if (w == "ansi" && !control.parameter) return true;
       if (w == "deff") {
@@ -222,20 +246,23 @@ class Reader {
     doc_.shifts.push_back({counted_, lost_});
   }
 
-  void Text(char c) {
+  void Text(char c) { Text(std::string_view(&c, 1)); }
+
+  void Text(std::string_view characters) {
     inBody_ = true;
     const int at = static_cast<int>(doc_.text.size());
-    doc_.text.push_back(c);
-    ++counted_;
+    const int length = static_cast<int>(characters.size());
+    doc_.text.append(characters);
+    counted_ += length;
     if (!doc_.runs.empty()) {
       RichDocument::Run& last = doc_.runs.back();
       if (last.colour == format_.colour && last.bold == format_.bold &&
           last.halfPoints == format_.halfPoints && last.font == format_.font) {
-        ++last.length;
+        last.length += length;
         return;
       }
     }
-    doc_.runs.push_back({at, 1, format_.colour, format_.bold, format_.halfPoints, format_.font});
+    doc_.runs.push_back({at, length, format_.colour, format_.bold, format_.halfPoints, format_.font});
   }
 
   // "{\fonttbl ...}" or "{\colortbl ...}" at pos_.
@@ -274,7 +301,7 @@ class Reader {
     Control control;
     while (!AtEnd() && rtf_[pos_] == '\\') {
       if (!ReadControl(control)) return false;
-      const std::string& w = control.word;
+      const std::string_view w = control.word;
       if (w == "f") {
         if (!Parameter(control, 0, kMostFonts - 1, number)) return false;
       } else if (!control.parameter && (w == "fnil" || w == "froman" || w == "fswiss" || w == "fmodern" ||

@@ -14,11 +14,13 @@
 #include "engine/EngineTestSupport.h"
 #include "platform/NamedEvent.h"
 
+namespace engine {
+
 using namespace std::chrono_literals;
 
 namespace {
 
-using EngineHostTest = enginetest::EngineTest;
+using EngineHostTest = testing::EngineTest;
 
 TEST_F(EngineHostTest, ReplacesTheObjectsOfADeadEngineButNotOfALiveOne) {
   const std::string game = NewGame();
@@ -37,7 +39,7 @@ TEST_F(EngineHostTest, ReplacesTheObjectsOfADeadEngineButNotOfALiveOne) {
     channel::BlockView(stale.data(), stale.size()).WriteU32(channel::kProcessIdOffset, ::getpid());
   }
   ASSERT_TRUE(host.Create(game, 64, error)) << error;
-  EXPECT_EQ(host.capacity(), 64u);
+  EXPECT_EQ(host.Capacity(), 64u);
   EXPECT_FALSE(host.ServeOne([](std::string_view) { return EngineReply{}; }, 1ms));
 }
 
@@ -145,3 +147,5 @@ TEST_F(EngineHostTest, UnsafeObjectFolderIsRefusedWithItsReason) {
 }
 
 }  // namespace
+
+}  // namespace engine
