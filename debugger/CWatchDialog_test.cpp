@@ -126,6 +126,23 @@ TEST_F(WatchDialogTest, TheThreeKindsOfWindow) {
   }
   EXPECT_EQ(host_.watches.size(), 3u);
   EXPECT_EQ(agent->target(), "targ agnt 1001");
+  // The hot-spot window's rows run against the agent under the pointer.
+  engine_.Run("dbg: tock");
+  hot->InsertRow(0, "", "outv unid");
+  hot->RefreshValues();
+  EXPECT_EQ(Column(*hot, 1)[0], engine_.Run(std::string(kHotspotTarget) + " outv unid"));
+  // Always on Top toggles without moving or sizing the window.
+  const QRect place = agent->geometry();
+  agent->RunCommand(WatchCommand::AlwaysOnTop);
+  QApplication::processEvents();
+  EXPECT_TRUE(agent->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(agent->isVisible());
+  EXPECT_EQ(agent->geometry().size(), place.size());
+  QMenu topMenu;
+  agent->BuildContextMenu(topMenu);
+  EXPECT_TRUE(MenuAction(topMenu, WatchCommand::AlwaysOnTop)->isChecked());
+  agent->RunCommand(WatchCommand::AlwaysOnTop);
+  EXPECT_FALSE(agent->windowFlags() & Qt::WindowStaysOnTopHint);
   const QStringList headers = {agent->list()->headerItem()->text(0), agent->list()->headerItem()->text(1)};
   EXPECT_EQ(headers, (QStringList{"VESK", "Value"}));
   EXPECT_EQ(agent->list()->columnWidth(0), 100);
