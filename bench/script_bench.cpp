@@ -95,8 +95,8 @@ std::string GenerateScript(size_t size) {
   return text;
 }
 
-const SyntaxDescription& SampleSyntax() {
-  static SyntaxDescription syntax;
+const archive::SyntaxDescription& SampleSyntax() {
+  static archive::SyntaxDescription syntax;
   static bool loaded = false;
   if (!loaded) {
     const char* dir = std::getenv("ZOETRIANS_GAME_DIR");
@@ -119,7 +119,7 @@ const std::string& Script(size_t megabytes) {
 
 void AnalyseText(benchmark::State& state, bool cache) {
   const std::string& text = Script(static_cast<size_t>(state.range(0)));
-  ScriptChecker checker(SampleSyntax());
+  script::ScriptChecker checker(SampleSyntax());
   checker.SetLookupCache(cache);
   checker.AnalyseText(text);
   if (!checker.errorStatements().empty()) {
@@ -142,7 +142,7 @@ void BM_AnalyseText(benchmark::State& state) { AnalyseText(state, true); }
 void BM_AnalyseTextFreshChecker(benchmark::State& state) {
   const std::string& text = Script(static_cast<size_t>(state.range(0)));
   for (auto _ : state) {
-    ScriptChecker checker(SampleSyntax());
+    script::ScriptChecker checker(SampleSyntax());
     checker.AnalyseText(text);
     benchmark::DoNotOptimize(checker.GetRichText().data());
   }
@@ -158,7 +158,7 @@ void BM_AnalyseTextPeakMemory(benchmark::State& state) {
     const std::size_t before = heap::live.load();
     heap::ResetPeak();
     {
-      ScriptChecker checker(SampleSyntax());
+      script::ScriptChecker checker(SampleSyntax());
       checker.AnalyseText(text);
       benchmark::DoNotOptimize(checker.GetRichText().data());
       kept = heap::live.load() - before;
@@ -169,7 +169,7 @@ void BM_AnalyseTextPeakMemory(benchmark::State& state) {
   state.counters["peak_B/byte"] = static_cast<double>(peak) / bytes;
   state.counters["kept_B/byte"] = static_cast<double>(kept) / bytes;
   state.counters["rich_text_B/byte"] = [&] {
-    ScriptChecker checker(SampleSyntax());
+    script::ScriptChecker checker(SampleSyntax());
     checker.AnalyseText(text);
     return static_cast<double>(checker.GetRichText().size()) / bytes;
   }();

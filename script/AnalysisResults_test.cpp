@@ -15,6 +15,7 @@
 #include "script/ScriptChecker.h"
 #include "script/TestSyntax.h"
 
+namespace script {
 namespace {
 
 // FNV-1a, 64 bits: the same on every build.
@@ -73,8 +74,8 @@ std::string DumpStatements(ScriptChecker& checker, std::string_view first, std::
     out += std::to_string(result) + "|" + std::to_string(indent) + "|" + std::to_string(state) +
            "|" + std::to_string(classifier.family) + "," + std::to_string(classifier.event) + "|" +
            std::to_string(checker.cursor()) + "|" + std::to_string(checker.depth()) + "|" +
-           (result == ParseResult::Success ? "" : checker.message()) + "\n";
-    if (result == ParseResult::OutOfTokens) break;
+           (result == ParseResult::kSuccess ? "" : checker.message()) + "\n";
+    if (result == ParseResult::kOutOfTokens) break;
   }
   for (const auto& t : checker.tokens()) DumpToken(out, t);
   return out;
@@ -166,8 +167,8 @@ std::vector<Pinned> PinnedTexts() {
   return all;
 }
 
-const SyntaxDescription& SampleSyntax() {
-  static SyntaxDescription syntax;
+const archive::SyntaxDescription& SampleSyntax() {
+  static archive::SyntaxDescription syntax;
   static bool loaded = false;
   if (!loaded) {
     const char* dir = std::getenv("ZOETRIANS_GAME_DIR");
@@ -255,12 +256,12 @@ const std::vector<std::pair<std::uint64_t, std::uint64_t>> kDigests = {
 TEST(AnalysisResultsTest, EveryResultStaysAsItWas) {
   const std::vector<Pinned> texts = PinnedTexts();
   ASSERT_TRUE(SampleSyntax().tables.size() > 0);
-  const SyntaxDescription testSyntax = script_test::MakeTestSyntax();
+  const archive::SyntaxDescription testSyntax = testing::MakeTestSyntax();
   ScriptChecker reused(testSyntax);
   std::string table;
   for (size_t i = 0; i < texts.size(); ++i) {
     const Pinned& p = texts[i];
-    const SyntaxDescription& syntax = p.sampleSyntax ? SampleSyntax() : testSyntax;
+    const archive::SyntaxDescription& syntax = p.sampleSyntax ? SampleSyntax() : testSyntax;
     ScriptChecker fresh(syntax);
     const std::string analysis = DumpAnalysis(fresh, p.text);
     // A checker used before gives the same as a fresh one.
@@ -284,3 +285,4 @@ TEST(AnalysisResultsTest, EveryResultStaysAsItWas) {
 }
 
 }  // namespace
+}  // namespace script

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+namespace script {
+
 // A growing array of trivially copyable records kept in chunks of
 // 2^kChunkBits, so that growing never copies or doubles what is there and
 // an index costs a shift and a mask. clear() keeps the chunks for the next
@@ -38,3 +40,5 @@ class ChunkedArray {
   std::vector<std::unique_ptr<T[]>> chunks_;
   std::size_t size_ = 0;
 };
+
+}  // namespace script

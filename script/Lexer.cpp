@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+namespace script {
+
 namespace {
 
 constexpr size_t kInitialRoom = 10000;
@@ -28,21 +30,21 @@ size_t BackslashesBefore(std::string_view s, size_t quote, size_t opening) {
 size_t TokenEnd(std::string_view s, size_t start, int& tokenClass) {
   const char c = s[start];
   if (c == '\r') {
-    tokenClass = TokenClass::LineBreak;
+    tokenClass = TokenClass::kLineBreak;
     return start + 1 < s.size() && s[start + 1] == '\n' ? start + 2 : start + 1;
   }
   if (c == '*') {
-    tokenClass = TokenClass::Comment;
+    tokenClass = TokenClass::kComment;
     return LineEnd(s, start);
   }
   if (c == '[') {
     const size_t lineEnd = LineEnd(s, start);
     const size_t close = s.substr(0, lineEnd).find(']', start + 1);
     if (close == std::string_view::npos) {
-      tokenClass = TokenClass::Unclassified;
+      tokenClass = TokenClass::kUnclassified;
       return lineEnd;
     }
-    tokenClass = TokenClass::ByteString;
+    tokenClass = TokenClass::kByteString;
     return close + 1;
   }
   if (c == '"') {
@@ -53,13 +55,13 @@ size_t TokenEnd(std::string_view s, size_t start, int& tokenClass) {
       ++quote;
     }
     if (quote < lineEnd) {
-      tokenClass = TokenClass::StringLiteral;
+      tokenClass = TokenClass::kStringLiteral;
       return quote + 1;
     }
-    tokenClass = TokenClass::Unclassified;
+    tokenClass = TokenClass::kUnclassified;
     return lineEnd;
   }
-  tokenClass = TokenClass::Unclassified;
+  tokenClass = TokenClass::kUnclassified;
   if (c == '\'') {
     const size_t lineEnd = LineEnd(s, start);
     const size_t close = s.substr(0, lineEnd).find('\'', start + 1);
@@ -83,12 +85,12 @@ void Tokenize(std::string_view s, std::vector<Token>& tokens) {
   const size_t expected = std::max(kInitialRoom, tokens.size() + s.size() / 4);
   if (tokens.capacity() < expected) tokens.reserve(expected);
   for (size_t i = SkipBlanks(s, 0); i < s.size(); i = SkipBlanks(s, i)) {
-    int tokenClass = TokenClass::Unclassified;
+    int tokenClass = TokenClass::kUnclassified;
     const size_t end = TokenEnd(s, i, tokenClass);
     Token token;
     token.sourceOffset = static_cast<int>(i);
     token.tokenClass = tokenClass;
-    if (tokenClass == TokenClass::LineBreak) {
+    if (tokenClass == TokenClass::kLineBreak) {
       token.text = "\r\n";
       token.length = 2;
     } else {
@@ -100,3 +102,5 @@ void Tokenize(std::string_view s, std::vector<Token>& tokens) {
     i = end;
   }
 }
+
+}  // namespace script

@@ -6,6 +6,8 @@
 
 #include "script/Token.h"
 
+namespace script {
+
 // Cuts VESK source into tokens in one pass and appends them to `tokens`,
 // each with its text, offset, initial class and code:
 //  - blanks and tabs separate tokens and are dropped;
@@ -37,3 +39,5 @@ size_t SkipBlanks(std::string_view source, size_t from);
 
 // True when a token starting with `first` is a word (and so has a code).
 bool IsWordStart(char first);
+
+}  // namespace script

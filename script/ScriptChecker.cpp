@@ -8,7 +8,8 @@
 #include "script/Lexer.h"
 #include "script/RichText.h"
 
-namespace msg = checker_messages;
+
+namespace script {
 
 namespace {
 
@@ -44,29 +45,29 @@ bool Accepts(int kind, uint32_t word) {
 // take comes (or the text ends).
 const char* CloserExpected(int kind) {
   switch (kind) {
-    case kScrpBlock: return msg::kEndmExpected;
-    case kRepsBlock: return msg::kRepeExpected;
-    case kSubrBlock: return msg::kRetnExpected;
+    case kScrpBlock: return kEndmExpected;
+    case kRepsBlock: return kRepeExpected;
+    case kSubrBlock: return kRetnExpected;
     case kDoifBlock:
-    case kElifBlock: return msg::kElifElseEndiExpected;
-    case kElseBlock: return msg::kEndiExpected;
-    case kLoopBlock: return msg::kUntlEverExpected;
-    default: return msg::kNextExpected;
+    case kElifBlock: return kElifElseEndiExpected;
+    case kElseBlock: return kEndiExpected;
+    case kLoopBlock: return kUntlEverExpected;
+    default: return kNextExpected;
   }
 }
 
 // The message when `word` closes a block and none is open.
 const char* NothingOpen(uint32_t word) {
   switch (word) {
-    case C("endm"): return msg::kNoMatchingScrp;
-    case C("repe"): return msg::kNoMatchingReps;
-    case C("retn"): return msg::kNoMatchingSubr;
+    case C("endm"): return kNoMatchingScrp;
+    case C("repe"): return kNoMatchingReps;
+    case C("retn"): return kNoMatchingSubr;
     case C("elif"):
-    case C("else"): return msg::kNoMatchingDoifElif;
-    case C("endi"): return msg::kNoMatchingDoifElifElse;
+    case C("else"): return kNoMatchingDoifElif;
+    case C("endi"): return kNoMatchingDoifElifElse;
     case C("untl"):
-    case C("ever"): return msg::kNoMatchingLoop;
-    default: return msg::kNoMatchingEnum;
+    case C("ever"): return kNoMatchingLoop;
+    default: return kNoMatchingEnum;
   }
 }
 
@@ -100,9 +101,9 @@ uint32_t LowerCaseCode(uint32_t code) {
 
 }  // namespace
 
-ScriptChecker::ScriptChecker() : ScriptChecker(ProgramSyntaxDescription()) {}
+ScriptChecker::ScriptChecker() : ScriptChecker(archive::ProgramSyntaxDescription()) {}
 
-ScriptChecker::ScriptChecker(const SyntaxDescription& syntax) : syntax_(syntax) { Reset(); }
+ScriptChecker::ScriptChecker(const archive::SyntaxDescription& syntax) : syntax_(syntax) { Reset(); }
 
 void ScriptChecker::Reset() {
   text_.clear();
@@ -115,10 +116,10 @@ void ScriptChecker::Reset() {
   errorStatements_.clear();
   errorMessages_.clear();
   endPosition_ = 0;
-  richText_.assign(rich_text::kHeader);
-  richText_.append(rich_text::kEnd);
+  richText_.assign(kRtfHeader);
+  richText_.append(kRtfEnd);
   blockStack_.clear();
-  scriptState_ = ScriptState::Install;
+  scriptState_ = ScriptState::kInstall;
   installSeen_ = false;
   removeSeen_ = false;
   classifier_ = ScriptClassifier{};
@@ -138,7 +139,7 @@ void ScriptChecker::Tokenize(std::string_view source) {
   parts_.push_back(part);
   const std::string_view s(text_.data() + part.begin, source.size());
   for (size_t i = SkipBlanks(s, 0); i < s.size(); i = SkipBlanks(s, i)) {
-    int tokenClass = TokenClass::Unclassified;
+    int tokenClass = TokenClass::kUnclassified;
     const size_t end = TokenEnd(s, i, tokenClass);
     const size_t offset = part.begin + i;
     CompactToken token;
@@ -233,7 +234,7 @@ StatementRecord ScriptChecker::MakeStatement(int statement) const {
   StatementRecord record;
   const int ordinary = static_cast<int>(statements_.size());
   if (statement >= ordinary) {  // a block left open at the end
-    record.result = ParseResult::ErrorAtToken;
+    record.result = ParseResult::kErrorAtToken;
     record.message = errorMessages_[errorMessages_.size() - (ordinary + openAtEnd_ - statement)];
     record.lineNumber = ordinary;
     return record;
@@ -242,12 +243,12 @@ StatementRecord ScriptChecker::MakeStatement(int statement) const {
   record.firstToken = static_cast<int>(s.firstToken);
   record.lastToken = LastTokenOf(statement);
   record.result = s.result;
-  if (s.result != ParseResult::Success) {
+  if (s.result != ParseResult::kSuccess) {
     const auto error = std::lower_bound(errorStatements_.begin(), errorStatements_.end(), statement);
     record.message = errorMessages_[error - errorStatements_.begin()];
   }
   const size_t end = statement + 1 < ordinary ? statements_[statement + 1].fragmentStart
-                                              : richText_.size() - rich_text::kEnd.size();
+                                              : richText_.size() - kRtfEnd.size();
   record.fragment = std::string_view(richText_).substr(s.fragmentStart, end - s.fragmentStart);
   record.fragmentLength = static_cast<int>(record.fragment.size());
   record.indent = s.indent;
@@ -270,7 +271,7 @@ StatementRecord CheckerResultList<StatementRecord>::operator[](std::size_t index
   return checker_->MakeStatement(static_cast<int>(index));
 }
 
-const SyntaxEntry* ScriptChecker::Find(std::string_view text, uint32_t code, int table) {
+const archive::SyntaxEntry* ScriptChecker::Find(std::string_view text, uint32_t code, int table) {
   if (!cacheLookups_ || code == 0) return syntax_.Find(std::string(text), table);
   const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(table)) << 32) |
                        LowerCaseCode(code);
@@ -280,12 +281,12 @@ const SyntaxEntry* ScriptChecker::Find(std::string_view text, uint32_t code, int
 }
 
 bool ScriptChecker::IsStatementStart(const Token& token) {
-  return Find(token.text, token.code, kCommandTable) != nullptr || IsKeyword(token.code);
+  return Find(token.text, token.code, archive::kCommandTable) != nullptr || IsKeyword(token.code);
 }
 
 bool ScriptChecker::IsStatementStartAt(int index) {
   const uint32_t code = CodeOf(index);
-  return Find(TextOf(index), code, kCommandTable) != nullptr || IsKeyword(code);
+  return Find(TextOf(index), code, archive::kCommandTable) != nullptr || IsKeyword(code);
 }
 
 // ---- Taking tokens ----
@@ -300,8 +301,8 @@ int ScriptChecker::Take(const char* messageIfNone) {
 
 int ScriptChecker::Fail(int index, std::string_view message) {
   message_ = message;
-  SetClass(index, TokenClass::ErrorToken);
-  return ParseResult::ErrorAtToken;
+  SetClass(index, TokenClass::kErrorToken);
+  return ParseResult::kErrorAtToken;
 }
 
 bool ScriptChecker::StartsWithLetterAt(int index) const {
@@ -314,44 +315,44 @@ bool ScriptChecker::StartsWithLetterAt(int index) const {
 int ScriptChecker::ExpectToken(bool (ScriptChecker::*accepts)(int) const, int givenClass,
                                const char* message) {
   const int t = Take(message);
-  if (t < 0) return ParseResult::OutOfTokens;
+  if (t < 0) return ParseResult::kOutOfTokens;
   if (!(this->*accepts)(t)) return Fail(t, message);
   if (givenClass != kKeepClass) SetClass(t, givenClass);
-  return ParseResult::Success;
+  return ParseResult::kSuccess;
 }
 
 int ScriptChecker::ExpectDecimalConstant() {
-  return ExpectToken(&ScriptChecker::IsNumberAt, TokenClass::Number, msg::kDecimalConstantExpected);
+  return ExpectToken(&ScriptChecker::IsNumberAt, TokenClass::kNumber, kDecimalConstantExpected);
 }
 
 int ScriptChecker::ExpectStringConstant() {
-  return ExpectToken(&ScriptChecker::IsStringLiteralAt, kKeepClass, msg::kStringConstantExpected);
+  return ExpectToken(&ScriptChecker::IsStringLiteralAt, kKeepClass, kStringConstantExpected);
 }
 
 int ScriptChecker::ExpectByteString() {
-  return ExpectToken(&ScriptChecker::IsByteStringAt, kKeepClass, msg::kByteStringExpected);
+  return ExpectToken(&ScriptChecker::IsByteStringAt, kKeepClass, kByteStringExpected);
 }
 
 int ScriptChecker::ExpectRelationalOperator() {
-  return ExpectToken(&ScriptChecker::IsRelationalOperatorAt, TokenClass::RelationalOperator,
-                     msg::kRelationalOperatorExpected);
+  return ExpectToken(&ScriptChecker::IsRelationalOperatorAt, TokenClass::kRelationalOperator,
+                     kRelationalOperatorExpected);
 }
 
 int ScriptChecker::ExpectLabel() {
-  return ExpectToken(&ScriptChecker::StartsWithLetterAt, TokenClass::Label, msg::kLabelExpected);
+  return ExpectToken(&ScriptChecker::StartsWithLetterAt, TokenClass::kLabel, kLabelExpected);
 }
 
 int ScriptChecker::TryTables(int word, const int* tables, int count, const char* message,
                              int* winner) {
   const uint32_t code = CodeOf(word);
   if (code == 0) return Fail(word, message);
-  int result = ParseResult::ErrorAtToken;
+  int result = ParseResult::kErrorAtToken;
   for (int i = 0; i < count; ++i) {
-    result = MatchArguments(word, TokenClass::ValueWord, Find(TextOf(word), code, tables[i]),
+    result = MatchArguments(word, TokenClass::kValueWord, Find(TextOf(word), code, tables[i]),
                             message);
     // Past the nesting limit no other reading can succeed: its message stands.
     if (nestingExceeded_) return result;
-    if (result == ParseResult::Success) {
+    if (result == ParseResult::kSuccess) {
       if (winner) *winner = i;
       return result;
     }
@@ -360,95 +361,95 @@ int ScriptChecker::TryTables(int word, const int* tables, int count, const char*
 }
 
 int ScriptChecker::ExpectVariable() {
-  const int t = Take(msg::kVariableExpected);
-  if (t < 0) return ParseResult::OutOfTokens;
-  static constexpr int kTables[] = {kVariableTable};
-  return TryTables(t, kTables, 1, msg::kVariableExpected, nullptr);
+  const int t = Take(kVariableExpected);
+  if (t < 0) return ParseResult::kOutOfTokens;
+  static constexpr int kTables[] = {archive::kVariableTable};
+  return TryTables(t, kTables, 1, kVariableExpected, nullptr);
 }
 
 int ScriptChecker::ExpectDecimalRValue() {
-  const int t = Take(msg::kDecimalRValueExpected);
-  if (t < 0) return ParseResult::OutOfTokens;
+  const int t = Take(kDecimalRValueExpected);
+  if (t < 0) return ParseResult::kOutOfTokens;
   if (IsNumberAt(t)) {
-    SetClass(t, TokenClass::Number);
-    return ParseResult::Success;
+    SetClass(t, TokenClass::kNumber);
+    return ParseResult::kSuccess;
   }
-  static constexpr int kTables[] = {kVariableTable, kFloatTable, kIntegerTable};
-  return TryTables(t, kTables, 3, msg::kDecimalRValueExpected, nullptr);
+  static constexpr int kTables[] = {archive::kVariableTable, archive::kFloatTable, archive::kIntegerTable};
+  return TryTables(t, kTables, 3, kDecimalRValueExpected, nullptr);
 }
 
 int ScriptChecker::ExpectStringRValue() {
-  const int t = Take(msg::kStringRValueExpected);
-  if (t < 0) return ParseResult::OutOfTokens;
-  if (IsStringLiteralAt(t)) return ParseResult::Success;
-  static constexpr int kTables[] = {kVariableTable, kStringTable};
-  return TryTables(t, kTables, 2, msg::kStringRValueExpected, nullptr);
+  const int t = Take(kStringRValueExpected);
+  if (t < 0) return ParseResult::kOutOfTokens;
+  if (IsStringLiteralAt(t)) return ParseResult::kSuccess;
+  static constexpr int kTables[] = {archive::kVariableTable, archive::kStringTable};
+  return TryTables(t, kTables, 2, kStringRValueExpected, nullptr);
 }
 
 int ScriptChecker::ExpectAgentRValue() {
-  const int t = Take(msg::kAgentRValueExpected);
-  if (t < 0) return ParseResult::OutOfTokens;
-  static constexpr int kTables[] = {kAgentTable, kVariableTable};
-  return TryTables(t, kTables, 2, msg::kAgentRValueExpected, nullptr);
+  const int t = Take(kAgentRValueExpected);
+  if (t < 0) return ParseResult::kOutOfTokens;
+  static constexpr int kTables[] = {archive::kAgentTable, archive::kVariableTable};
+  return TryTables(t, kTables, 2, kAgentRValueExpected, nullptr);
 }
 
 int ScriptChecker::ExpectAnyRValue(ValueType& type) {
-  const int t = Take(msg::kRValueExpected);
-  if (t < 0) return ParseResult::OutOfTokens;
+  const int t = Take(kRValueExpected);
+  if (t < 0) return ParseResult::kOutOfTokens;
   if (IsNumberAt(t)) {
-    SetClass(t, TokenClass::Number);
+    SetClass(t, TokenClass::kNumber);
     type = ValueType::Decimal;
-    return ParseResult::Success;
+    return ParseResult::kSuccess;
   }
   if (IsStringLiteralAt(t)) {
     type = ValueType::String;
-    return ParseResult::Success;
+    return ParseResult::kSuccess;
   }
-  static constexpr int kTables[] = {kFloatTable, kIntegerTable, kStringTable, kAgentTable,
-                                    kVariableTable};
+  static constexpr int kTables[] = {archive::kFloatTable, archive::kIntegerTable, archive::kStringTable, archive::kAgentTable,
+                                    archive::kVariableTable};
   static constexpr ValueType kTypes[] = {ValueType::Decimal, ValueType::Decimal,
                                          ValueType::String, ValueType::Agent,
                                          ValueType::Variable};
   int winner = 0;
-  const int result = TryTables(t, kTables, 5, msg::kRValueExpected, &winner);
-  if (result == ParseResult::Success) type = kTypes[winner];
+  const int result = TryTables(t, kTables, 5, kRValueExpected, &winner);
+  if (result == ParseResult::kSuccess) type = kTypes[winner];
   return result;
 }
 
 int ScriptChecker::ExpectComparison() {
   ValueType type = ValueType::Decimal;
   int result = ExpectAnyRValue(type);
-  if (result != ParseResult::Success) return result;
+  if (result != ParseResult::kSuccess) return result;
   result = ExpectRelationalOperator();
-  if (result != ParseResult::Success) return result;
+  if (result != ParseResult::kSuccess) return result;
   switch (type) {
     case ValueType::Decimal: return ExpectDecimalRValue();
     case ValueType::String: return ExpectStringRValue();
     case ValueType::Agent: return ExpectAgentRValue();
     case ValueType::Variable: return ExpectAnyRValue(type);
   }
-  return ParseResult::Success;
+  return ParseResult::kSuccess;
 }
 
 int ScriptChecker::ExpectCondition() {
   while (true) {
     const int result = ExpectComparison();
-    if (result != ParseResult::Success) return result;
-    if (cursor_ >= static_cast<int>(tokens_.size())) return ParseResult::Success;
+    if (result != ParseResult::kSuccess) return result;
+    if (cursor_ >= static_cast<int>(tokens_.size())) return ParseResult::kSuccess;
     const int next = cursor_++;
     if (IsLogicalOperator(TextOf(next))) {
-      SetClass(next, TokenClass::LogicalOperator);
+      SetClass(next, TokenClass::kLogicalOperator);
       continue;
     }
     if (IsLineBreakAt(next) || IsStatementStartAt(next)) {
       --cursor_;
-      return ParseResult::Success;
+      return ParseResult::kSuccess;
     }
-    return Fail(next, msg::kLogicalOperatorExpected);
+    return Fail(next, kLogicalOperatorExpected);
   }
 }
 
-int ScriptChecker::MatchArguments(int token, int tokenClass, const SyntaxEntry* entry,
+int ScriptChecker::MatchArguments(int token, int tokenClass, const archive::SyntaxEntry* entry,
                                   const char* message) {
   if (!entry) return Fail(token, message);
   SetClass(token, tokenClass);
@@ -457,7 +458,7 @@ int ScriptChecker::MatchArguments(int token, int tokenClass, const SyntaxEntry* 
   if (argumentNesting_ == 0) nestingExceeded_ = false;
   if (argumentNesting_ >= kMaxArgumentNesting) {
     nestingExceeded_ = true;
-    return Fail(token, msg::kArgumentsTooDeep);
+    return Fail(token, kArgumentsTooDeep);
   }
   struct Nesting {
     int& n;
@@ -467,7 +468,7 @@ int ScriptChecker::MatchArguments(int token, int tokenClass, const SyntaxEntry* 
 
   const std::string* types = &entry->argumentTypes;
   for (size_t i = 0; i < types->size(); ++i) {
-    int result = ParseResult::Success;
+    int result = ParseResult::kSuccess;
     switch ((*types)[i]) {
       case 'v': result = ExpectVariable(); break;
       case 'i':
@@ -488,16 +489,16 @@ int ScriptChecker::MatchArguments(int token, int tokenClass, const SyntaxEntry* 
       case '*': {
         if (cursor_ >= static_cast<int>(tokens_.size())) {
           message_ = message;
-          return ParseResult::OutOfTokens;
+          return ParseResult::kOutOfTokens;
         }
         const int word = cursor_++;
-        const SyntaxEntry* found = syntax_.FindInSubtable(std::string(TextOf(word)), *entry);
+        const archive::SyntaxEntry* found = syntax_.FindInSubtable(std::string(TextOf(word)), *entry);
         if (!found) {
           --cursor_;
           message_ = message;
-          return ParseResult::ErrorAtToken;
+          return ParseResult::kErrorAtToken;
         }
-        SetClass(word, TokenClass::Command);
+        SetClass(word, TokenClass::kCommand);
         entry = found;
         types = &entry->argumentTypes;
         i = static_cast<size_t>(-1);  // start again with the found word's letters
@@ -505,9 +506,9 @@ int ScriptChecker::MatchArguments(int token, int tokenClass, const SyntaxEntry* 
       }
       default: break;  // takes nothing
     }
-    if (result != ParseResult::Success) return result;
+    if (result != ParseResult::kSuccess) return result;
   }
-  return ParseResult::Success;
+  return ParseResult::kSuccess;
 }
 
 // ---- Blocks ----
@@ -516,13 +517,13 @@ int ScriptChecker::OpenAfter(int keyword, int kind, int (ScriptChecker::*expect)
                              int count) {
   // Refused before its arguments are read, so that the error is the
   // keyword's and the arguments are painted as the rest of its line.
-  if (depth() >= kMaxDepth) return Fail(keyword, msg::kBlocksTooDeep);
+  if (depth() >= kMaxDepth) return Fail(keyword, kBlocksTooDeep);
   for (int i = 0; i < count; ++i) {
     const int result = (this->*expect)();
-    if (result != ParseResult::Success) return result;
+    if (result != ParseResult::kSuccess) return result;
   }
   blockStack_.push_back(kind);
-  return ParseResult::Success;
+  return ParseResult::kSuccess;
 }
 
 const char* ScriptChecker::InnermostCloserExpected() const {
@@ -533,7 +534,7 @@ int ScriptChecker::Close(int keyword, uint32_t word) {
   if (blockStack_.empty()) return Fail(keyword, NothingOpen(word));
   if (!Accepts(blockStack_.back(), word)) return Fail(keyword, CloserExpected(blockStack_.back()));
   blockStack_.pop_back();
-  return ParseResult::Success;
+  return ParseResult::kSuccess;
 }
 
 // ---- Statements ----
@@ -544,72 +545,72 @@ int ScriptChecker::ParseStatement(int& indent, int& stateOfStatement,
   stateOfStatement = scriptState_;
   statementClassifier = classifier_;
 
-  const int first = Take(msg::kCommandExpected);
-  if (first < 0) return ParseResult::OutOfTokens;
-  if (IsLineBreakAt(first) || ClassOf(first) == TokenClass::Comment) {
+  const int first = Take(kCommandExpected);
+  if (first < 0) return ParseResult::kOutOfTokens;
+  if (IsLineBreakAt(first) || ClassOf(first) == TokenClass::kComment) {
     indent = 0;
-    return ParseResult::Success;
+    return ParseResult::kSuccess;
   }
   const uint32_t code = CodeOf(first);
   if (code == 0) {
-    return Fail(first, scriptState_ == ScriptState::Outside ? msg::kNotInsideScript
-                                                              : msg::kCommandExpected);
+    return Fail(first, scriptState_ == ScriptState::kOutside ? kNotInsideScript
+                                                              : kCommandExpected);
   }
   const int keyword = first;
-  SetClass(keyword, TokenClass::Command);
-  int result = ParseResult::Success;
+  SetClass(keyword, TokenClass::kCommand);
+  int result = ParseResult::kSuccess;
 
   // Scripts.
   if (code == C("iscr") || code == C("rscr")) {
     const bool install = code == C("iscr");
-    if (depth() > 0) return Fail(keyword, msg::kCannotBeNested);
+    if (depth() > 0) return Fail(keyword, kCannotBeNested);
     bool& seen = install ? installSeen_ : removeSeen_;
-    if (seen) return Fail(keyword, install ? msg::kOneInstallScript : msg::kOneRemoveScript);
+    if (seen) return Fail(keyword, install ? kOneInstallScript : kOneRemoveScript);
     seen = true;
-    scriptState_ = install ? ScriptState::Install : ScriptState::Remove;
+    scriptState_ = install ? ScriptState::kInstall : ScriptState::kRemove;
     stateOfStatement = scriptState_;
     classifier_ = ScriptClassifier{};
     statementClassifier = classifier_;
-    return ParseResult::Success;
+    return ParseResult::kSuccess;
   }
   if (code == C("scrp")) {
     int numbers[4];
     for (int& number : numbers) {
       result = ExpectDecimalConstant();
-      if (result != ParseResult::Success) return result;
+      if (result != ParseResult::kSuccess) return result;
       number = LeadingInteger(TextOf(cursor_ - 1));
     }
     if (depth() > 0) {
       cursor_ -= 4;
-      return Fail(keyword, msg::kCannotBeNested);
+      return Fail(keyword, kCannotBeNested);
     }
-    scriptState_ = ScriptState::Event;
+    scriptState_ = ScriptState::kEvent;
     stateOfStatement = scriptState_;
     classifier_ = ScriptClassifier{numbers[0], numbers[1], numbers[2], numbers[3]};
     statementClassifier = classifier_;
     blockStack_.push_back(kScrpBlock);
-    return ParseResult::Success;
+    return ParseResult::kSuccess;
   }
-  if (scriptState_ == ScriptState::Outside) return Fail(keyword, msg::kNotInsideScript);
+  if (scriptState_ == ScriptState::kOutside) return Fail(keyword, kNotInsideScript);
 
   switch (code) {
     case C("doif"):
       return OpenAfter(keyword, kDoifBlock, &ScriptChecker::ExpectCondition, 1);
     case C("elif"):
       result = ExpectCondition();
-      if (result != ParseResult::Success) return result;
+      if (result != ParseResult::kSuccess) return result;
       result = Close(keyword, code);
-      if (result != ParseResult::Success) return result;
+      if (result != ParseResult::kSuccess) return result;
       indent = depth();
       return OpenAfter(keyword, kElifBlock, nullptr, 0);
     case C("else"):
       result = Close(keyword, code);
-      if (result != ParseResult::Success) return result;
+      if (result != ParseResult::kSuccess) return result;
       indent = depth();
       return OpenAfter(keyword, kElseBlock, nullptr, 0);
     case C("untl"):
       result = ExpectCondition();
-      if (result != ParseResult::Success) return result;
+      if (result != ParseResult::kSuccess) return result;
       [[fallthrough]];
     case C("endi"):
     case C("repe"):
@@ -617,9 +618,9 @@ int ScriptChecker::ParseStatement(int& indent, int& stateOfStatement,
     case C("next"):
     case C("ever"):
       result = Close(keyword, code);
-      if (result != ParseResult::Success) return result;
+      if (result != ParseResult::kSuccess) return result;
       indent = depth();
-      return ParseResult::Success;
+      return ParseResult::kSuccess;
     case C("loop"):
       return OpenAfter(keyword, kLoopBlock, nullptr, 0);
     case C("reps"):
@@ -635,19 +636,21 @@ int ScriptChecker::ParseStatement(int& indent, int& stateOfStatement,
       return OpenAfter(keyword, kEnumBlock, &ScriptChecker::ExpectAgentRValue, 1);
     case C("endm"):
       if (depth() == 0 &&
-          (scriptState_ == ScriptState::Install || scriptState_ == ScriptState::Remove)) {
+          (scriptState_ == ScriptState::kInstall || scriptState_ == ScriptState::kRemove)) {
         stateOfStatement = scriptState_;
         statementClassifier = ScriptClassifier{};
       } else {
         result = Close(keyword, code);
-        if (result != ParseResult::Success) return result;
+        if (result != ParseResult::kSuccess) return result;
         indent = depth();
       }
-      scriptState_ = ScriptState::Outside;
+      scriptState_ = ScriptState::kOutside;
       classifier_ = ScriptClassifier{};
-      return ParseResult::Success;
+      return ParseResult::kSuccess;
     default:
-      return MatchArguments(keyword, TokenClass::Command, Find(TextOf(keyword), code, kCommandTable),
-                            msg::kCommandExpected);
+      return MatchArguments(keyword, TokenClass::kCommand, Find(TextOf(keyword), code, archive::kCommandTable),
+                            kCommandExpected);
   }
 }
+
+}  // namespace script

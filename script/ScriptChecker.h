@@ -13,6 +13,8 @@
 #include "script/StatementRecord.h"
 #include "script/Token.h"
 
+namespace script {
+
 class ScriptChecker;
 
 // A read-only list of `Record`s that the checker keeps in a compact form
@@ -90,7 +92,7 @@ class ScriptChecker {
   // Checks against the program-wide syntax description.
   ScriptChecker();
   // Checks against `syntax`, which must outlive the checker.
-  explicit ScriptChecker(const SyntaxDescription& syntax);
+  explicit ScriptChecker(const archive::SyntaxDescription& syntax);
 
   ScriptChecker(const ScriptChecker&) = delete;
   ScriptChecker& operator=(const ScriptChecker&) = delete;
@@ -106,7 +108,7 @@ class ScriptChecker {
   void Tokenize(std::string_view source);
 
   // Checks the statement that starts at the cursor and moves the cursor
-  // past the tokens it took. Returns ParseResult::Success, ErrorAtToken
+  // past the tokens it took. Returns ParseResult::kSuccess, ErrorAtToken
   // (message() says what, the token is marked ErrorToken) or OutOfTokens
   // (message() says what was expected). The outputs are the block depth
   // for the statement's line, the script state it belongs to and that
@@ -201,11 +203,11 @@ class ScriptChecker {
   bool IsLineBreakAt(int index) const { return text_[OffsetOf(index)] == '\r'; }
   int ClassOf(int index) const {
     const int stored = tokens_[index].bytes[4] >> 4;
-    return stored == 0 ? TokenClass::Unclassified : stored;
+    return stored == 0 ? TokenClass::kUnclassified : stored;
   }
   void SetClass(int index, int tokenClass) {
     unsigned char& packed = tokens_[index].bytes[4];
-    const int stored = tokenClass == TokenClass::Unclassified ? 0 : tokenClass;
+    const int stored = tokenClass == TokenClass::kUnclassified ? 0 : tokenClass;
     packed = static_cast<unsigned char>((packed & 0x0F) | (stored << 4));
   }
   int StoredLength(int index) const { return tokens_[index].bytes[4] & 0x0F; }
@@ -227,8 +229,8 @@ class ScriptChecker {
   // kKeepClass.
   int ExpectToken(bool (ScriptChecker::*accepts)(int) const, int givenClass, const char* message);
   bool IsNumberAt(int index) const { return IsNumber(TextOf(index)); }
-  bool IsStringLiteralAt(int index) const { return ClassOf(index) == TokenClass::StringLiteral; }
-  bool IsByteStringAt(int index) const { return ClassOf(index) == TokenClass::ByteString; }
+  bool IsStringLiteralAt(int index) const { return ClassOf(index) == TokenClass::kStringLiteral; }
+  bool IsByteStringAt(int index) const { return ClassOf(index) == TokenClass::kByteString; }
   bool IsRelationalOperatorAt(int index) const { return IsRelationalOperator(TextOf(index)); }
   bool StartsWithLetterAt(int index) const;
   int ExpectDecimalConstant();
@@ -247,7 +249,7 @@ class ScriptChecker {
   // Tries `word` against each table in turn as a ValueWord; the first
   // match whose arguments match wins.
   int TryTables(int word, const int* tables, int count, const char* message, int* winner);
-  int MatchArguments(int token, int tokenClass, const SyntaxEntry* entry, const char* message);
+  int MatchArguments(int token, int tokenClass, const archive::SyntaxEntry* entry, const char* message);
 
   // Blocks.
   // Takes `count` arguments with `expect`, then opens a block of `kind`;
@@ -258,7 +260,7 @@ class ScriptChecker {
   const char* InnermostCloserExpected() const;
 
   // Lookups, through the cache when it is on.
-  const SyntaxEntry* Find(std::string_view text, uint32_t code, int table);
+  const archive::SyntaxEntry* Find(std::string_view text, uint32_t code, int table);
   bool IsStatementStartAt(int index);
 
   // Colouring: the length of the statement's line in the document and the
@@ -266,14 +268,14 @@ class ScriptChecker {
   std::size_t MeasureFragment(const CompactStatement& statement, int lastToken, int& position) const;
   void RenderFragment(const CompactStatement& statement, int lastToken);
 
-  const SyntaxDescription& syntax_;
+  const archive::SyntaxDescription& syntax_;
 
   std::string text_;              // every text tokenized since the last Reset
   std::vector<TextPart> parts_;   // one per Tokenize since the last Reset
   ChunkedArray<CompactToken, 12> tokens_;
   int cursor_ = 0;
   std::vector<int> blockStack_;  // open block kinds, innermost last
-  int scriptState_ = ScriptState::Install;
+  int scriptState_ = ScriptState::kInstall;
   bool installSeen_ = false;
   bool removeSeen_ = false;
   ScriptClassifier classifier_;
@@ -291,10 +293,12 @@ class ScriptChecker {
   std::string richText_;
 
   bool cacheLookups_ = true;
-  std::unordered_map<uint64_t, const SyntaxEntry*> lookupCache_;  // (table, lower-case code)
+  std::unordered_map<uint64_t, const archive::SyntaxEntry*> lookupCache_;  // (table, lower-case code)
 };
 
 template <>
 Token CheckerResultList<Token>::operator[](std::size_t index) const;
 template <>
 StatementRecord CheckerResultList<StatementRecord>::operator[](std::size_t index) const;
+
+}  // namespace script

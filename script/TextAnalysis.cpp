@@ -8,7 +8,8 @@
 #include "script/RichText.h"
 #include "script/ScriptChecker.h"
 
-namespace msg = checker_messages;
+
+namespace script {
 
 namespace {
 constexpr size_t kInitialErrorRoom = 500;
@@ -27,7 +28,7 @@ void ScriptChecker::AnalyseText(std::string_view source) {
   errorStatements_.reserve(kInitialErrorRoom);
   Tokenize(source);
   int position = 0;  // running position in the reformatted text
-  size_t documentSize = rich_text::kHeader.size();
+  size_t documentSize = kRtfHeader.size();
   ScriptClassifier lastClassifier;
   const int count = static_cast<int>(tokens_.size());
 
@@ -39,18 +40,18 @@ void ScriptChecker::AnalyseText(std::string_view source) {
     const int result = ParseStatement(indent, scriptState, classifier);
     int last = cursor_ - 1;
     bool steppedOver = false;  // a line break taken after the statement
-    if (result == ParseResult::Success) {
+    if (result == ParseResult::kSuccess) {
       if (cursor_ < count && !IsLineBreakAt(last) && IsLineBreakAt(cursor_)) {
         steppedOver = true;
         ++cursor_;
       }
-    } else if (result == ParseResult::ErrorAtToken) {
+    } else if (result == ParseResult::kErrorAtToken) {
       if (IsLineBreakAt(last)) {
-        message_ += msg::kGotEndOfLine;
+        message_ += kGotEndOfLine;
         steppedOver = true;
         --last;
       } else {
-        message_ += msg::kGotToken;
+        message_ += kGotToken;
         message_ += TextOf(last);
         message_ += '\'';
         while (cursor_ < count) {
@@ -60,13 +61,13 @@ void ScriptChecker::AnalyseText(std::string_view source) {
             ++cursor_;
             break;
           }
-          if (ClassOf(t) == TokenClass::Comment || IsStatementStartAt(t)) break;
-          SetClass(t, TokenClass::ErrorRegion);
+          if (ClassOf(t) == TokenClass::kComment || IsStatementStartAt(t)) break;
+          SetClass(t, TokenClass::kErrorRegion);
           last = cursor_++;
         }
       }
     } else {
-      message_ += msg::kGotEndOfSource;
+      message_ += kGotEndOfSource;
     }
     statement.position = static_cast<uint32_t>(position);
     statement.fragmentStart = static_cast<uint32_t>(documentSize);
@@ -81,7 +82,7 @@ void ScriptChecker::AnalyseText(std::string_view source) {
       lastClassifier = classifier;
     }
     statements_.push_back(statement);
-    if (result != ParseResult::Success) {
+    if (result != ParseResult::kSuccess) {
       errorStatements_.push_back(index);
       errorMessages_.push_back(message_);
     }
@@ -91,42 +92,42 @@ void ScriptChecker::AnalyseText(std::string_view source) {
   const int ordinaryRecords = static_cast<int>(statements_.size());
   while (!blockStack_.empty()) {
     errorStatements_.push_back(ordinaryRecords + openAtEnd_);
-    errorMessages_.push_back(std::string(InnermostCloserExpected()) + msg::kGotEndOfSource);
+    errorMessages_.push_back(std::string(InnermostCloserExpected()) + kGotEndOfSource);
     ++openAtEnd_;
     blockStack_.pop_back();
   }
   // The document is written once its size is known, so that it never grows.
-  const size_t documentEnd = documentSize + rich_text::kEnd.size();
+  const size_t documentEnd = documentSize + kRtfEnd.size();
   richText_.clear();
   if (richText_.capacity() < documentEnd) richText_.shrink_to_fit();
   richText_.reserve(documentEnd);
-  richText_.append(rich_text::kHeader);
+  richText_.append(kRtfHeader);
   for (int i = 0; i < ordinaryRecords; ++i) RenderFragment(statements_[i], LastTokenOf(i));
-  richText_.append(rich_text::kEnd);
+  richText_.append(kRtfEnd);
   analysed_ = true;
 }
 
 size_t ScriptChecker::MeasureFragment(const CompactStatement& statement, int lastToken,
                                       int& position) const {
-  size_t length = rich_text::kLineStart.size();
+  size_t length = kRtfLineStart.size();
   const int first = static_cast<int>(statement.firstToken);
   if (IsLineBreakAt(first)) {
     position += 2;
-    return length + rich_text::kLineEnd.size();
+    return length + kRtfLineEnd.size();
   }
   if (statement.indent > 0) {
-    length += rich_text::kIndent.size() * static_cast<size_t>(statement.indent);
+    length += kRtfIndent.size() * static_cast<size_t>(statement.indent);
     position += statement.indent;
   }
   for (int i = first; i <= lastToken; ++i) {
     const std::string_view text = TextOf(i);
-    length += rich_text::kTokenStart.size() +
-              rich_text::ColourCode(ClassOf(i), statement.result).size() + EscapedLength(text);
+    length += kRtfTokenStart.size() +
+              RtfColourCode(ClassOf(i), statement.result).size() + EscapedLength(text);
     if (i < lastToken) {
       length += 1;
       position += LengthOf(i) + 1;
     } else {
-      length += rich_text::kLineEnd.size();
+      length += kRtfLineEnd.size();
       position += LengthOf(i) + 2;
     }
   }
@@ -135,21 +136,21 @@ size_t ScriptChecker::MeasureFragment(const CompactStatement& statement, int las
 
 void ScriptChecker::RenderFragment(const CompactStatement& statement, int lastToken) {
   std::string& out = richText_;
-  out.append(rich_text::kLineStart);
+  out.append(kRtfLineStart);
   const int first = static_cast<int>(statement.firstToken);
   if (IsLineBreakAt(first)) {
-    out.append(rich_text::kLineEnd);
+    out.append(kRtfLineEnd);
     return;
   }
-  for (int i = 0; i < statement.indent; ++i) out.append(rich_text::kIndent);
+  for (int i = 0; i < statement.indent; ++i) out.append(kRtfIndent);
   for (int i = first; i <= lastToken; ++i) {
-    out.append(rich_text::kTokenStart);
-    out.append(rich_text::ColourCode(ClassOf(i), statement.result));
-    rich_text::AppendEscaped(out, TextOf(i));
+    out.append(kRtfTokenStart);
+    out.append(RtfColourCode(ClassOf(i), statement.result));
+    AppendRtfEscaped(out, TextOf(i));
     if (i < lastToken)
       out.push_back(' ');
     else
-      out.append(rich_text::kLineEnd);
+      out.append(kRtfLineEnd);
   }
 }
 
@@ -166,3 +167,5 @@ void ScriptChecker::CopyResults(std::vector<Token>& tokens,
   statements.assign(statementList.begin(), statementList.end());
   errorStatements = errorStatements_;
 }
+
+}  // namespace script

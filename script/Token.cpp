@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace script {
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -55,9 +57,9 @@ bool IsNumber(std::string_view s) {
   return IsDecimalLiteral(s);
 }
 
-bool IsStringLiteral(const Token& token) { return token.tokenClass == TokenClass::StringLiteral; }
+bool IsStringLiteral(const Token& token) { return token.tokenClass == TokenClass::kStringLiteral; }
 
-bool IsByteString(const Token& token) { return token.tokenClass == TokenClass::ByteString; }
+bool IsByteString(const Token& token) { return token.tokenClass == TokenClass::kByteString; }
 
 bool IsRelationalOperator(const Token& token) {
   return IsRelationalOperator(std::string_view(token.text));
@@ -84,3 +86,5 @@ bool IsKeyword(uint32_t code) {
   }
   return false;
 }
+
+}  // namespace script
