@@ -104,7 +104,7 @@ struct LiveFrame {
     environment.programFolder = fs::temp_directory_path().string();
     frame = std::make_unique<debugger::CMainFrame>(std::move(environment));
   }
-  CommandRunner runner;
+  engine::CommandRunner runner;
   std::unique_ptr<debugger::CMainFrame> frame;
 };
 
@@ -117,7 +117,7 @@ void BM_RefreshAll(benchmark::State& state) {
 BENCHMARK(BM_RefreshAll)->Name("RefreshAll")->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_BareRefreshRequests(benchmark::State& state) {
-  CommandRunner runner(gameName);
+  engine::CommandRunner runner(gameName);
   const std::string texts[] = {debugger::PollPausedText(), debugger::PollFollowedText(),
                                debugger::EnumAgentsText(), debugger::PollText()};
   std::string reply;
@@ -132,7 +132,7 @@ BENCHMARK(BM_BareRefreshRequests)->Name("BareRefreshRequests")->UseRealTime()->U
 void BM_RefreshAllAgainstBare(benchmark::State& state) {
   LiveFrame live;
   live.frame->ToggleMonitor();
-  CommandRunner runner(gameName);
+  engine::CommandRunner runner(gameName);
   const std::string texts[] = {debugger::PollPausedText(), debugger::PollFollowedText(),
                                debugger::EnumAgentsText(), debugger::PollText()};
   std::string reply;
@@ -185,7 +185,7 @@ BENCHMARK(BM_MonitorAppend10MB)->Name("Monitor/Append10MB")->Iterations(1)->UseR
 
 void BM_FastDrive(benchmark::State& state) {
   LiveFrame live;
-  CommandRunner probe(gameName);
+  engine::CommandRunner probe(gameName);
   std::string reply;
   for (auto _ : state) {
     live.frame->RunCommand(debugger::kIdFastDrive);
@@ -205,7 +205,7 @@ void BM_FastDrive(benchmark::State& state) {
 BENCHMARK(BM_FastDrive)->Name("FastDrive")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_BareTock(benchmark::State& state) {
-  CommandRunner runner(gameName);
+  engine::CommandRunner runner(gameName);
   std::string reply;
   runner.Execute("dbg: paws", reply, true);
   for (auto _ : state) runner.Execute("dbg: tock", reply, true);

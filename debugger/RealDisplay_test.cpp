@@ -101,7 +101,7 @@ TEST(RealDisplay, KeysPauseDriveShowTheMonitorAndKill) {
   enginesim::EngineServerProcess engine;
   std::string error;
   ASSERT_TRUE(engine.Start(game, folder.string(), {}, error)) << error;
-  CommandRunner probe(game);
+  engine::CommandRunner probe(game);
   const auto ask = [&probe](const std::string& text) {
     std::string reply;
     return probe.Execute(text, reply, true) ? reply : "FAILED: " + reply;
