@@ -290,6 +290,32 @@ TEST_F(WatchDialogTest, ShowSourceWidensAndNarrowsByTheRememberedWidth) {
             std::max(list->viewport()->width(), 100 + list->header()->sectionSizeHint(1)));
 }
 
+// The splitter's drag moves the panes only when it ends, and column Value
+// is fitted to the list's new width then.
+TEST_F(WatchDialogTest, DraggingTheSplitterMovesThePanesWhenItEnds) {
+  CWatchDialog* agent = Open({2, 13, 5000, 1001}, "", "");
+  QSplitterHandle* handle = agent->splitter()->handle(1);
+  QTreeWidget* list = agent->list();
+  const int before = list->width();
+  const QPoint grip = handle->rect().center();
+  QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+  QTest::mouseMove(handle, grip + QPoint(60, 0));
+  EXPECT_EQ(list->width(), before) << "only feedback while dragging";
+  QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip + QPoint(60, 0));
+  QApplication::processEvents();
+  EXPECT_EQ(list->width(), before + 60);
+  EXPECT_EQ(list->columnWidth(0) + list->columnWidth(1),
+            std::max(list->viewport()->width(), 100 + list->header()->sectionSizeHint(1)));
+  // Beyond the far edge the bar stops at the source view's minimum.
+  const QPoint at = handle->rect().center();
+  QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseMove(handle, at + QPoint(5000, 0));
+  QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at + QPoint(5000, 0));
+  QApplication::processEvents();
+  EXPECT_GT(agent->sourceView()->width(), 0);
+  EXPECT_LE(list->width() + agent->sourceView()->width() + agent->splitter()->handleWidth(), agent->width());
+}
+
 TEST_F(WatchDialogTest, FollowCycleAndDoubleClick) {
   CWatchDialog* first = Open({2, 13, 5000, 1001}, "", "");
   first->RunCommand(WatchCommand::FollowAgentsCode);
