@@ -14,6 +14,7 @@
 #include "archive/SampleGameSyntaxPath.h"
 #include "archive/SyntaxDescription.h"
 #include "archive/SyntaxVocabulary.h"
+#include "debugger/DebuggerTexts.h"
 #include "enginesim/Compiler.h"
 #include "enginesim/SampleWorld.h"
 #include "enginesim/SimEngine.h"
@@ -125,6 +126,34 @@ TEST_F(SampleGameAgreementTest, DebuggersTextsCompileInTheSampleEngine) {
     enginesim::Program program;
     std::string error;
     EXPECT_TRUE(enginesim::Compile(text, program, error)) << text << ": " << error;
+  }
+}
+
+// Every text the debugger's main window, agent tree and monitor send, as
+// their own functions build it, passes the debugger's checker and compiles
+// in the sample engine.
+TEST_F(SampleGameAgreementTest, MainWindowTextsPassTheCheckerAndCompileInTheSampleEngine) {
+  const std::string texts[] = {
+      debugger::PollPausedText(),     debugger::PollFollowedText(),
+      debugger::IsTrackingText(),     debugger::PauseToggleText(),
+      debugger::StepText(-1),         debugger::StepText(1234),
+      debugger::DrivePauseText(),     debugger::DrivePlayText(),
+      debugger::StopFollowingText(),  debugger::FlushInputText(),
+      debugger::KillText({2, 13, 5000, 1234}), debugger::KillText({2, 13, 5000, -1}),
+      debugger::KillText({2, -1, -1, -1}),     debugger::CameraText(1234),
+      debugger::TrackText(1234),      debugger::TrackText(-1),
+      debugger::StartProfileText(),   debugger::FinishProfileText(),
+      debugger::EnumAgentsText(),     debugger::PollText(),
+  };
+  ScriptChecker checker(syntax_);
+  for (const std::string& text : texts) {
+    enginesim::Program program;
+    std::string error;
+    EXPECT_TRUE(enginesim::Compile(text, program, error)) << text << ": " << error;
+    checker.AnalyseText(text);
+    std::string messages;
+    for (int i : checker.errorStatements()) messages += checker.statements()[i].message + "\n";
+    EXPECT_EQ(messages, "") << text;
   }
 }
 
