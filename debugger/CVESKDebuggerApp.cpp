@@ -23,11 +23,11 @@ DebuggerProgram::~DebuggerProgram() {
 bool DebuggerProgram::InitInstance() {
   // The locator's reports become message boxes; a missing game ends the
   // process here, before any window exists.
-  SetMessageReporter([](const std::string& caption, const std::string& text) {
+  engine::SetMessageReporter([](const std::string& caption, const std::string& text) {
     ShowMessageBox(nullptr, caption, text);
   });
-  whichEngine_ = std::make_unique<WhichEngine>();
-  runner_ = std::make_unique<CommandRunner>(*whichEngine_);
+  whichEngine_ = std::make_unique<engine::WhichEngine>();
+  runner_ = std::make_unique<engine::CommandRunner>(*whichEngine_);
   runner_->SetConnectPerRequest(true);
   QCoreApplication::setOrganizationName("Vantrel Technology");
   QCoreApplication::setApplicationName("VESKDebugger");
@@ -55,7 +55,7 @@ bool DebuggerProgram::InitInstance() {
 
 bool DebuggerProgram::LoadSyntax() {
   const std::string path = whichEngine_->MainDirectory() + kSyntaxFileName;
-  if (LoadSyntaxDescription(path)) return true;
+  if (archive::LoadSyntaxDescription(path)) return true;
   ShowMessageBox(nullptr, kSyntaxCaption, SyntaxFailedText(path));
   return false;
 }

@@ -6,8 +6,8 @@
 
 #include "debugger/AgentKey.h"
 
-class CommandRunner;
-class WhichEngine;
+namespace engine { class CommandRunner; }
+namespace engine { class WhichEngine; }
 
 namespace debugger {
 
@@ -35,12 +35,12 @@ class DebuggerProgram {
   void OpenWatch(const AgentKey& key, const std::string& target, const std::string& name);
 
   CMainFrame* mainFrame() const { return frame_.get(); }
-  CommandRunner* runner() const { return runner_.get(); }
-  WhichEngine* whichEngine() const { return whichEngine_.get(); }
+  engine::CommandRunner* runner() const { return runner_.get(); }
+  engine::WhichEngine* whichEngine() const { return whichEngine_.get(); }
 
  private:
-  std::unique_ptr<WhichEngine> whichEngine_;
-  std::unique_ptr<CommandRunner> runner_;
+  std::unique_ptr<engine::WhichEngine> whichEngine_;
+  std::unique_ptr<engine::CommandRunner> runner_;
   std::unique_ptr<CMainFrame> frame_;
 };
 

@@ -34,11 +34,11 @@ TEST_F(StartupTest, NoGameRegisteredEndsWithTheLocatorsMessage) {
 
 TEST_F(StartupTest, AWrongMainDirectoryNamesTheSyntaxPathAndOpensNoWindow) {
   std::string error;
-  ASSERT_TRUE(platform::WriteRegistryString(platform::Hive::kCurrentUser, WhichEngine::kEngineKey,
-                                            WhichEngine::kDefaultGameValue, gameName, error));
+  ASSERT_TRUE(platform::WriteRegistryString(platform::Hive::kCurrentUser, engine::WhichEngine::kEngineKey,
+                                            engine::WhichEngine::kDefaultGameValue, gameName, error));
   ASSERT_TRUE(platform::WriteRegistryString(platform::Hive::kLocalMachine,
-                                            WhichEngine::kGameKeyPrefix + gameName,
-                                            WhichEngine::kMainDirectoryValue, "/no/such/game/", error));
+                                            engine::WhichEngine::kGameKeyPrefix + gameName,
+                                            engine::WhichEngine::kMainDirectoryValue, "/no/such/game/", error));
   DebuggerProgram program;
   EXPECT_FALSE(program.InitInstance());
   EXPECT_EQ(program.mainFrame(), nullptr);

@@ -201,12 +201,12 @@ TEST_F(WatchDialogTest, ValuesFollowTheWorldAndShowErrors) {
   engine_.Stop();
   host_.RefreshAll();
   for (CWatchDialog* watch : {global, agent}) {
-    for (const std::string& value : Column(*watch, 1)) EXPECT_EQ(value, CommandRunner::kConnectFailedText);
+    for (const std::string& value : Column(*watch, 1)) EXPECT_EQ(value, engine::CommandRunner::kConnectFailedText);
   }
-  EXPECT_EQ(agent->shownSource(), CommandRunner::kConnectFailedText);
+  EXPECT_EQ(agent->shownSource(), engine::CommandRunner::kConnectFailedText);
   // Shown as the colouring lays it out: one line.
   EXPECT_EQ(agent->sourceView()->document()->toPlainText().toStdString(),
-            std::string(CommandRunner::kConnectFailedText) + "\n");
+            std::string(engine::CommandRunner::kConnectFailedText) + "\n");
 }
 
 // A world whose agent runs a long script, one statement a tick.

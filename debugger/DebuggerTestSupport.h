@@ -55,8 +55,8 @@ class DebuggerTest : public ::testing::Test {
   void StartEngine(bool paused = true) {
     std::string error;
     ASSERT_TRUE(engine.Start(gameName, folder.string(), {}, error)) << error;
-    runner = std::make_unique<CommandRunner>(gameName);
-    probe = std::make_unique<CommandRunner>(gameName);
+    runner = std::make_unique<engine::CommandRunner>(gameName);
+    probe = std::make_unique<engine::CommandRunner>(gameName);
     if (paused) Probe("dbg: paws");
   }
 
@@ -94,8 +94,8 @@ class DebuggerTest : public ::testing::Test {
   std::filesystem::path folder;
   std::string gameName;
   enginesim::EngineServerProcess engine;
-  std::unique_ptr<CommandRunner> runner;  // the debugger's
-  std::unique_ptr<CommandRunner> probe;   // the test's own look at the engine
+  std::unique_ptr<engine::CommandRunner> runner;  // the debugger's
+  std::unique_ptr<engine::CommandRunner> probe;   // the test's own look at the engine
   std::unique_ptr<CMainFrame> frame;
   std::vector<std::string> sent;
   std::vector<std::string> messages;
