@@ -65,7 +65,7 @@ void DebuggerProgram::OpenWatch(const AgentKey& key, const std::string& target,
   if (!frame_ || !runner_ || !whichEngine_) return;
   // A top-level window of its own, with no parent; it deletes itself when
   // it closes.
-  auto* watch = new CWatchDialog(WatchEnvironment{*frame_, *runner_, ProgramSyntaxDescription(),
+  auto* watch = new CWatchDialog(WatchEnvironment{*frame_, *runner_, archive::ProgramSyntaxDescription(),
                                                   platform::ProgramFolder(), whichEngine_->GameName()});
   watch->Init(key, target, name);
   watch->show();
