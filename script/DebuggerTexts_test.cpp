@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "archive/SampleGameSyntaxPath.h"
+#include "testsupport/Programs.h"
 #include "archive/SyntaxDescription.h"
 #include "script/DebuggerTexts.h"
 #include "script/ScriptChecker.h"
@@ -16,7 +16,7 @@ namespace {
 
 TEST(DebuggerTexts, AllCheckCleanAgainstTheSampleGameSyntax) {
   archive::SyntaxDescription syntax;
-  ASSERT_TRUE(syntax.Load(archive::testing::SampleGameSyntaxPath())) << archive::testing::SampleGameSyntaxPath();
+  ASSERT_TRUE(syntax.Load(testsupport::SampleSyntaxPath())) << testsupport::SampleSyntaxPath();
   ScriptChecker checker(syntax);
   for (const std::string& text : script_test::kDebuggerTexts) {
     checker.AnalyseText(text);
