@@ -216,7 +216,7 @@ TEST(RealDisplay, GlobalWatchAndACrittersWatchWindow) {
   ASSERT_TRUE(debugger::WriteProfileString(debugger::kWindowsSection, debugger::kMainEntry,
                                            "0,1,-1,-1,-1,-1,10,10,330,620", error));
   ChildProcess program;
-  ASSERT_TRUE(program.Start(enginesim::ProgramDirectory() + "/VESKDebugger", {},
+  ASSERT_TRUE(program.Start(testsupport::ProgramPath("VESKDebugger"), {},
                             {"ZOETRIANS_REGISTRY=" + folder.string(), "QT_QPA_PLATFORM=xcb"}, error))
       << error;
   bool found = false;
