@@ -14,6 +14,7 @@
 #include "archive/SyntaxDescription.h"
 #include "script/ScriptChecker.h"
 #include "script/TestSyntax.h"
+#include "testsupport/Programs.h"
 
 namespace script {
 namespace {
@@ -171,9 +172,7 @@ const archive::SyntaxDescription& SampleSyntax() {
   static archive::SyntaxDescription syntax;
   static bool loaded = false;
   if (!loaded) {
-    const char* dir = std::getenv("ZOETRIANS_GAME_DIR");
-    const std::string path = std::string(dir ? dir : ZOETRIANS_SAMPLE_GAME_DIR) + "/vesk.syntax";
-    loaded = syntax.Load(path);
+    loaded = syntax.Load(testsupport::SampleSyntaxPath());
   }
   return syntax;
 }
