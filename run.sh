@@ -3,6 +3,7 @@
 #   ./run.sh test    install what is missing, build, run every test
 #   ./run.sh demo    install what is missing, build, start the sample engine and the tools
 #   ./run.sh bench   install what is missing, build and run the benchmarks
+#   ./run.sh format  apply .clang-format to every C++ file
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -58,8 +59,14 @@ case "${1:-}" in
       "$b"
     done
     ;;
+  format)
+    # Applies .clang-format to every C++ file in the repository.
+    packages=(clang-format)
+    install_missing
+    git -C "$root" ls-files -z '*.h' '*.cpp' | xargs -0 clang-format -i --style=file
+    ;;
   *)
-    echo "usage: ./run.sh test | demo | bench" >&2
+    echo "usage: ./run.sh test | demo | bench | format" >&2
     exit 2
     ;;
 esac

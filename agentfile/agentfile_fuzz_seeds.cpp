@@ -8,7 +8,7 @@
 #include <iostream>
 #include <string>
 
-#include "agentfile/AgentFileBuilder.h"
+#include "agentfile/testing/AgentFileBuilder.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "agentfile/AgentFileBuilder.h"
+#include "agentfile/testing/AgentFileBuilder.h"
 #include "agentfile/Unspindler.h"
 
 namespace {
@@ -66,14 +66,14 @@ struct Fixture {
     std::vector<Block> distinct;
     for (int i = 0; i < kDistinctBlocks; ++i) {
       std::string contents = BlockContents(random);
-      distinct.push_back({agentfile::builder::Compress(contents, 6), contents.size()});
+      distinct.push_back({agentfile::testing::Compress(contents, 6), contents.size()});
     }
     std::ofstream out(agentFile, std::ios::binary);
-    out << agentfile::builder::Magic();
+    out << agentfile::testing::Magic();
     std::size_t written = 4;
     for (int n = 0; written < kAgentFileSize; ++n) {
       const Block& block = distinct[n % kDistinctBlocks];
-      std::string header = agentfile::builder::Header(
+      std::string header = agentfile::testing::Header(
           "FILE", "block" + std::to_string(n) + ".txt",
           static_cast<std::uint32_t>(block.stored.size()), static_cast<std::uint32_t>(block.full), 1);
       out << header << block.stored;

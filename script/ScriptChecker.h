@@ -82,6 +82,9 @@ using StatementList = CheckerResultList<StatementRecord>;
 // one Reset (AnalyseText resets) to the next, so the description must not
 // be reloaded between a Reset and the last ParseStatement on that text; a
 // reload between two analyses is fine.
+//
+// Not thread-safe (its lookup cache changes on every check): one thread uses
+// a checker at a time; checkers on several threads may share one description.
 class ScriptChecker {
  public:
   // Most blocks open at once; a deeper opener is refused.
