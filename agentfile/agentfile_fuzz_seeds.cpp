@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   namespace fs = std::filesystem;
-  using namespace agentfile::builder;
+  using namespace agentfile::testing;
   for (const char* folder : {argv[1], argv[2]}) {
     fs::remove_all(folder);
     fs::create_directories(folder);
