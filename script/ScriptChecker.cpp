@@ -219,12 +219,12 @@ int ScriptChecker::RichTextPositionOf(int index) const {
   return position;
 }
 
-Token ScriptChecker::MakeToken(int index) const {
+Token ScriptChecker::MakeToken(int index, bool withPosition) const {
   Token token;
   token.text.assign(TextOf(index));
   token.length = LengthOf(index);
   token.sourceOffset = static_cast<int>(OffsetOf(index) - PartOf(index).begin);
-  token.richTextPosition = RichTextPositionOf(index);
+  token.richTextPosition = withPosition ? RichTextPositionOf(index) : -1;
   token.tokenClass = ClassOf(index);
   token.code = CodeOf(index);
   return token;

@@ -212,7 +212,8 @@ class ScriptChecker {
   }
   int StoredLength(int index) const { return tokens_[index].bytes[4] & 0x0F; }
   int RichTextPositionOf(int index) const;
-  Token MakeToken(int index) const;
+  // The whole token; its rich-text position only when `withPosition`.
+  Token MakeToken(int index, bool withPosition = true) const;
 
   // Statements, by index.
   int LastTokenOf(int statement) const;
