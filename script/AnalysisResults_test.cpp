@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "archive/SampleGameSyntaxPath.h"
 #include "archive/SyntaxDescription.h"
 #include "script/ScriptChecker.h"
 #include "script/TestSyntax.h"
@@ -168,13 +168,11 @@ std::vector<Pinned> PinnedTexts() {
 }
 
 const archive::SyntaxDescription& SampleSyntax() {
-  static archive::SyntaxDescription syntax;
-  static bool loaded = false;
-  if (!loaded) {
-    const char* dir = std::getenv("ZOETRIANS_GAME_DIR");
-    const std::string path = std::string(dir ? dir : ZOETRIANS_SAMPLE_GAME_DIR) + "/vesk.syntax";
-    loaded = syntax.Load(path);
-  }
+  static const archive::SyntaxDescription syntax = [] {
+    archive::SyntaxDescription loaded;
+    loaded.Load(archive::testing::SampleGameSyntaxPath());
+    return loaded;
+  }();
   return syntax;
 }
 
