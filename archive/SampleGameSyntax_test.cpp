@@ -2,7 +2,7 @@
 // words every VESK script leans on: the block keywords the checker knows
 // the shapes of, the common commands and the variables. Its agreement with
 // the sample engine, and the texts the debugger sends, are checked in
-// enginesim/SampleGameAgreement_test.cpp and script/DebuggerTexts_test.cpp.
+// enginesim/SampleGameAgreement_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
