@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "archive/SampleGameSyntaxPath.h"
+#include "testsupport/Programs.h"
 #include "archive/SyntaxDescription.h"
 #include "archive/SyntaxVocabulary.h"
 
@@ -19,7 +19,7 @@ class SampleGameSyntaxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(syntax_.Load(testing::SampleGameSyntaxPath(), error)) << error;
+    ASSERT_TRUE(syntax_.Load(testsupport::SampleSyntaxPath(), error)) << error;
   }
   SyntaxDescription syntax_;
 };

@@ -22,12 +22,14 @@
 #include "debugger/WindowPlacement.h"
 #include "engine/CommandRunner.h"
 #include "enginesim/EngineServerProcess.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/Programs.h"
 #include "testsupport/TestFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using enginesim::ChildProcess;
+using testsupport::ChildProcess;
 using namespace std::chrono_literals;
 
 constexpr char kInnerRunVariable[] = "ZOETRIANS_DEBUGGER_DISPLAY_RUN";
@@ -113,7 +115,7 @@ TEST(RealDisplay, KeysPauseDriveShowTheMonitorAndKill) {
                                            "0,1,-1,-1,-1,-1,440,10,990,620", error));
 
   ChildProcess program;
-  ASSERT_TRUE(program.Start(enginesim::ProgramDirectory() + "/VESKDebugger", {},
+  ASSERT_TRUE(program.Start(testsupport::ProgramPath("VESKDebugger"), {},
                             {"ZOETRIANS_REGISTRY=" + folder.string(), "QT_QPA_PLATFORM=xcb"},
                             error))
       << error;

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "archive/SampleGameSyntaxPath.h"
+#include "testsupport/Programs.h"
 #include "archive/SyntaxDescription.h"
 #include "archive/SyntaxVocabulary.h"
 #include "debugger/DebuggerTexts.h"
@@ -37,7 +37,7 @@ class SampleGameAgreementTest : public testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(syntax_.Load(archive::testing::SampleGameSyntaxPath(), error)) << error;
+    ASSERT_TRUE(syntax_.Load(testsupport::SampleSyntaxPath(), error)) << error;
   }
 
   // The messages of every failed statement and open block of `text`, one

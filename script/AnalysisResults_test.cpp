@@ -6,14 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "archive/SampleGameSyntaxPath.h"
 #include "archive/SyntaxDescription.h"
 #include "script/ScriptChecker.h"
 #include "script/TestSyntax.h"
+#include "testsupport/Programs.h"
 
 namespace script {
 namespace {
@@ -168,11 +169,11 @@ std::vector<Pinned> PinnedTexts() {
 }
 
 const archive::SyntaxDescription& SampleSyntax() {
-  static const archive::SyntaxDescription syntax = [] {
-    archive::SyntaxDescription loaded;
-    loaded.Load(archive::testing::SampleGameSyntaxPath());
-    return loaded;
-  }();
+  static archive::SyntaxDescription syntax;
+  static bool loaded = false;
+  if (!loaded) {
+    loaded = syntax.Load(testsupport::SampleSyntaxPath());
+  }
   return syntax;
 }
 

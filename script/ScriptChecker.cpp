@@ -390,18 +390,18 @@ int ScriptChecker::ExpectAnyRValue(ValueType& type) {
   if (t < 0) return ParseResult::kOutOfTokens;
   if (IsNumberAt(t)) {
     SetClass(t, TokenClass::kNumber);
-    type = ValueType::Decimal;
+    type = ValueType::kDecimal;
     return ParseResult::kSuccess;
   }
   if (IsStringLiteralAt(t)) {
-    type = ValueType::String;
+    type = ValueType::kString;
     return ParseResult::kSuccess;
   }
   static constexpr int kTables[] = {archive::kFloatTable, archive::kIntegerTable, archive::kStringTable, archive::kAgentTable,
                                     archive::kVariableTable};
-  static constexpr ValueType kTypes[] = {ValueType::Decimal, ValueType::Decimal,
-                                         ValueType::String, ValueType::Agent,
-                                         ValueType::Variable};
+  static constexpr ValueType kTypes[] = {ValueType::kDecimal, ValueType::kDecimal,
+                                         ValueType::kString, ValueType::kAgent,
+                                         ValueType::kVariable};
   int winner = 0;
   const int result = TryTables(t, kTables, 5, kRValueExpected, &winner);
   if (result == ParseResult::kSuccess) type = kTypes[winner];
@@ -409,16 +409,16 @@ int ScriptChecker::ExpectAnyRValue(ValueType& type) {
 }
 
 int ScriptChecker::ExpectComparison() {
-  ValueType type = ValueType::Decimal;
+  ValueType type = ValueType::kDecimal;
   int result = ExpectAnyRValue(type);
   if (result != ParseResult::kSuccess) return result;
   result = ExpectRelationalOperator();
   if (result != ParseResult::kSuccess) return result;
   switch (type) {
-    case ValueType::Decimal: return ExpectDecimalRValue();
-    case ValueType::String: return ExpectStringRValue();
-    case ValueType::Agent: return ExpectAgentRValue();
-    case ValueType::Variable: return ExpectAnyRValue(type);
+    case ValueType::kDecimal: return ExpectDecimalRValue();
+    case ValueType::kString: return ExpectStringRValue();
+    case ValueType::kAgent: return ExpectAgentRValue();
+    case ValueType::kVariable: return ExpectAnyRValue(type);
   }
   return ParseResult::kSuccess;
 }

@@ -160,7 +160,7 @@ class ScriptChecker {
   friend class CheckerResultList<Token>;
   friend class CheckerResultList<StatementRecord>;
 
-  enum class ValueType { Decimal, String, Agent, Variable };
+  enum class ValueType { kDecimal, kString, kAgent, kVariable };
 
   // One token in five bytes: where it starts in text_, then its length
   // when under 15 (else 15, and the lexer finds its end again) in the low
