@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -99,6 +100,60 @@ void RunUnderXvfb() {
   EXPECT_TRUE(ending.ended && ending.exitCode == 0) << inner.output();
 }
 
+// One test's sample engine, with a registry of its own, and the real
+// VESKDebugger on the display.
+struct Session {
+  fs::path folder;
+  std::string game;
+  enginesim::EngineServerProcess engine;
+  std::unique_ptr<engine::CommandRunner> probe;
+  ChildProcess program;
+  std::string window;  // the main window's X id
+
+  // The engine's reply to `text` ("FAILED: " and the error when it failed).
+  std::string Ask(const std::string& text) {
+    std::string reply;
+    return probe->Execute(text, reply, true) ? reply : "FAILED: " + reply;
+  }
+  // Focuses the main window and types `keys` one after the other.
+  void Press(const std::vector<std::string>& keys, int delayMs = 120) {
+    RunProgram("xdotool", {"windowfocus", "--sync", window});
+    std::vector<std::string> arguments = {"key", "--delay", std::to_string(delayMs)};
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    RunProgram("xdotool", arguments);
+  }
+  void Stop() {
+    program.Signal(SIGTERM);
+    program.Wait(5s);
+    engine.Stop();
+    fs::remove_all(folder);
+  }
+};
+
+// Starts the engine of a game named after `name` and the program, its
+// window placements first written as `placements` (entry, value); waits for
+// the main window.
+void StartSession(const std::string& name, const std::vector<std::pair<const char*, std::string>>& placements,
+                  Session& session) {
+  session.folder = testsupport::FreshTestFolder("debugger_display");
+  session.game = name + " " + std::to_string(getpid());
+  setenv("ZOETRIANS_REGISTRY", session.folder.c_str(), 1);
+  std::string error;
+  ASSERT_TRUE(session.engine.Start(session.game, session.folder.string(), {}, error)) << error;
+  session.probe = std::make_unique<engine::CommandRunner>(session.game);
+  for (const auto& [entry, value] : placements)
+    ASSERT_TRUE(debugger::WriteProfileString(debugger::kWindowsSection, entry, value, error)) << error;
+  ASSERT_TRUE(session.program.Start(testsupport::ProgramPath("VESKDebugger"), {},
+                                    {"ZOETRIANS_REGISTRY=" + session.folder.string(), "QT_QPA_PLATFORM=xcb"},
+                                    error))
+      << error;
+  bool found = false;
+  const std::string window =
+      RunProgram("xdotool", {"search", "--sync", "--name", "VESK Debugger - " + session.game}, &found);
+  ASSERT_TRUE(found) << "the main window did not appear";
+  session.window = window.substr(0, window.find('\n'));
+}
+
 TEST(RealDisplay, KeysPauseDriveShowTheMonitorAndKill) {
   if (!std::getenv(kInnerRunVariable)) {
     if (DisplayToolsMissing()) GTEST_SKIP() << kDisplayToolsMissingText;
@@ -106,43 +161,15 @@ TEST(RealDisplay, KeysPauseDriveShowTheMonitorAndKill) {
     return;
   }
 
-  const fs::path folder = testsupport::FreshTestFolder("debugger_display");
-  const std::string game = "Display " + std::to_string(getpid());
-  setenv("ZOETRIANS_REGISTRY", folder.c_str(), 1);
-  enginesim::EngineServerProcess engine;
-  std::string error;
-  ASSERT_TRUE(engine.Start(game, folder.string(), {}, error)) << error;
-  engine::CommandRunner probe(game);
-  const auto ask = [&probe](const std::string& text) {
-    std::string reply;
-    return probe.Execute(text, reply, true) ? reply : "FAILED: " + reply;
-  };
+  Session session;
   // Side by side on the screen.
-  ASSERT_TRUE(debugger::WriteProfileString(debugger::kWindowsSection, debugger::kMainEntry,
-                                           "0,1,-1,-1,-1,-1,10,10,430,620", error));
-  ASSERT_TRUE(debugger::WriteProfileString(debugger::kWindowsSection, debugger::kMonitorEntry,
-                                           "0,1,-1,-1,-1,-1,440,10,990,620", error));
-
-  ChildProcess program;
-  ASSERT_TRUE(program.Start(testsupport::ProgramPath("VESKDebugger"), {},
-                            {"ZOETRIANS_REGISTRY=" + folder.string(), "QT_QPA_PLATFORM=xcb"},
-                            error))
-      << error;
-  bool found = false;
-  std::string window =
-      RunProgram("xdotool", {"search", "--sync", "--name", "VESK Debugger - " + game}, &found);
-  ASSERT_TRUE(found) << "the main window did not appear";
-  window = window.substr(0, window.find('\n'));
-  const auto press = [&window](const std::string& keys) {
-    RunProgram("xdotool", {"windowfocus", "--sync", window});
-    RunProgram("xdotool", {"key", "--delay", "80", keys});
-  };
-  const auto pressAll = [&window](const std::vector<std::string>& keys) {
-    RunProgram("xdotool", {"windowfocus", "--sync", window});
-    std::vector<std::string> arguments = {"key", "--delay", "120"};
-    arguments.insert(arguments.end(), keys.begin(), keys.end());
-    RunProgram("xdotool", arguments);
-  };
+  StartSession("Display", {{debugger::kMainEntry, "0,1,-1,-1,-1,-1,10,10,430,620"},
+                           {debugger::kMonitorEntry, "0,1,-1,-1,-1,-1,440,10,990,620"}},
+               session);
+  if (::testing::Test::HasFatalFailure()) return;
+  const auto ask = [&session](const std::string& text) { return session.Ask(text); };
+  const auto press = [&session](const std::string& keys) { session.Press({keys}, 80); };
+  const auto pressAll = [&session](const std::vector<std::string>& keys) { session.Press(keys); };
 
   press("p");
   EXPECT_TRUE(WaitFor([&] { return ask("outv paws") == "1"; })) << "P did not pause";
@@ -186,10 +213,7 @@ TEST(RealDisplay, KeysPauseDriveShowTheMonitorAndKill) {
     EXPECT_TRUE(screen.save(shot, "PNG")) << shot;
   }
 
-  program.Signal(SIGTERM);
-  program.Wait(5s);
-  engine.Stop();
-  fs::remove_all(folder);
+  session.Stop();
 }
 
 // G opens the global watch window; Enter on a critter in the tree opens its
@@ -202,34 +226,11 @@ TEST(RealDisplay, GlobalWatchAndACrittersWatchWindow) {
     RunUnderXvfb();
     return;
   }
-  const fs::path folder = testsupport::FreshTestFolder("debugger_display_watch");
-  const std::string game = "Watch display " + std::to_string(getpid());
-  setenv("ZOETRIANS_REGISTRY", folder.c_str(), 1);
-  enginesim::EngineServerProcess engine;
-  std::string error;
-  ASSERT_TRUE(engine.Start(game, folder.string(), {}, error)) << error;
-  engine::CommandRunner probe(game);
-  const auto ask = [&probe](const std::string& text) {
-    std::string reply;
-    return probe.Execute(text, reply, true) ? reply : "FAILED: " + reply;
-  };
-  ASSERT_TRUE(debugger::WriteProfileString(debugger::kWindowsSection, debugger::kMainEntry,
-                                           "0,1,-1,-1,-1,-1,10,10,330,620", error));
-  ChildProcess program;
-  ASSERT_TRUE(program.Start(testsupport::ProgramPath("VESKDebugger"), {},
-                            {"ZOETRIANS_REGISTRY=" + folder.string(), "QT_QPA_PLATFORM=xcb"}, error))
-      << error;
-  bool found = false;
-  std::string window =
-      RunProgram("xdotool", {"search", "--sync", "--name", "VESK Debugger - " + game}, &found);
-  ASSERT_TRUE(found) << "the main window did not appear";
-  window = window.substr(0, window.find('\n'));
-  const auto press = [&window](const std::vector<std::string>& keys) {
-    RunProgram("xdotool", {"windowfocus", "--sync", window});
-    std::vector<std::string> arguments = {"key", "--delay", "120"};
-    arguments.insert(arguments.end(), keys.begin(), keys.end());
-    RunProgram("xdotool", arguments);
-  };
+  Session session;
+  StartSession("Watch display", {{debugger::kMainEntry, "0,1,-1,-1,-1,-1,10,10,330,620"}}, session);
+  if (::testing::Test::HasFatalFailure()) return;
+  const auto ask = [&session](const std::string& text) { return session.Ask(text); };
+  const auto press = [&session](const std::vector<std::string>& keys) { session.Press(keys); };
   // The visible window whose title matches `pattern`, or "".
   const auto visible = [](const std::string& pattern) {
     bool shown = false;
@@ -275,10 +276,7 @@ TEST(RealDisplay, GlobalWatchAndACrittersWatchWindow) {
     EXPECT_TRUE(picture.save(shot, "PNG")) << shot;
   }
 
-  program.Signal(SIGTERM);
-  program.Wait(5s);
-  engine.Stop();
-  fs::remove_all(folder);
+  session.Stop();
 }
 
 }  // namespace
