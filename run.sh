@@ -16,6 +16,8 @@ packages=(
   gettext                    # msgfmt, the catalogue benchmark's yardstick
   qpdf                       # zlib-flate, to check our zlib streams with another tool
   procps                     # pgrep/pkill in the demo
+  qt6-base-dev qt6-qpa-plugins   # VESKDebugger's windows
+  xvfb xdotool               # the debugger's real-display test
   nlohmann-json3-dev         # JSON for the language server
   neovim                     # a real LSP client for the language server's test
 )
