@@ -11,7 +11,7 @@ build="$root/build"
 # Debian packages the build, the tests and the benchmarks need.
 packages=(
   cmake ninja-build g++ pkg-config python3
-  zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev libedit-dev
+  zlib1g-dev libdeflate-dev libgtest-dev libgmock-dev libbenchmark-dev libedit-dev
   clang libclang-rt-14-dev   # libFuzzer targets
   gettext                    # msgfmt, the catalogue benchmark's yardstick
   qpdf                       # zlib-flate, to check our zlib streams with another tool

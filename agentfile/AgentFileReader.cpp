@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <libdeflate.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -29,6 +30,34 @@ std::unique_ptr<unsigned char[]> Allocate(std::size_t length) {
   }
 }
 
+// One whole-buffer decompressor per thread, made on first use and kept.
+libdeflate_decompressor* Decompressor() {
+  struct Owner {
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    ~Owner() { libdeflate_free_decompressor(decompressor); }
+  };
+  thread_local Owner owner;
+  return owner.decompressor;
+}
+
+// Inflates the zlib stream `stored` into `out`, which has room for `room`
+// bytes; gives the inflated length, or nothing when the stream is not one
+// that zlib's uncompress takes into that room. The whole-buffer decoder does
+// the work; whatever it refuses goes to uncompress, the yardstick, so that a
+// stream is never refused that uncompress takes.
+std::optional<std::size_t> Inflate(const unsigned char* stored, std::size_t storedLength,
+                                   unsigned char* out, std::size_t room) {
+  if (libdeflate_decompressor* decompressor = Decompressor()) {
+    std::size_t length = 0;
+    if (libdeflate_zlib_decompress(decompressor, stored, storedLength, out, room, &length) ==
+        LIBDEFLATE_SUCCESS)
+      return length;
+  }
+  uLongf length = room;
+  if (uncompress(out, &length, stored, storedLength) != Z_OK) return std::nullopt;
+  return length;
+}
+
 }  // namespace
 
 std::optional<BlockData> DecodeBlockData(const BlockHeader& header,
@@ -39,10 +68,9 @@ std::optional<BlockData> DecodeBlockData(const BlockHeader& header,
   room = std::min(room, (std::uint64_t{header.storedLength} + 1) * kMaxInflateRatio);
   auto inflated = Allocate(room);
   if (!inflated) return std::nullopt;
-  uLongf length = room;
-  if (uncompress(inflated.get(), &length, stored.get(), header.storedLength) != Z_OK)
-    return std::nullopt;
-  return BlockData{std::move(inflated), length};
+  const auto length = Inflate(stored.get(), header.storedLength, inflated.get(), room);
+  if (!length) return std::nullopt;
+  return BlockData{std::move(inflated), *length};
 }
 
 AgentFileReader::~AgentFileReader() {

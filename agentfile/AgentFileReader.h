@@ -20,7 +20,8 @@ struct BlockData {
 // Gives the data of a block whose stored bytes are `stored` (exactly
 // header.storedLength of them): the stored bytes themselves when the flags
 // are 0, else the bytes that zlib's one-call uncompress makes of them with
-// room for header.fullLength + 2 bytes. Returns nothing when they do not
+// room for header.fullLength + 2 bytes (inflated by a faster whole-buffer
+// decoder, with the same result). Returns nothing when they do not
 // inflate (corrupt, larger than the room, a stored length of 0) or when
 // memory runs out. Never allocates more than the stored bytes can inflate to,
 // whatever the header's full length claims.

@@ -1,6 +1,10 @@
 #include "agentfile/AgentFileReader.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <optional>
 
 #include "agentfile/AgentFileBuilder.h"
 #include "agentfile/PrayFormat.h"
@@ -31,6 +35,94 @@ std::vector<WalkedBlock> Walk(const testing::TestFolder& folder, const std::stri
                            : "<none>"});
   }
   return blocks;
+}
+
+
+// zlib's one-call uncompress of `stored` into room for fullLength + 2
+// bytes (no more than 1032 bytes per stored byte, which no stream exceeds):
+// what a compressed block gave before the faster decoder.
+std::optional<std::string> Uncompress(const std::string& stored, std::uint32_t fullLength) {
+  std::string out(std::min<std::size_t>(std::size_t{fullLength} + 2, (stored.size() + 1) * 1032),
+                  '\0');
+  uLongf length = out.size();
+  if (uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
+                 reinterpret_cast<const Bytef*>(stored.data()), stored.size()) != Z_OK)
+    return std::nullopt;
+  out.resize(length);
+  return out;
+}
+
+std::optional<std::string> Decode(const std::string& stored, std::uint32_t fullLength) {
+  BlockHeader header;
+  header.storedLength = static_cast<std::uint32_t>(stored.size());
+  header.fullLength = fullLength;
+  header.flags = 1;
+  auto bytes = std::make_unique<unsigned char[]>(stored.size());
+  std::copy(stored.begin(), stored.end(), bytes.get());
+  auto data = DecodeBlockData(header, std::move(bytes));
+  if (!data) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(data->bytes.get()), data->length);
+}
+
+// Writes a raw deflate stream bit by bit: header fields least significant
+// bit first, Huffman codes most significant bit first.
+class BitWriter {
+ public:
+  void Bits(std::uint32_t value, int count) {
+    for (int i = 0; i < count; ++i) Push((value >> i) & 1);
+  }
+  void Code(std::uint32_t code, int length) {
+    for (int i = length - 1; i >= 0; --i) Push((code >> i) & 1);
+  }
+  // A symbol of the fixed literal/length code.
+  void Fixed(int symbol) {
+    if (symbol < 144) Code(0x30 + symbol, 8);
+    else if (symbol < 256) Code(0x190 + symbol - 144, 9);
+    else if (symbol < 280) Code(symbol - 256, 7);
+    else Code(0xC0 + symbol - 280, 8);
+  }
+  // A stored block of `data`, not the last.
+  void Stored(const std::string& data) {
+    Bits(0, 3);
+    while (used_ != 0) Push(0);
+    Bits(static_cast<std::uint32_t>(data.size()), 16);
+    Bits(static_cast<std::uint32_t>(data.size()) ^ 0xFFFF, 16);
+    for (char c : data) Bits(static_cast<unsigned char>(c), 8);
+  }
+  // The stream wrapped as zlib does: header, deflate data, Adler-32 of `plain`.
+  std::string Zlib(const std::string& plain) const {
+    std::string out = "\x78\x9c" + bytes_;
+    const uLong check =
+        adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(plain.data()), plain.size());
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((check >> shift) & 0xFF);
+    return out;
+  }
+
+ private:
+  void Push(std::uint32_t bit) {
+    if (used_ == 0) bytes_ += '\0';
+    bytes_.back() = static_cast<char>(bytes_.back() | (bit << used_));
+    used_ = (used_ + 1) % 8;
+  }
+  std::string bytes_;
+  int used_ = 0;
+};
+
+// Dynamic block header whose literal/length code gives 'a', 'b', end of
+// block and length 3 two bits each (00, 01, 10, 11), with `distances` code
+// lengths of which only the first may be non-zero; code lengths are sent
+// with a code that gives each of the lengths 0 to 15 four bits.
+void DynamicHeader(BitWriter& w, int litlenCount, int distanceCount, int firstDistanceLength) {
+  w.Bits(1, 1);
+  w.Bits(2, 2);
+  w.Bits(static_cast<std::uint32_t>(litlenCount - 257), 5);
+  w.Bits(static_cast<std::uint32_t>(distanceCount - 1), 5);
+  w.Bits(15, 4);  // all 19 code length code lengths follow
+  for (int symbol : {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15})
+    w.Bits(symbol >= 16 ? 0 : 4, 3);
+  for (int i = 0; i < litlenCount; ++i)
+    w.Code(i == 'a' || i == 'b' || i == 256 || i == 257 ? 2 : 0, 4);
+  for (int i = 0; i < distanceCount; ++i) w.Code(i == 0 ? firstDistanceLength : 0, 4);
 }
 
 TEST(AgentFileReaderTest, MagicAloneHasNoBlocksAndStrayBytesAreIgnored) {
@@ -91,6 +183,101 @@ TEST(AgentFileReaderTest, InflatedSizeMayExceedFullLengthByTwoAtMost) {
   // Absurd full lengths neither wrap round nor reserve gigabytes.
   EXPECT_EQ(blocks[3].data, data);
   EXPECT_EQ(blocks[4].data, data);
+}
+
+// A compressed block's data, or its refusal, is what zlib's uncompress made
+// of it: whatever the stream, its corruption or its stated full length.
+TEST(AgentFileReaderTest, InflatesAsZlibUncompressDoes) {
+  std::string text;
+  for (int i = 0; text.size() < 5000; ++i) text += "setv va" + std::to_string(i % 100) + " 7\r\n";
+  const auto size = static_cast<std::uint32_t>(text.size());
+  struct Case {
+    std::string name, stored;
+    std::uint32_t fullLength;
+  };
+  std::vector<Case> cases;
+  for (int level : {0, 1, 6, 9}) {
+    const std::string stored = Compress(text, level);
+    const std::string tag = "level " + std::to_string(level);
+    for (std::uint32_t full : {size, size - 1, size - 2, size - 3, size + 1000, 0u, 0xFFFFFFFFu})
+      cases.push_back({tag + " full " + std::to_string(full), stored, full});
+    for (std::size_t cut : {std::size_t{1}, std::size_t{2}, std::size_t{6}, stored.size() / 2,
+                            stored.size() - 4, stored.size() - 1})
+      cases.push_back({tag + " cut to " + std::to_string(cut), stored.substr(0, cut), size});
+    cases.push_back({tag + " trailing bytes", stored + "trailing", size});
+  }
+  // Every single-bit error in a short stream.
+  const std::string shortText = "doif va00 eq 1 doif va00 eq 1 endi endi";
+  const std::string shortStored = Compress(shortText);
+  for (std::size_t bit = 0; bit < shortStored.size() * 8; ++bit) {
+    std::string flipped = shortStored;
+    flipped[bit / 8] = static_cast<char>(flipped[bit / 8] ^ (1 << (bit % 8)));
+    cases.push_back({"bit " + std::to_string(bit), flipped, 100});
+  }
+  // zlib headers: another window size, a preset dictionary, another method.
+  for (const char* head : {"\x88\x98", "\x78\xbb", "\x79\x9c", "\x08\x1d"})
+    cases.push_back({"header " + std::string(head, 2),
+                     std::string(head, 2) + shortStored.substr(2), 100});
+  // Symbols no valid stream holds, after 40000 bytes so that every distance
+  // reaches back into the data.
+  std::string before;
+  for (int i = 0; i < 40000; ++i) before += static_cast<char>('a' + i % 23);
+  for (int symbol : {286, 287}) {
+    BitWriter w;
+    w.Stored(before);
+    w.Bits(1, 1);
+    w.Bits(1, 2);
+    w.Fixed(symbol);
+    w.Code(0, 5);
+    w.Fixed(256);
+    cases.push_back({"length symbol " + std::to_string(symbol), w.Zlib(before + before.substr(0, 258)),
+                     50000});
+  }
+  for (int symbol : {30, 31}) {
+    BitWriter w;
+    w.Stored(before);
+    w.Bits(1, 1);
+    w.Bits(1, 2);
+    w.Fixed(257);
+    w.Code(static_cast<std::uint32_t>(symbol), 5);
+    w.Bits(0, 14);
+    w.Fixed(256);
+    cases.push_back({"distance symbol " + std::to_string(symbol),
+                     w.Zlib(before + before.substr(before.size() - 32769, 3)), 50000});
+  }
+  {  // a distance code of one symbol, one bit long: complete enough for zlib
+    BitWriter w;
+    DynamicHeader(w, 286, 1, 1);
+    w.Code(0, 2);  // 'a'
+    w.Code(3, 2);  // length 3
+    w.Code(0, 1);  // distance 1
+    w.Code(2, 2);  // end of block
+    cases.push_back({"one distance code", w.Zlib("aaaa"), 10});
+  }
+  {  // the end of block missing from the literal/length code
+    BitWriter w;
+    w.Bits(1, 1);
+    w.Bits(2, 2);
+    w.Bits(0, 5);
+    w.Bits(0, 5);
+    w.Bits(15, 4);
+    for (int symbol : {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15})
+      w.Bits(symbol >= 16 ? 0 : 4, 3);
+    for (int i = 0; i < 257; ++i) w.Code(i == 'a' || i == 'b' || i == 'c' || i == 'd' ? 2 : 0, 4);
+    w.Code(1, 4);
+    w.Code(0, 2);
+    cases.push_back({"no end of block", w.Zlib("a"), 10});
+  }
+
+  int refused = 0;
+  for (const Case& c : cases) {
+    const auto expected = Uncompress(c.stored, c.fullLength);
+    refused += !expected;
+    EXPECT_EQ(Decode(c.stored, c.fullLength), expected) << c.name;
+  }
+  // The table holds both outcomes in numbers.
+  EXPECT_GT(refused, 100);
+  EXPECT_GT(static_cast<int>(cases.size()) - refused, 20);
 }
 
 TEST(AgentFileReaderTest, UnreadableDataLetsTheWalkGoOn) {

@@ -4,7 +4,7 @@
 //   PingPongFloor      a process-shared mutex + condition variable ping-pong
 //                      between two processes through a shared block;
 //   OpenMapCloseFloor  opening, mapping, touching once, unmapping and closing
-//                      four small shared-memory objects.
+//                      four small objects in the engine objects' folder.
 // Goals: Kept <= 1.5 x PingPongFloor; PerRequest <= Kept + 1.5 x OpenMapCloseFloor.
 //
 // Besides wall and CPU time of this process, the two-process benchmarks
@@ -127,14 +127,14 @@ void BM_OpenMapCloseFloor(benchmark::State& state) {
   std::string error;
   for (int i = 0; i < 4; ++i) {
     const std::string objectName = GameName() + "_floor" + std::to_string(i);
-    if (!objects[i].Create(objectName, 4096, error) || !platform::SharedObjectName(objectName, names[i])) {
+    if (!objects[i].Create(objectName, 4096, error) || !platform::SharedObjectPath(objectName, names[i], error)) {
       state.SkipWithError(error.c_str());
       return;
     }
   }
   for (auto _ : state) {
     for (const std::string& name : names) {
-      int fd = ::shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0);
+      int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
       void* data = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
       benchmark::DoNotOptimize(*static_cast<volatile char*>(data));
       ::munmap(data, 4096);

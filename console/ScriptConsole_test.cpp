@@ -156,7 +156,19 @@ TEST_F(ConsoleTest, AMovedTreeFindsItsLibraryBesideTheProgram) {
 }
 
 TEST_F(ConsoleTest, FailedConnectionPrintsTheCodeClosesAndExitsWithOne) {
-  // A game that is registered but whose engine does not run, and no game.
+  // An engine killed with its objects left behind, a game that is
+  // registered but whose engine does not run, and no game.
+  {
+    SCOPED_TRACE("killed");
+    StartEngine();
+    ASSERT_TRUE(engine.Kill().ended);
+    const ChildProcess::Ending ending = RunConsole("outs \"never\"\n");
+    ASSERT_TRUE(ending.ended);
+    EXPECT_EQ(ending.exitCode, 1);
+    EXPECT_EQ(console.output(), std::string(console::kBanner) + "\nTrying to connect to " + gameName +
+                                    "...\nFailed to connect to " + gameName + " engine, result code 1\n");
+    EXPECT_EQ(CallLog(), "connect\ndisconnect\n");
+  }
   for (const bool registered : {true, false}) {
     SCOPED_TRACE(registered);
     fs::remove_all(folder);

@@ -97,7 +97,7 @@ TEST_F(CommandRunnerTest, FailureTexts) {
 
   // Another client keeps the mutex past the 500 ms limit.
   std::atomic<bool> held{false};
-  std::thread busy([&] {
+  std::jthread busy([&] {
     platform::NamedMutex mutex;
     if (mutex.Open(game + "_mutex") && mutex.Wait(1000ms) == platform::NamedMutex::WaitResult::kAcquired) {
       held = true;
@@ -124,9 +124,17 @@ TEST_F(CommandRunnerTest, EngineRestartBetweenTwoExecutes) {
   ASSERT_TRUE(runner.Execute("a", reply, true));
   EXPECT_EQ(reply, "pid " + std::to_string(first) + " execute\na");
   StopEngine(first);
-  // The dead engine's objects are still there: the request cannot go.
+  // The killed engine's objects are still there, but nobody serves them;
+  // also not when its process id now names a live process (this one).
   EXPECT_FALSE(runner.Execute("b", reply, true));
-  EXPECT_EQ(reply, "Start transaction failed");
+  EXPECT_EQ(reply, "Initial connection failed");
+  {
+    platform::SharedObject stale;
+    ASSERT_TRUE(stale.Open(game + "_mem", channel::kHeaderSize));
+    channel::BlockView(stale.data(), stale.size()).WriteU32(channel::kProcessIdOffset, ::getpid());
+  }
+  EXPECT_FALSE(runner.Execute("b", reply, true));
+  EXPECT_EQ(reply, "Initial connection failed");
   pid_t second = StartEngine(game, 256, answer);
   ASSERT_GT(second, 0);
   ASSERT_TRUE(runner.Execute("c", reply, true));

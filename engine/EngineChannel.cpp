@@ -20,71 +20,106 @@ bool ObjectName(const char* format, const std::string& gameName, std::string& na
 
 }  // namespace
 
+void (*EngineChannel::betweenOpens)(int opened) = nullptr;
+
 bool EngineChannel::Connect(const std::string& gameName) {
-  if (mutex.isOpen()) throw BasicException(kMutexErrorText);
+  if (mutex_.isOpen()) throw BasicException(kMutexErrorText);
   std::string name;
-  bool ok = ObjectName(channel::kMutexFormat, gameName, name) && mutex.Open(name) &&
-            ObjectName(channel::kRequestFormat, gameName, name) && requestEvent.Open(name) &&
-            ObjectName(channel::kResultFormat, gameName, name) && resultEvent.Open(name) &&
+  auto opened = [](int count) {
+    if (betweenOpens != nullptr) betweenOpens(count);
+    return true;
+  };
+  bool ok = ObjectName(channel::kMutexFormat, gameName, name) && mutex_.Open(name) && opened(1) &&
+            ObjectName(channel::kRequestFormat, gameName, name) && requestEvent_.Open(name) && opened(2) &&
+            ObjectName(channel::kResultFormat, gameName, name) && resultEvent_.Open(name) && opened(3) &&
             ObjectName(channel::kMappingFormat, gameName, name) &&
-            mapping.OpenDescriptor(name, channel::kHeaderSize) && mapping.Map();
+            mapping_.OpenDescriptor(name, channel::kHeaderSize) && mapping_.Map();
   if (ok) {
-    block = channel::BlockView(mapping.data(), mapping.size());
-    ok = block.HasMagic() && block.CapacityFits();
+    block_ = channel::BlockView(mapping_.data(), mapping_.size());
+    // One engine instance made all four, and it still serves them: a
+    // restart between two opens, or a dead engine's leftovers, fail here.
+    const uint64_t instance = mapping_.instance();
+    ok = block_.HasMagic() && block_.CapacityFits() && mutex_.instance() == instance &&
+         requestEvent_.instance() == instance && resultEvent_.instance() == instance &&
+         mapping_.IsLockedElsewhere();
   }
   if (!ok) Disconnect();
   return ok;
 }
 
-bool EngineChannel::Transact(const void* data, uint32_t length) {
-  if (!isConnected() || length > block.UsableCapacity()) return false;
-  if (!block.HasMagic()) return false;
-  switch (mutex.Wait(channel::kMutexTimeout)) {
-    case platform::NamedMutex::WaitResult::kAcquired:
-      break;
-    case platform::NamedMutex::WaitResult::kAbandoned:
-      mutex.Release();  // a client died mid-exchange: give the mutex back, fail this one
-      return false;
-    default:
-      return false;
-  }
-  ownsMutex = true;
-  if (length > 0) std::memcpy(block.Data(), data, length);
-  block.WriteU32(channel::kLengthOffset, length);
-  resultEvent.Reset();
-  requestEvent.Set();
-
+bool EngineChannel::WaitForResult() {
   // The handle stays open while the block names the same process, so a kept
   // connection opens the engine once; a handle on a process that has ended
   // keeps saying so, even if its id is reused meanwhile.
-  const uint32_t id = block.ReadU32(channel::kProcessIdOffset);
-  if (!engine.isOpen() || id != engineId) {
-    engineId = id;
-    if (!engine.Open(static_cast<pid_t>(id))) engine.Close();
+  const uint32_t id = block_.ReadU32(channel::kProcessIdOffset);
+  if (!engine_.isOpen() || id != engineId_) {
+    engineId_ = id;
+    if (!engine_.Open(static_cast<pid_t>(id))) engine_.Close();
   }
-  if (engine.isOpen() && platform::WaitForEventOrProcessEnd(resultEvent, engine) == platform::EventOrEnd::kEvent)
-    return true;
+  if (!engine_.isOpen()) return false;  // the engine's process has ended
+  // Between slices: the process, the lock that the engine holds for its
+  // life, and the block's name, which a new engine takes over.
+  auto gone = [this] {
+    return engine_.HasEnded() || !mapping_.IsLockedElsewhere() || !mapping_.StillNamed();
+  };
+  return platform::WaitForEventOrEnd(resultEvent_, gone) == platform::EventOrEnd::kEvent;
+}
+
+bool EngineChannel::TakeOverAbandoned() {
+  // A client died holding the mutex. Its request is either still waiting
+  // for the engine (take it back), or taken by the engine, whose reply is
+  // still to come or already there (wait for it and drop it), or it never
+  // sent one. The request event's mark tells the cases apart: the client
+  // clears it before it writes a request, and only its Set makes it.
+  if (requestEvent_.Withdraw()) return true;
+  if (requestEvent_.SetSinceReset()) return WaitForResult();
+  return true;
+}
+
+bool EngineChannel::Transact(const void* data, uint32_t length) {
+  if (!isConnected() || length > block_.UsableCapacity()) return false;
+  if (!block_.HasMagic()) return false;
+  switch (mutex_.Wait(channel::kMutexTimeout)) {
+    case platform::NamedMutex::WaitResult::kAcquired:
+      ownsMutex_ = true;
+      break;
+    case platform::NamedMutex::WaitResult::kAbandoned:
+      ownsMutex_ = true;
+      if (!TakeOverAbandoned()) {
+        Release();
+        return false;
+      }
+      break;
+    default:
+      return false;
+  }
+  requestEvent_.Reset();  // no mark of an earlier exchange
+  if (length > 0) std::memcpy(block_.Data(), data, length);
+  block_.WriteU32(channel::kLengthOffset, length);
+  resultEvent_.Reset();
+  requestEvent_.Set();
+  if (WaitForResult()) return true;
   Release();
   return false;
 }
 
-uint32_t EngineChannel::ReplyStatus() const { return block.ReadU32(channel::kStatusOffset); }
+uint32_t EngineChannel::ReplyStatus() const { return block_.ReadU32(channel::kStatusOffset); }
 
-std::string_view EngineChannel::ReplyText() const { return block.DataText(); }
+std::string_view EngineChannel::ReplyText() const { return block_.DataText(); }
 
 void EngineChannel::Release() {
-  if (!ownsMutex) return;
-  ownsMutex = false;
-  mutex.Release();
+  if (!ownsMutex_) return;
+  ownsMutex_ = false;
+  mutex_.Release();
 }
 
 void EngineChannel::Disconnect() {
   Release();
-  engine.Close();
-  block = channel::BlockView();
-  mapping.Unmap();
-  mapping.Close();
-  requestEvent.Close();
-  resultEvent.Close();
-  mutex.Close();
+  engine_.Close();
+  block_ = channel::BlockView();
+  mapping_.Unmap();
+  mapping_.Close();
+  requestEvent_.Close();
+  resultEvent_.Close();
+  mutex_.Close();
 }

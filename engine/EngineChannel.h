@@ -31,18 +31,23 @@ class EngineChannel {
   // in this order and maps the whole block. Returns false, with everything
   // closed again, when an object is missing or someone else's, a name does
   // not fit the 128-byte name buffer, the block is smaller than its header,
-  // its capacity field claims more than the block holds, or the magic is
-  // not "zoq@". Throws BasicException(kMutexErrorText) when already
-  // connected.
+  // its capacity field claims more than the block holds, the magic is not
+  // "zoq@", the four objects are not all of one engine instance (an engine
+  // restarted while they were opened), or no engine serves them any more
+  // (nobody holds the block's lock). Throws BasicException(kMutexErrorText)
+  // when already connected.
   bool Connect(const std::string& gameName);
 
   // Sends `length` bytes of `data` (the caller includes the terminating
   // zero) and waits, without a time limit, for the reply or the engine's
   // end. Returns false at once when `length` exceeds the capacity or the
-  // magic is gone, after 500 ms when another client keeps the mutex, when
-  // the mutex was abandoned by a client that died (its ownership is given
-  // back at once), and when the engine ends or cannot be watched. On true
-  // the caller owns the mutex and must call Release after reading the reply.
+  // magic is gone, after 500 ms when another client keeps the mutex, and
+  // when the engine ends, its objects are replaced or it cannot be watched.
+  // A mutex abandoned by a client that died mid-exchange is taken over: the
+  // dead client's request is withdrawn when the engine has not taken it yet,
+  // else its reply is waited for and dropped, and then this exchange runs
+  // as usual. On true the caller owns the mutex and must call Release after
+  // reading the reply.
   bool Transact(const void* data, uint32_t length);
 
   // The block's status field: 0 is success. Meaningful between a true
@@ -62,17 +67,30 @@ class EngineChannel {
   // Harmless when already disconnected.
   void Disconnect();
 
-  bool isConnected() const { return block.size() != 0; }
+  bool isConnected() const { return block_.size() != 0; }
   // The capacity field of the connected block (0 when disconnected).
-  uint32_t Capacity() const { return block.ReadU32(channel::kCapacityOffset); }
+  uint32_t Capacity() const { return block_.ReadU32(channel::kCapacityOffset); }
+
+  // For tests: when set, Connect calls it after opening each of the first
+  // three objects (with 1, 2, 3), so that a test can change the world
+  // between two opens. Not thread-safe; set it while no channel connects.
+  static void (*betweenOpens)(int opened);
 
  private:
-  platform::NamedMutex mutex;        // serialises all clients of one engine
-  platform::NamedEvent requestEvent; // set by the client when a request is in the block
-  platform::NamedEvent resultEvent;  // set by the engine when the reply is in the block
-  platform::SharedObject mapping;    // the engine's shared block (descriptor, then view)
-  channel::BlockView block;          // the mapped view; empty when not connected
-  platform::ProcessHandle engine;    // the engine process, opened by the first Transact
-  uint32_t engineId = 0;             // the process id that `engine` was opened for
-  bool ownsMutex = false;            // between a true Transact and Release
+  // Waits for the result event until it is set (true) or the engine is gone:
+  // its process ended, nobody holds the block's lock, or its block was
+  // replaced (false).
+  bool WaitForResult();
+  // After taking over an abandoned mutex: brings the channel back to idle.
+  // False when the engine went away meanwhile.
+  bool TakeOverAbandoned();
+
+  platform::NamedMutex mutex_;        // serialises all clients of one engine
+  platform::NamedEvent requestEvent_; // set by the client when a request is in the block
+  platform::NamedEvent resultEvent_;  // set by the engine when the reply is in the block
+  platform::SharedObject mapping_;    // the engine's shared block (descriptor, then view)
+  channel::BlockView block_;          // the mapped view; empty when not connected
+  platform::ProcessHandle engine_;    // the engine process, opened by the first Transact
+  uint32_t engineId_ = 0;             // the process id that `engine_` was opened for
+  bool ownsMutex_ = false;            // between a true Transact and Release
 };

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <sys/prctl.h>
+
 #include <thread>
 
 #include "engine/EngineTestSupport.h"
@@ -32,6 +34,7 @@ class EngineChannelTest : public enginetest::EngineTest {
   static void AbandonMutex(const std::string& game) {
     pid_t child = ::fork();
     if (child == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       platform::NamedMutex mutex;
       ::_exit(mutex.Open(game + "_mutex") && mutex.Wait(1000ms) == platform::NamedMutex::WaitResult::kAcquired
                   ? 0
@@ -90,16 +93,24 @@ TEST_F(EngineChannelTest, ConnectTwiceThrowsMutexError) {
   EXPECT_TRUE(channel.isConnected());
 }
 
-TEST_F(EngineChannelTest, ConnectRefusesBlocksThatAreNotWhole) {
+// Objects made by hand, as an engine would make them, with one thing wrong
+// at a time; the first row is whole and connects.
+TEST_F(EngineChannelTest, ConnectRefusesObjectsThatAreNotOneLiveEnginesWhole) {
   struct Case {
     const char* what;
     size_t size;
     const char* magic;
     uint32_t capacity;
+    uint64_t resultInstance;  // the block and the others carry 7
+    bool locked;              // somebody serves the block
+    bool connects;
   } cases[] = {
-      {"wrong magic", 24 + 64, "zoq!", 64},
-      {"smaller than the header", 20, "zoq@", 0},
-      {"capacity beyond the mapping", 24 + 64, "zoq@", 65},
+      {"whole", 24 + 64, "zoq@", 64, 7, true, true},
+      {"wrong magic", 24 + 64, "zoq!", 64, 7, true, false},
+      {"smaller than the header", 20, "zoq@", 0, 7, true, false},
+      {"capacity beyond the mapping", 24 + 64, "zoq@", 65, 7, true, false},
+      {"result event of another engine", 24 + 64, "zoq@", 64, 8, true, false},
+      {"nobody serves it", 24 + 64, "zoq@", 64, 7, false, false},
   };
   for (const Case& c : cases) {
     const std::string game = NewGame();
@@ -107,16 +118,21 @@ TEST_F(EngineChannelTest, ConnectRefusesBlocksThatAreNotWhole) {
     platform::NamedEvent request, result;
     platform::SharedObject block;
     std::string error;
-    ASSERT_TRUE(mutex.Create(game + "_mutex", error) &&
-                request.Create(game + "_request", platform::NamedEvent::ResetMode::kAuto, error) &&
-                result.Create(game + "_result", platform::NamedEvent::ResetMode::kManual, error) &&
-                block.Create(game + "_mem", c.size, error))
+    ASSERT_TRUE(mutex.Create(game + "_mutex", error, 7) &&
+                request.Create(game + "_request", platform::NamedEvent::ResetMode::kAuto, error, 7) &&
+                result.Create(game + "_result", platform::NamedEvent::ResetMode::kManual, error,
+                              c.resultInstance) &&
+                block.Prepare(game + "_mem", c.size, 7, error))
         << error;
+    if (c.locked) {
+      ASSERT_TRUE(block.LockExclusive());
+    }
     std::memcpy(block.data(), c.magic, 4);
     channel::BlockView(block.data(), block.size()).WriteU32(channel::kCapacityOffset, c.capacity);
+    ASSERT_TRUE(block.Publish(error)) << error;
     EngineChannel channel;
-    EXPECT_FALSE(channel.Connect(game)) << c.what;
-    EXPECT_FALSE(channel.isConnected()) << c.what;
+    EXPECT_EQ(channel.Connect(game), c.connects) << c.what;
+    EXPECT_EQ(channel.isConnected(), c.connects) << c.what;
   }
 }
 
@@ -148,18 +164,68 @@ TEST_F(EngineChannelTest, RequestOfExactlyTheCapacityGoesOneMoreIsRefusedUntouch
   channel.Release();
 }
 
-TEST_F(EngineChannelTest, AbandonedMutexFailsOneTransactionAndIsGivenBack) {
-  const std::string game = NewGame();
-  std::string error;
-  ASSERT_TRUE(host.Create(game, 64, error)) << error;
-  AbandonMutex(game);
-  ServeInThread(Echo);
-  EngineChannel channel;
-  ASSERT_TRUE(channel.Connect(game));
-  EXPECT_FALSE(Send(channel, "first"));
-  ASSERT_TRUE(Send(channel, "second"));
-  EXPECT_EQ(channel.ReplyText(), "got second");
-  channel.Release();
+// A client that dies holding the mutex leaves the channel in one of four
+// states; the next client brings it back to idle and then gets the reply to
+// its own request. The engine numbers the requests it runs, so the reply
+// also tells whether the dead client's request ran.
+TEST_F(EngineChannelTest, AbandonedMutexIsBroughtBackToIdleBeforeTheOwnRequest) {
+  enum class Death { kBeforeSending, kRequestNotTaken, kRequestBeingRun, kReplyUnread };
+  struct Case {
+    const char* what;
+    Death death;
+    const char* reply;
+  } cases[] = {
+      {"died before sending", Death::kBeforeSending, "got mine #1"},
+      {"request withdrawn before the engine took it", Death::kRequestNotTaken, "got mine #1"},
+      {"request being run: its reply is dropped", Death::kRequestBeingRun, "got mine #2"},
+      {"reply there, unread", Death::kReplyUnread, "got mine #2"},
+  };
+  for (const Case& c : cases) {
+    const std::string game = NewGame();
+    const pid_t engine = StartEngine(game, 64, [](std::string_view request) {
+      static int served = 0;  // counts in the engine's process
+      if (request == "slow") std::this_thread::sleep_for(300ms);
+      return EngineReply{0, "got " + std::string(request) + " #" + std::to_string(++served)};
+    });
+    ASSERT_GT(engine, 0);
+    if (c.death == Death::kRequestNotTaken) ::kill(engine, SIGSTOP);
+    const pid_t client = ::fork();
+    ASSERT_GE(client, 0);
+    if (client == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (c.death == Death::kBeforeSending) {
+        platform::NamedMutex mutex;
+        ::_exit(mutex.Open(game + "_mutex") && mutex.Wait(1000ms) == platform::NamedMutex::WaitResult::kAcquired
+                    ? 0
+                    : 1);
+      }
+      EngineChannel channel;
+      const bool sent = channel.Connect(game) && Send(channel, c.death == Death::kRequestBeingRun ? "slow" : "theirs");
+      ::_exit(sent ? 0 : 1);  // ends holding the mutex when the reply came
+    }
+    if (c.death == Death::kRequestNotTaken || c.death == Death::kRequestBeingRun) {
+      std::this_thread::sleep_for(100ms);  // the request is in the block (and, unless stopped, with the engine)
+      ::kill(client, SIGKILL);
+    }
+    ::waitpid(client, nullptr, 0);
+    std::jthread resume;
+    if (c.death == Death::kRequestNotTaken) {
+      resume = std::jthread([engine] {
+        std::this_thread::sleep_for(100ms);
+        ::kill(engine, SIGCONT);
+      });
+    }
+    EngineChannel channel;
+    ASSERT_TRUE(channel.Connect(game)) << c.what;
+    ASSERT_TRUE(Send(channel, "mine")) << c.what;
+    EXPECT_EQ(channel.ReplyText(), c.reply) << c.what;
+    channel.Release();
+    ASSERT_TRUE(Send(channel, "again")) << c.what;
+    EXPECT_EQ(channel.ReplyText().substr(0, 9), "got again") << c.what;
+    channel.Release();
+    resume = std::jthread();
+    StopEngine(engine);
+  }
 }
 
 TEST_F(EngineChannelTest, EngineKilledDuringTransactFailsAndLeavesMutexFree) {
@@ -194,6 +260,7 @@ TEST_F(EngineChannelTest, ClientsKilledWhileWaitingLeaveTheChannelUsable) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       EngineChannel channel;
       ::_exit(channel.Connect(game) && Send(channel, "victim") ? 0 : 1);
     }
@@ -204,18 +271,11 @@ TEST_F(EngineChannelTest, ClientsKilledWhileWaitingLeaveTheChannelUsable) {
   pid_t client = ::fork();
   ASSERT_GE(client, 0);
   if (client == 0) {
-    // The first attempt may meet the mutex of the last victim, abandoned;
-    // the next may still receive the reply to a victim's request, which
-    // the engine finishes after its client died (the block carries no
-    // request id to tell the two apart). What counts is that the engine
-    // goes on answering.
-    for (int attempt = 0; attempt < 10; ++attempt) {
-      EngineChannel channel;
-      if (channel.Connect(game) && Send(channel, "survivor") &&
-          channel.ReplyText() == "got survivor")
-        ::_exit(0);
-    }
-    ::_exit(1);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The last victim's mutex is abandoned and its request may still be
+    // running: the survivor's first exchange gets the survivor's reply.
+    EngineChannel channel;
+    ::_exit(channel.Connect(game) && Send(channel, "survivor") && channel.ReplyText() == "got survivor" ? 0 : 1);
   }
   platform::ProcessHandle process;
   ASSERT_TRUE(process.Open(client));
@@ -238,7 +298,7 @@ TEST_F(EngineChannelTest, ReplyWithoutZeroOrWithHugeLengthIsCutAtCapacity) {
   platform::SharedObject raw;
   ASSERT_TRUE(request.Open(game + "_request") && result.Open(game + "_result") &&
               raw.Open(game + "_mem", channel::kHeaderSize));
-  server = std::thread([&] {
+  std::jthread faulty([&] {
     if (!request.Wait(10s)) return;
     channel::BlockView view(raw.data(), raw.size());
     std::memset(view.Data(), 'r', 32);

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <thread>
 
-#include "platform/ProcessHandle.h"
+#include "platform/SharedObject.h"
 
 namespace {
 
@@ -18,16 +19,24 @@ bool FormName(const char* format, const std::string& gameName, std::string& name
   return true;
 }
 
-// True when the block of `mappingName` belongs to another process that is
-// still running; its id goes to `pid`.
+// How long a starting engine keeps asking for the lock of an old block:
+// a client that looks whether the lock is held holds it for a moment.
+constexpr int kLockProbes = 20;
+constexpr auto kLockProbePause = std::chrono::milliseconds(5);
+
+// True when the block named `mappingName` is served: its creator still
+// holds its lock. The serving process's id (as the block says) goes to `pid`.
 bool LiveEngineOwns(const std::string& mappingName, pid_t& pid) {
   platform::SharedObject existing;
-  if (!existing.Open(mappingName, channel::kHeaderSize)) return false;
-  channel::BlockView view(existing.data(), existing.size());
-  pid = static_cast<pid_t>(view.ReadU32(channel::kProcessIdOffset));
-  if (!view.HasMagic() || pid == ::getpid()) return false;
-  platform::ProcessHandle process;
-  return process.Open(pid) && !process.HasEnded();
+  if (!existing.OpenDescriptor(mappingName, channel::kHeaderSize)) return false;
+  for (int probe = 0; probe < kLockProbes; ++probe) {
+    if (!existing.IsLockedElsewhere()) return false;
+    std::this_thread::sleep_for(kLockProbePause);
+  }
+  pid = existing.Map() ? static_cast<pid_t>(channel::BlockView(existing.data(), existing.size())
+                                                .ReadU32(channel::kProcessIdOffset))
+                       : 0;
+  return true;
 }
 
 }  // namespace
@@ -38,10 +47,14 @@ bool EngineHost::Create(const std::string& gameName, uint32_t capacity, std::str
   const char* formats[4] = {channel::kMutexFormat, channel::kRequestFormat, channel::kResultFormat,
                             channel::kMappingFormat};
   for (int i = 0; i < 4; ++i) {
-    std::string systemName;
+    std::string path, why;
     if (gameName.find('\0') != std::string::npos || !FormName(formats[i], gameName, names[i]) ||
-        !platform::SharedObjectName(names[i], systemName)) {
+        gameName.find('/') != std::string::npos) {
       error = "game name \"" + gameName + "\" cannot name the engine's objects (too long, or holds '/')";
+      return false;
+    }
+    if (!platform::SharedObjectPath(names[i], path, why)) {
+      error = why;
       return false;
     }
   }
@@ -49,16 +62,29 @@ bool EngineHost::Create(const std::string& gameName, uint32_t capacity, std::str
     error = "capacity " + std::to_string(capacity) + " is out of range";
     return false;
   }
+  // One engine at a time looks at and replaces a game's objects.
+  platform::ObjectFolderLock folderLock(error);
+  if (!folderLock.ok()) return false;
   pid_t other = 0;
   if (LiveEngineOwns(names[3], other)) {
     error = "an engine for \"" + gameName + "\" is already running (process " + std::to_string(other) + ")";
     return false;
   }
+  // Every object carries this instance's id, so that a client never mixes
+  // the objects of two engines. Each replaces its stale namesake in one
+  // step; the block comes last, locked before it is named, so that it is
+  // never seen unserved.
   gameName_ = gameName;
-  if (!mutex_.Create(names[0], error) ||
-      !requestEvent_.Create(names[1], platform::NamedEvent::ResetMode::kAuto, error) ||
-      !resultEvent_.Create(names[2], platform::NamedEvent::ResetMode::kManual, error) ||
-      !mapping_.Create(names[3], channel::kHeaderSize + capacity, error)) {
+  const uint64_t instance = platform::NewInstanceId();
+  if (!mutex_.Create(names[0], error, instance) ||
+      !requestEvent_.Create(names[1], platform::NamedEvent::ResetMode::kAuto, error, instance) ||
+      !resultEvent_.Create(names[2], platform::NamedEvent::ResetMode::kManual, error, instance) ||
+      !mapping_.Prepare(names[3], channel::kHeaderSize + capacity, instance, error)) {
+    Destroy();
+    return false;
+  }
+  if (!mapping_.LockExclusive()) {
+    error = "cannot lock the block of \"" + gameName + "\"";
     Destroy();
     return false;
   }
@@ -68,6 +94,10 @@ bool EngineHost::Create(const std::string& gameName, uint32_t capacity, std::str
   block_.WriteU32(channel::kLengthOffset, 0);
   block_.WriteU32(channel::kCapacityOffset, capacity);
   block_.WriteMagic();  // last: a client that sees the magic sees a whole header
+  if (!mapping_.Publish(error)) {
+    Destroy();
+    return false;
+  }
   return true;
 }
 
@@ -90,17 +120,20 @@ bool EngineHost::ServeOne(const Handler& handler, std::chrono::milliseconds time
 }
 
 void EngineHost::Destroy() {
-  const bool created = mutex_.isOpen() || requestEvent_.isOpen() || resultEvent_.isOpen() ||
-                       mapping_.isOpen();
+  // The names go first, while the block's lock still keeps any new engine
+  // from putting objects of its own in their place; only names that still
+  // lead to this engine's objects are removed.
+  std::string name;
+  const char* formats[4] = {channel::kMutexFormat, channel::kRequestFormat, channel::kResultFormat,
+                            channel::kMappingFormat};
+  const bool ours[4] = {mutex_.StillNamed(), requestEvent_.StillNamed(), resultEvent_.StillNamed(),
+                        mapping_.StillNamed()};
+  for (int i = 0; i < 4; ++i) {
+    if (ours[i] && FormName(formats[i], gameName_, name)) platform::RemoveSharedObject(name);
+  }
   block_ = channel::BlockView();
   mapping_.Close();
   resultEvent_.Close();
   requestEvent_.Close();
   mutex_.Close();
-  if (!created) return;
-  std::string name;
-  for (const char* format : {channel::kMutexFormat, channel::kRequestFormat, channel::kResultFormat,
-                             channel::kMappingFormat}) {
-    if (FormName(format, gameName_, name)) platform::RemoveSharedObject(name);
-  }
 }

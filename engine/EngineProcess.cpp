@@ -1,5 +1,7 @@
 #include "engine/EngineProcess.h"
 
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,8 +11,12 @@ pid_t StartEngineProcess(const std::string& gameName, uint32_t capacity,
                          const EngineHost::Handler& handler) {
   int ready[2];
   if (::pipe(ready) != 0) return -1;
+  const pid_t parent = ::getpid();
   const pid_t child = ::fork();
   if (child == 0) {
+    // The engine ends with the process that started it, even when that one
+    // crashes, so that it never holds a test runner's output open.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(4);
     ::close(ready[0]);
     EngineHost host;
     std::string error;

@@ -10,7 +10,8 @@
 // Forks a child process that creates the channel of `gameName` with
 // `capacity` data bytes and answers every request with `handler` until it is
 // killed. Returns the child's id once its objects exist, or -1 when it could
-// not start (the child is then reaped). For tests and benchmarks that need an
-// engine they can kill; call it while the process runs no other threads.
+// not start (the child is then reaped). The child is killed when the calling
+// thread ends. For tests and benchmarks that need an engine they can kill;
+// call it while the process runs no other threads.
 pid_t StartEngineProcess(const std::string& gameName, uint32_t capacity,
                          const EngineHost::Handler& handler);

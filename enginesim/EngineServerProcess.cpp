@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,26 +84,40 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     close(in[1]);
     return false;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<std::string> envp = MergedEnvironment(environment);
-  const int failed = posix_spawn(&pid_, program.c_str(), &actions, &attributes,
-                                 PointersOf(argv).data(), PointersOf(envp).data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  std::vector<char*> argvPointers = PointersOf(argv);
+  std::vector<char*> envpPointers = PointersOf(envp);
+  int report[2];  // carries the errno of a failed exec; closed by a successful one
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    error = std::string("pipe: ") + std::strerror(errno);
+    for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+    return false;
+  }
+  const pid_t parent = getpid();
+  pid_ = fork();
+  if (pid_ == 0) {
+    // Only async-signal-safe calls from here: this process may have threads.
+    // The child dies with the thread that started it, so that a test that
+    // crashes leaves no program behind holding its output open.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &standard, nullptr);
+    if (dup2(in[0], STDIN_FILENO) >= 0 && dup2(out[1], STDOUT_FILENO) >= 0)
+      execve(program.c_str(), argvPointers.data(), envpPointers.data());
+    const int failure = errno;
+    (void)!write(report[1], &failure, sizeof failure);
+    _exit(127);
+  }
+  close(report[1]);
+  int failed = pid_ < 0 ? errno : 0;
+  if (pid_ > 0 && read(report[0], &failed, sizeof failed) == sizeof failed) waitpid(pid_, nullptr, 0);
+  close(report[0]);
   close(in[0]);
   close(out[1]);
   input_ = in[1];
@@ -216,6 +230,11 @@ bool EngineServerProcess::Start(const std::string& gameName, const std::string& 
 
 ChildProcess::Ending EngineServerProcess::Stop() {
   process_.Signal(SIGTERM);
+  return process_.Wait(kStopLimit);
+}
+
+ChildProcess::Ending EngineServerProcess::Kill() {
+  process_.Signal(SIGKILL);
   return process_.Wait(kStopLimit);
 }
 

@@ -17,7 +17,9 @@ std::string ProgramDirectory();
 
 // A child process with pipes on its standard input and output (standard
 // error is shared with this process). It starts with no blocked signals and
-// default signal actions. Destroying it kills a child that still runs.
+// default signal actions, and is killed when the thread that started it
+// ends (so a crashed test leaves no child behind). Destroying it kills a
+// child that still runs.
 class ChildProcess {
  public:
   // How a child ended.
@@ -81,6 +83,9 @@ class EngineServerProcess {
              const std::vector<std::string>& arguments, std::string& error);
   // Stops the engine with SIGTERM and returns how it ended.
   ChildProcess::Ending Stop();
+  // Kills the engine with SIGKILL, as a crash would end it: its objects
+  // stay behind.
+  ChildProcess::Ending Kill();
 
   pid_t pid() const { return process_.pid(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "platform/SharedObject.h"
@@ -11,7 +12,10 @@ namespace platform {
 // in a shared-memory object, waited on with a futex. A waiter leaves no
 // trace in the object, so one killed mid-wait disturbs no other. A
 // manual-reset event stays signalled until `Reset`; an auto-reset event is
-// cleared by the one wait that it ends. Not copyable; movable.
+// cleared by the one wait that it ends. Beside the signal the event keeps a
+// mark that `Set` leaves and only `Reset` and `Withdraw` clear, both in one
+// atomic word: it tells whether a signal was given and taken since the last
+// Reset. Not copyable; movable.
 class NamedEvent {
  public:
   enum class ResetMode { kManual, kAuto };
@@ -20,17 +24,31 @@ class NamedEvent {
   NamedEvent(NamedEvent&&) noexcept = default;
   NamedEvent& operator=(NamedEvent&&) noexcept = default;
 
-  // Creator side: makes a new, unsignalled event (mode 0600), replacing a
-  // stale one. False with a message in `error` on failure.
-  bool Create(const std::string& objectName, ResetMode mode, std::string& error);
+  // Creator side: makes a new, unsignalled event (mode 0600) that carries
+  // the creator's id `instance`, replacing a stale one. False with a
+  // message in `error` on failure.
+  bool Create(const std::string& objectName, ResetMode mode, std::string& error, uint64_t instance = 0);
   // Client side: opens the current user's existing event. False when it is
   // missing, someone else's or not (yet) set up.
   bool Open(const std::string& objectName);
   void Close() { object_.Close(); }
   bool isOpen() const { return object_.isMapped(); }
+  // The id of the creator that made this event.
+  uint64_t instance() const { return object_.instance(); }
+  // True while the name still leads to this object (not removed or replaced).
+  bool StillNamed() const { return object_.StillNamed(); }
 
+  // Signals the event and leaves the mark.
   void Set();
+  // Clears the signal and the mark.
   void Reset();
+  // Takes back a signal that no wait has taken yet: clears signal and mark
+  // and returns true, or returns false (changing nothing) when the event is
+  // not signalled.
+  bool Withdraw();
+  // True when Set was called since the last Reset or Withdraw, whether or
+  // not a wait has taken the signal meanwhile.
+  bool SetSinceReset() const;
   // Waits at most `timeout` (zero: just look) for the event. Returns true
   // when it was signalled; an auto-reset event is then cleared.
   bool Wait(std::chrono::nanoseconds timeout);

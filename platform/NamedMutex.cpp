@@ -21,9 +21,10 @@ MutexBlock* BlockOf(const SharedObject& object) { return static_cast<MutexBlock*
 
 }  // namespace
 
-bool NamedMutex::Create(const std::string& objectName, std::string& error) {
+bool NamedMutex::Create(const std::string& objectName, std::string& error, uint64_t instance) {
   return CreateBlock<MutexBlock>(
-      object_, objectName, "mutex", [](MutexBlock& block) { return InitSharedMutex(&block.mutex); }, error);
+      object_, objectName, instance, "mutex", [](MutexBlock& block) { return InitSharedMutex(&block.mutex); },
+      error);
 }
 
 bool NamedMutex::Open(const std::string& objectName) { return OpenBlock<MutexBlock>(object_, objectName); }

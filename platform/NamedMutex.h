@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "platform/SharedObject.h"
@@ -23,15 +24,20 @@ class NamedMutex {
   NamedMutex(NamedMutex&&) noexcept = default;
   NamedMutex& operator=(NamedMutex&&) noexcept = default;
 
-  // Creator side: makes a new, free mutex named `objectName` (mode 0600),
-  // replacing a stale one. False with a message in `error` on failure.
-  bool Create(const std::string& objectName, std::string& error);
+  // Creator side: makes a new, free mutex named `objectName` (mode 0600)
+  // that carries the creator's id `instance`, replacing a stale one. False
+  // with a message in `error` on failure.
+  bool Create(const std::string& objectName, std::string& error, uint64_t instance = 0);
   // Client side: opens the current user's existing mutex. False when it is
   // missing, someone else's or not (yet) set up.
   bool Open(const std::string& objectName);
   // Unmaps; the object itself stays until its creator removes the name.
   void Close() { object_.Close(); }
   bool isOpen() const { return object_.isMapped(); }
+  // The id of the creator that made this mutex.
+  uint64_t instance() const { return object_.instance(); }
+  // True while the name still leads to this object (not removed or replaced).
+  bool StillNamed() const { return object_.StillNamed(); }
 
   // Waits at most `timeout` to acquire the mutex. After kAbandoned the state
   // has already been marked consistent again; the caller owns the mutex.

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -163,14 +165,17 @@ TEST_F(NamedObjectsTest, OpenRefusesMissingBadlyNamedAndUnreadyObjects) {
   NamedEvent event;
   EXPECT_FALSE(mutex.Open(Name("missing")));
   EXPECT_FALSE(event.Open(Name("missing")));
-  std::string systemName, error;
-  EXPECT_FALSE(platform::SharedObjectName("a/b", systemName));
-  EXPECT_FALSE(platform::SharedObjectName(std::string("a\0b", 3), systemName));
-  EXPECT_FALSE(platform::SharedObjectName(std::string(250, 'g'), systemName));
+  std::string path, error;
+  EXPECT_FALSE(platform::SharedObjectPath("a/b", path, error));
+  EXPECT_FALSE(platform::SharedObjectPath(std::string("a\0b", 3), path, error));
+  EXPECT_FALSE(platform::SharedObjectPath(std::string(256, 'g'), path, error));
+  EXPECT_FALSE(platform::SharedObjectPath("", path, error));
   EXPECT_FALSE(mutex.Create("a/b", error));
   EXPECT_FALSE(error.empty());
-  ASSERT_TRUE(platform::SharedObjectName("g", systemName));
-  EXPECT_EQ(systemName, "/zoetrians." + std::to_string(::geteuid()) + ".g");
+  std::string folder;
+  ASSERT_TRUE(platform::ObjectFolder(folder, error)) << error;
+  ASSERT_TRUE(platform::SharedObjectPath("g", path, error));
+  EXPECT_EQ(path, folder + "/g");
 
   // An object of the right size whose creator has not set it up yet.
   const std::string raw = Name("raw");
@@ -188,10 +193,10 @@ TEST_F(NamedObjectsTest, OpenRefusesMissingBadlyNamedAndUnreadyObjects) {
 TEST_F(NamedObjectsTest, ObjectsOfAnotherUserAreRefused) {
   const std::string name = Name("foreign");
   NamedMutex mutex;
-  std::string error, systemName;
+  std::string error, path;
   ASSERT_TRUE(mutex.Create(name, error)) << error;
-  ASSERT_TRUE(platform::SharedObjectName(name, systemName));
-  int fd = ::shm_open(systemName.c_str(), O_RDWR, 0);
+  ASSERT_TRUE(platform::SharedObjectPath(name, path, error));
+  int fd = ::open(path.c_str(), O_RDWR);
   ASSERT_GE(fd, 0);
   struct stat info;
   ASSERT_EQ(::fstat(fd, &info), 0);
@@ -205,6 +210,158 @@ TEST_F(NamedObjectsTest, ObjectsOfAnotherUserAreRefused) {
     EXPECT_FALSE(client.Open(name));
   }
   ::close(fd);
+}
+
+// The folder check, with owners and modes that the test cannot make for
+// real (another user's folder) as well as ones it can.
+TEST(ObjectFolderTest, RefusesLinksOtherOwnersAndOpenFolders) {
+  const uid_t me = ::geteuid();
+  struct Case {
+    const char* what;
+    mode_t mode;
+    uid_t owner;
+    const char* message;  // empty: accepted
+  } cases[] = {
+      {"private folder", S_IFDIR | 0700, me, ""},
+      {"link", S_IFLNK | 0777, me, "is a symbolic link"},
+      {"plain file", S_IFREG | 0600, me, "is not a folder"},
+      {"another user's", S_IFDIR | 0700, me + 1, "belongs to user "},
+      {"open to the group", S_IFDIR | 0750, me, "is open to others (mode 0750)"},
+      {"open to all, sticky", S_IFDIR | 01777, me, "is open to others (mode 1777)"},
+  };
+  for (const Case& c : cases) {
+    struct stat info{};
+    info.st_mode = c.mode;
+    info.st_uid = c.owner;
+    std::string error;
+    const bool accepted = platform::CheckObjectFolder(info, me, "/x/zoetrians", error);
+    EXPECT_EQ(accepted, c.message[0] == '\0') << c.what << ": " << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    if (c.owner != me) {
+      EXPECT_NE(error.find("belongs to user " + std::to_string(c.owner)), std::string::npos) << error;
+    }
+  }
+}
+
+// The real folder under XDG_RUNTIME_DIR: made 0700 when missing, refused
+// when it is a link or open to others; then nothing can be created in it.
+TEST(ObjectFolderTest, IsMadePrivateAndCheckedBeforeEveryUse) {
+  namespace fs = std::filesystem;
+  const fs::path runtime = fs::temp_directory_path() / ("objectfolder_" + std::to_string(::getpid()));
+  fs::remove_all(runtime);
+  fs::create_directories(runtime);
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  const std::string savedValue = saved ? saved : "";
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  const fs::path folder = runtime / "zoetrians";
+
+  std::string path, error;
+  ASSERT_TRUE(platform::ObjectFolder(path, error)) << error;
+  EXPECT_EQ(path, folder.string());
+  struct stat info;
+  ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  NamedMutex mutex;
+  EXPECT_TRUE(mutex.Create("m", error)) << error;
+  mutex.Close();
+
+  ::chmod(folder.c_str(), 0755);
+  error.clear();
+  EXPECT_FALSE(mutex.Create("m", error));
+  EXPECT_NE(error.find("is open to others (mode 0755)"), std::string::npos) << error;
+  EXPECT_FALSE(mutex.Open("m"));  // an existing object in it is not opened either
+
+  fs::remove_all(folder);
+  fs::create_directories(runtime / "elsewhere");
+  fs::create_directory_symlink(runtime / "elsewhere", folder);
+  error.clear();
+  EXPECT_FALSE(mutex.Create("m", error));
+  EXPECT_NE(error.find("is a symbolic link"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(runtime / "elsewhere" / "m"));
+
+  if (saved) ::setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
+  else ::unsetenv("XDG_RUNTIME_DIR");
+  fs::remove_all(runtime);
+}
+
+// The creator's lock says whether anybody serves an object: it holds while
+// the creator lives and goes with it, however it ends.
+TEST_F(NamedObjectsTest, CreatorsLockEndsWithTheCreator) {
+  const std::string name = Name("locked");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
+    platform::SharedObject object;
+    std::string error;
+    if (!object.Prepare(name, 64, 42, error) || !object.LockExclusive() || !object.Publish(error)) ::_exit(1);
+    const char byte = 1;
+    if (::write(ready[1], &byte, 1) != 1) ::_exit(2);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::close(ready[0]);
+  platform::SharedObject client;
+  ASSERT_TRUE(client.OpenDescriptor(name, 64));
+  ASSERT_TRUE(client.Map());
+  EXPECT_EQ(client.instance(), 42u);
+  EXPECT_EQ(client.size(), 64u);
+  EXPECT_TRUE(client.IsLockedElsewhere());
+  EXPECT_TRUE(client.IsLockedElsewhere());  // looking does not take it
+  EXPECT_FALSE(client.LockExclusive());
+  ::kill(child, SIGKILL);
+  WaitChild(child);
+  EXPECT_FALSE(client.IsLockedElsewhere());
+  EXPECT_TRUE(client.StillNamed());
+}
+
+// A new creator replaces an object in one step: a client of the old one
+// can tell (StillNamed), a new client gets the new one with its id.
+TEST_F(NamedObjectsTest, ReplacedObjectIsToldApartByNameAndInstance) {
+  const std::string name = Name("replaced");
+  platform::SharedObject first, second, client;
+  std::string error;
+  ASSERT_TRUE(first.Create(name, 32, error, 1)) << error;
+  ASSERT_TRUE(client.Open(name, 32));
+  EXPECT_EQ(client.instance(), 1u);
+  EXPECT_TRUE(client.StillNamed());
+  ASSERT_TRUE(second.Prepare(name, 32, 2, error)) << error;
+  EXPECT_TRUE(client.StillNamed());  // prepared, not yet named
+  ASSERT_TRUE(second.Publish(error)) << error;
+  EXPECT_FALSE(client.StillNamed());
+  platform::SharedObject fresh;
+  ASSERT_TRUE(fresh.Open(name, 32));
+  EXPECT_EQ(fresh.instance(), 2u);
+  platform::RemoveSharedObject(name);
+  EXPECT_FALSE(fresh.StillNamed());
+}
+
+// The mark beside the signal: left by Set, kept when a wait takes the
+// signal, cleared by Reset and by a Withdraw that takes the signal back.
+TEST_F(NamedObjectsTest, EventMarkTellsATakenSignalFromNone) {
+  NamedEvent event, other;
+  std::string error;
+  ASSERT_TRUE(event.Create(Name("mark"), NamedEvent::ResetMode::kAuto, error, 7)) << error;
+  ASSERT_TRUE(other.Open(names.back()));
+  EXPECT_EQ(other.instance(), 7u);
+  EXPECT_FALSE(other.SetSinceReset());
+  EXPECT_FALSE(other.Withdraw());
+  event.Set();
+  EXPECT_TRUE(other.SetSinceReset());
+  EXPECT_TRUE(event.Wait(0ms));  // taken
+  EXPECT_TRUE(other.SetSinceReset());
+  EXPECT_FALSE(other.Withdraw());  // nothing left to take back
+  EXPECT_TRUE(other.SetSinceReset());
+  other.Reset();
+  EXPECT_FALSE(event.SetSinceReset());
+  event.Set();
+  EXPECT_TRUE(other.Withdraw());
+  EXPECT_FALSE(event.SetSinceReset());
+  EXPECT_FALSE(event.Wait(1ms));
 }
 
 TEST_F(NamedObjectsTest, MappingSizeIsFixedByItsCreator) {

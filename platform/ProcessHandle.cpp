@@ -41,10 +41,15 @@ bool ProcessHandle::HasEnded() const {
 }
 
 EventOrEnd WaitForEventOrProcessEnd(NamedEvent& event, const ProcessHandle& process) {
-  if (!event.isOpen() || !process.isOpen()) return EventOrEnd::kFailed;
+  if (!process.isOpen()) return EventOrEnd::kFailed;
+  return WaitForEventOrEnd(event, [&process] { return process.HasEnded(); });
+}
+
+EventOrEnd WaitForEventOrEnd(NamedEvent& event, const std::function<bool()>& ended) {
+  if (!event.isOpen()) return EventOrEnd::kFailed;
   for (;;) {
     if (event.Wait(kProcessCheckInterval)) return EventOrEnd::kEvent;
-    if (process.HasEnded()) {
+    if (ended()) {
       // The engine may have answered just before it ended.
       return event.Wait(std::chrono::nanoseconds(0)) ? EventOrEnd::kEvent : EventOrEnd::kProcessEnded;
     }

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 
 namespace platform {
 
@@ -46,5 +47,10 @@ inline constexpr std::chrono::milliseconds kProcessCheckInterval{10};
 // wakes the caller at once; the process's end is noticed within one slice.
 // When both have happened, the event wins.
 EventOrEnd WaitForEventOrProcessEnd(NamedEvent& event, const ProcessHandle& process);
+
+// The same with any test of the end: waits with no time limit for `event`,
+// asking `ended` between slices; kProcessEnded once it says true (and the
+// event is still unsignalled), kFailed when the event is not open.
+EventOrEnd WaitForEventOrEnd(NamedEvent& event, const std::function<bool()>& ended);
 
 }  // namespace platform

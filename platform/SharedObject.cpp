@@ -1,11 +1,17 @@
 #include "platform/SharedObject.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -13,24 +19,70 @@ namespace platform {
 
 namespace {
 
-constexpr size_t kMaxSystemName = 255;  // NAME_MAX of the shared-memory file system
+constexpr size_t kMaxFileName = 255;          // NAME_MAX
 constexpr size_t kPopulateLimit = 64 * 1024;  // largest object mapped with MAP_POPULATE
+constexpr size_t kIdSize = sizeof(uint64_t);  // the instance id at the end of every object
 
-// The effective user id, asked once: every object name holds it and every
-// open checks it, so a connection would otherwise ask eight times.
+// The effective user id, asked once: every open checks it.
 uid_t EffectiveUser() {
   static const uid_t uid = ::geteuid();
   return uid;
 }
 
+std::string FolderPath() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/') return std::string(runtime) + "/zoetrians";
+  return "/tmp/zoetrians-" + std::to_string(EffectiveUser());
+}
+
+std::string Mode(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
 }  // namespace
 
-bool SharedObjectName(const std::string& objectName, std::string& systemName) {
-  if (objectName.find('/') != std::string::npos || objectName.find('\0') != std::string::npos)
+bool CheckObjectFolder(const struct stat& info, uid_t owner, const std::string& folder,
+                       std::string& error) {
+  if (S_ISLNK(info.st_mode)) {
+    error = "the engine objects' folder " + folder + " is a symbolic link; remove it";
+  } else if (!S_ISDIR(info.st_mode)) {
+    error = "the engine objects' folder " + folder + " is not a folder; remove it";
+  } else if (info.st_uid != owner) {
+    error = "the engine objects' folder " + folder + " belongs to user " + std::to_string(info.st_uid) +
+            ", not to you (user " + std::to_string(owner) + "); remove it or set XDG_RUNTIME_DIR";
+  } else if ((info.st_mode & 077) != 0) {
+    error = "the engine objects' folder " + folder + " is open to others (mode " + Mode(info.st_mode) +
+            "); it must be 0700 (chmod 700 " + folder + ")";
+  } else {
+    return true;
+  }
+  return false;
+}
+
+bool ObjectFolder(std::string& folder, std::string& error) {
+  folder = FolderPath();
+  struct stat info;
+  if (::lstat(folder.c_str(), &info) != 0) {
+    if (errno != ENOENT || (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) ||
+        ::lstat(folder.c_str(), &info) != 0) {
+      error = "cannot make the engine objects' folder " + folder + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  return CheckObjectFolder(info, EffectiveUser(), folder, error);
+}
+
+bool SharedObjectPath(const std::string& objectName, std::string& path, std::string& error) {
+  if (objectName.empty() || objectName.size() > kMaxFileName ||
+      objectName.find('/') != std::string::npos || objectName.find('\0') != std::string::npos) {
+    error = "invalid object name \"" + objectName + "\" (empty, too long, or holding '/')";
     return false;
-  std::string name = "/zoetrians." + std::to_string(EffectiveUser()) + "." + objectName;
-  if (name.size() - 1 > kMaxSystemName) return false;  // the leading '/' is not part of the file name
-  systemName = std::move(name);
+  }
+  std::string folder;
+  if (!ObjectFolder(folder, error)) return false;
+  path = folder + "/" + objectName;
   return true;
 }
 
@@ -39,14 +91,22 @@ bool IsOwnedBy(const struct stat& info, uid_t owner) {
 }
 
 void RemoveSharedObject(const std::string& objectName) {
-  std::string name;
-  if (SharedObjectName(objectName, name)) ::shm_unlink(name.c_str());
+  std::string path, error;
+  if (SharedObjectPath(objectName, path, error)) ::unlink(path.c_str());
 }
 
-SharedObject::SharedObject(SharedObject&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)) {}
+uint64_t NewInstanceId() {
+  uint64_t id = 0;
+  if (::getrandom(&id, sizeof id, 0) != static_cast<ssize_t>(sizeof id)) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    id = (static_cast<uint64_t>(now.tv_sec) << 32) ^ static_cast<uint64_t>(now.tv_nsec) ^
+         (static_cast<uint64_t>(::getpid()) << 16);
+  }
+  return id;
+}
+
+SharedObject::SharedObject(SharedObject&& other) noexcept { *this = std::move(other); }
 
 SharedObject& SharedObject::operator=(SharedObject&& other) noexcept {
   if (this != &other) {
@@ -54,59 +114,93 @@ SharedObject& SharedObject::operator=(SharedObject&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
+    instance_ = std::exchange(other.instance_, 0);
+    device_ = std::exchange(other.device_, 0);
+    inode_ = std::exchange(other.inode_, 0);
+    path_ = std::move(other.path_);
+    tempPath_ = std::move(other.tempPath_);
+    other.path_.clear();
+    other.tempPath_.clear();
   }
   return *this;
 }
 
-bool SharedObject::Create(const std::string& objectName, size_t size, std::string& error) {
+bool SharedObject::Prepare(const std::string& objectName, size_t size, uint64_t instance,
+                           std::string& error) {
   Close();
-  std::string name;
-  if (!SharedObjectName(objectName, name)) {
-    error = "invalid object name \"" + objectName + "\" (it holds '/' or is too long)";
-    return false;
-  }
+  std::string path;
+  if (!SharedObjectPath(objectName, path, error)) return false;
   if (size == 0) {
     error = "object " + objectName + " cannot be empty";
     return false;
   }
-  ::shm_unlink(name.c_str());  // a stale object of a creator that died
-  int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  // A temporary name of its own in the same folder, so that Publish can
+  // rename it over an old object in one step.
+  static std::atomic<unsigned> counter{0};
+  const std::string temp = path.substr(0, path.rfind('/') + 1) + ".new." + std::to_string(::getpid()) +
+                           "." + std::to_string(counter.fetch_add(1));
+  int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
-    error = "cannot create " + name + ": " + std::strerror(errno);
+    error = "cannot create " + path + ": " + std::strerror(errno);
     return false;
   }
-  if (::fchmod(fd, 0600) != 0 || ::ftruncate(fd, static_cast<off_t>(size)) != 0) {
-    error = "cannot size " + name + ": " + std::strerror(errno);
+  void* data = MAP_FAILED;
+  struct stat info;
+  if (::fchmod(fd, 0600) != 0 || ::ftruncate(fd, static_cast<off_t>(size + kIdSize)) != 0 ||
+      ::fstat(fd, &info) != 0 ||
+      (data = ::mmap(nullptr, size + kIdSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)) == MAP_FAILED) {
+    error = "cannot set up " + path + ": " + std::strerror(errno);
     ::close(fd);
-    ::shm_unlink(name.c_str());
+    ::unlink(temp.c_str());
     return false;
   }
-  void* data = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  ::close(fd);
-  if (data == MAP_FAILED) {
-    error = "cannot map " + name + ": " + std::strerror(errno);
-    ::shm_unlink(name.c_str());
-    return false;
-  }
+  std::memcpy(static_cast<char*>(data) + size, &instance, kIdSize);
+  fd_ = fd;
   data_ = data;
   size_ = size;
+  instance_ = instance;
+  device_ = info.st_dev;
+  inode_ = info.st_ino;
+  path_ = std::move(path);
+  tempPath_ = temp;
   return true;
+}
+
+bool SharedObject::Publish(std::string& error) {
+  if (tempPath_.empty()) return isOpen();
+  if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+    error = "cannot name " + path_ + ": " + std::strerror(errno);
+    ::unlink(tempPath_.c_str());
+    tempPath_.clear();
+    Close();
+    return false;
+  }
+  tempPath_.clear();
+  return true;
+}
+
+bool SharedObject::Create(const std::string& objectName, size_t size, std::string& error, uint64_t instance) {
+  return Prepare(objectName, size, instance, error) && Publish(error);
 }
 
 bool SharedObject::OpenDescriptor(const std::string& objectName, size_t minSize) {
   Close();
-  std::string name;
-  if (!SharedObjectName(objectName, name)) return false;
-  int fd = ::shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0);
+  std::string path, error;
+  if (!SharedObjectPath(objectName, path, error)) return false;
+  int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info;
-  if (::fstat(fd, &info) != 0 || !IsOwnedBy(info, EffectiveUser()) || info.st_size <= 0 ||
-      static_cast<size_t>(info.st_size) < minSize) {
+  if (::fstat(fd, &info) != 0 || !IsOwnedBy(info, EffectiveUser()) ||
+      static_cast<size_t>(info.st_size) <= kIdSize ||
+      static_cast<size_t>(info.st_size) - kIdSize < minSize) {
     ::close(fd);
     return false;
   }
   fd_ = fd;
-  size_ = static_cast<size_t>(info.st_size);
+  size_ = static_cast<size_t>(info.st_size) - kIdSize;
+  device_ = info.st_dev;
+  inode_ = info.st_ino;
+  path_ = std::move(path);
   return true;
 }
 
@@ -116,9 +210,10 @@ bool SharedObject::Map() {
   // afresh for every request, and a page fault costs far more than the
   // mapping of a few pages. Large ones are left to fault in as used.
   const int populate = size_ <= kPopulateLimit ? MAP_POPULATE : 0;
-  void* data = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED | populate, fd_, 0);
+  void* data = ::mmap(nullptr, size_ + kIdSize, PROT_READ | PROT_WRITE, MAP_SHARED | populate, fd_, 0);
   if (data == MAP_FAILED) return false;
   data_ = data;
+  std::memcpy(&instance_, static_cast<char*>(data) + size_, kIdSize);
   return true;
 }
 
@@ -126,20 +221,67 @@ bool SharedObject::Open(const std::string& objectName, size_t minSize) {
   if (!OpenDescriptor(objectName, minSize)) return false;
   const bool mapped = Map();
   ::close(std::exchange(fd_, -1));
-  if (!mapped) size_ = 0;
+  if (!mapped) Close();
   return mapped;
 }
 
 void SharedObject::Unmap() {
-  if (data_ != nullptr) ::munmap(data_, size_);
+  if (data_ != nullptr) ::munmap(data_, size_ + kIdSize);
   data_ = nullptr;
 }
 
 void SharedObject::Close() {
   Unmap();
   if (fd_ >= 0) ::close(fd_);
+  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());  // prepared, never published
   fd_ = -1;
   size_ = 0;
+  instance_ = 0;
+  device_ = 0;
+  inode_ = 0;
+  path_.clear();
+  tempPath_.clear();
+}
+
+bool SharedObject::LockExclusive() { return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+
+bool SharedObject::IsLockedElsewhere() const {
+  if (fd_ < 0) return false;
+  // A shared lock is refused exactly while someone holds the exclusive one;
+  // when it is granted, nobody did, and it is dropped again at once.
+  if (::flock(fd_, LOCK_SH | LOCK_NB) == 0) {
+    ::flock(fd_, LOCK_UN);
+    return false;
+  }
+  return errno == EWOULDBLOCK;
+}
+
+bool SharedObject::StillNamed() const {
+  if (path_.empty()) return false;
+  struct stat info;
+  return ::lstat(path_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
+}
+
+ObjectFolderLock::ObjectFolderLock(std::string& error) {
+  std::string folder;
+  if (!ObjectFolder(folder, error)) return;
+  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd_ < 0) {
+    error = "cannot open the engine objects' folder " + folder + ": " + std::strerror(errno);
+    return;
+  }
+  int rc;
+  while ((rc = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+  }
+  if (rc != 0) {
+    error = "cannot lock the engine objects' folder " + folder + ": " + std::strerror(errno);
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+ObjectFolderLock::~ObjectFolderLock() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace platform

@@ -4,27 +4,45 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace platform {
 
-// The system-wide name of the named object `objectName` ("Game_mutex"):
-// "/zoetrians.<uid>.<objectName>", <uid> the effective user id. Returns false
-// when `objectName` holds '/' or a NUL byte or the result exceeds 255 bytes;
+// The folder that holds the current user's named objects:
+// "$XDG_RUNTIME_DIR/zoetrians" when XDG_RUNTIME_DIR is set (to an absolute
+// path), else "/tmp/zoetrians-<uid>", <uid> the effective user id. It is
+// created with mode 0700 when missing. Returns false with a message in
+// `error` when it cannot be created or fails CheckObjectFolder.
+bool ObjectFolder(std::string& folder, std::string& error);
+
+// True when `info` (an lstat of `folder`) shows a real folder, not a link,
+// owned by `owner` and closed to group and others; otherwise false with a
+// message in `error` that says what is wrong and what to do.
+bool CheckObjectFolder(const struct stat& info, uid_t owner, const std::string& folder,
+                       std::string& error);
+
+// The path of the named object `objectName` ("Game_mutex") in the object
+// folder. Returns false when `objectName` is empty, holds '/' or a NUL byte
+// or is over 255 bytes, or when the folder is unusable (`error` says why);
 // such an object can be neither created nor opened.
-bool SharedObjectName(const std::string& objectName, std::string& systemName);
+bool SharedObjectPath(const std::string& objectName, std::string& path, std::string& error);
 
 // True when the object described by `info` (its fstat) belongs to `owner`
-// and is a plain shared-memory object. Opening refuses anything else, so no other user can
-// pose as someone's engine or listen to their requests.
+// and is a regular file. Opening refuses anything else.
 bool IsOwnedBy(const struct stat& info, uid_t owner);
 
 // Removes the named object `objectName` (no error when it does not exist).
 void RemoveSharedObject(const std::string& objectName);
 
-// One named shared-memory object mapped whole into this process. The owner
-// of the object (the creating side) removes its name; a client only closes.
-// Not copyable; movable.
+// A fresh random id for one creator of objects (see SharedObject::instance).
+uint64_t NewInstanceId();
+
+// One named object, a file of mode 0600 in the object folder, mapped whole
+// into this process. Every object file ends in an 8-byte instance id that
+// its creator chose; the mapping a user sees (data(), size()) is what comes
+// before it. The owner of the object (the creating side) removes its name;
+// a client only closes. Not copyable; movable.
 class SharedObject {
  public:
   SharedObject() = default;
@@ -34,14 +52,19 @@ class SharedObject {
   SharedObject(SharedObject&& other) noexcept;
   SharedObject& operator=(SharedObject&& other) noexcept;
 
-  // Creates the object with mode 0600 and `size` zero bytes, replacing any
-  // object of that name, and maps it. Returns false with a message in
-  // `error` when it cannot.
-  bool Create(const std::string& objectName, size_t size, std::string& error);
+  // Creates the object with `size` zero bytes and instance id `instance`
+  // under a temporary name, and maps it; `Publish` then gives it its name,
+  // replacing any object of that name in one step. Until then no one can
+  // open it. Returns false with a message in `error` when it cannot.
+  bool Prepare(const std::string& objectName, size_t size, uint64_t instance, std::string& error);
+  bool Publish(std::string& error);
+  // Prepare and Publish in one.
+  bool Create(const std::string& objectName, size_t size, std::string& error, uint64_t instance = 0);
 
-  // Opens an existing object of the current user that is at least `minSize`
-  // bytes long and maps all of it. Returns false (nothing left open) when it
-  // is missing, belongs to someone else, is too small or cannot be mapped.
+  // Opens an existing regular file of the current user holding at least
+  // `minSize` bytes before its instance id, and maps all of it. Returns
+  // false (nothing left open) when it is missing, a link, someone else's,
+  // too small or cannot be mapped.
   bool Open(const std::string& objectName, size_t minSize);
 
   // The two halves of `Open` for a file mapping, whose handle and view are
@@ -55,17 +78,52 @@ class SharedObject {
   // Unmaps and closes; harmless when nothing is open.
   void Close();
 
+  // Liveness. The creator takes an exclusive lock on the object and holds it
+  // for its life; the kernel drops it when the creator ends, however it
+  // ends. `LockExclusive` takes it without waiting (false when someone else
+  // holds any lock on the object); `IsLockedElsewhere` tells whether another
+  // holder has it. Both need the descriptor (Prepare, OpenDescriptor).
+  bool LockExclusive();
+  bool IsLockedElsewhere() const;
+
+  // True while the object's name still leads to this very object (it was
+  // neither removed nor replaced). False when nothing is open.
+  bool StillNamed() const;
+
   bool isOpen() const { return fd_ >= 0 || data_ != nullptr; }
   bool isMapped() const { return data_ != nullptr; }
   // Start of the mapping (null when not mapped) and its size in bytes, which
-  // is the object's whole size as the creator fixed it.
+  // is the object's whole size as the creator fixed it, without the id.
   void* data() const { return data_; }
   size_t size() const { return size_; }
+  // The creator's instance id (known once mapped).
+  uint64_t instance() const { return instance_; }
 
  private:
-  int fd_ = -1;           // open descriptor, kept only between OpenDescriptor and Close
+  int fd_ = -1;           // open descriptor, kept between Prepare/OpenDescriptor and Close
   void* data_ = nullptr;  // start of the mapping
-  size_t size_ = 0;       // bytes mapped (the object's size)
+  size_t size_ = 0;       // bytes the user sees (the file without its id)
+  uint64_t instance_ = 0; // the id at the end of the file
+  dev_t device_ = 0;      // identity of the opened file, for StillNamed
+  ino_t inode_ = 0;
+  std::string path_;      // where the object is named
+  std::string tempPath_;  // between Prepare and Publish: where it lies meanwhile
+};
+
+// Holds an exclusive lock on the object folder (blocking) for the life of
+// the guard, so that two creators never replace one set of objects at the
+// same time. `ok()` is false, with a message in `error`, when the folder is
+// unusable.
+class ObjectFolderLock {
+ public:
+  explicit ObjectFolderLock(std::string& error);
+  ~ObjectFolderLock();
+  ObjectFolderLock(const ObjectFolderLock&) = delete;
+  ObjectFolderLock& operator=(const ObjectFolderLock&) = delete;
+  bool ok() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -26,21 +27,22 @@ timespec DeadlineAfter(std::chrono::nanoseconds timeout);
 // `ready` word), lets `setUp` initialise it (returning 0 or an errno value)
 // and only then sets `ready` to Block::kReadyMark, a value of its own for
 // each kind of object, so that a client that finds anything else treats the
-// object as not there (or not of its kind). On failure the object is closed
-// and its name removed; `error` names the `kind` of object and the reason.
+// object as not there (or not of its kind); then gives it its name, which
+// replaces an older object of that name. `instance` is the creator's id.
+// On failure nothing is left; `error` names the `kind` of object and the
+// reason.
 template <typename Block, typename SetUp>
-bool CreateBlock(SharedObject& object, const std::string& name, const char* kind, SetUp setUp,
-                 std::string& error) {
-  if (!object.Create(name, sizeof(Block), error)) return false;
+bool CreateBlock(SharedObject& object, const std::string& name, uint64_t instance, const char* kind,
+                 SetUp setUp, std::string& error) {
+  if (!object.Prepare(name, sizeof(Block), instance, error)) return false;
   Block* block = new (object.data()) Block;
   if (int rc = setUp(*block); rc != 0) {
     error = std::string("cannot set up ") + kind + " " + name + ": " + std::strerror(rc);
     object.Close();
-    RemoveSharedObject(name);
     return false;
   }
   block->ready.store(Block::kReadyMark, std::memory_order_release);
-  return true;
+  return object.Publish(error);
 }
 
 // Opens an existing `Block` made by CreateBlock; false (nothing left open)

@@ -149,22 +149,32 @@ TEST_F(ZoengineTest, StaleAndForgedHandlesGiveTheBadHandleCode) {
   ZoetriansDisconnect(&other);
 }
 
+// An engine that stops, or is killed and leaves its objects behind, is no
+// engine; a restarted one is reached again through the same handle.
 TEST_F(ZoengineTest, EngineThatEndsGivesNoAnswerAndARestartedOneIsReachedAgain) {
-  StartEngine();
-  int32_t handle = 0;
-  ASSERT_EQ(ZoetriansConnect(gameName.c_str(), &handle), ZOETRIANS_OK);
-  engine.Stop();
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "killed" : "stopped");
+    StartEngine();
+    int32_t handle = 0;
+    ASSERT_EQ(ZoetriansConnect(gameName.c_str(), &handle), ZOETRIANS_OK);
+    if (killed) engine.Kill();
+    else engine.Stop();
 
-  int32_t result = -1;
-  EXPECT_EQ(Run(handle, "outs \"x\"", result), "");
-  EXPECT_TRUE(result == ZOETRIANS_NOT_ANSWERED || result == ZOETRIANS_NO_ENGINE) << result;
-  EXPECT_EQ(Run(handle, "outs \"x\"", result), "");
-  EXPECT_EQ(result, ZOETRIANS_NO_ENGINE);
+    int32_t result = -1;
+    EXPECT_EQ(Run(handle, "outs \"x\"", result), "");
+    EXPECT_TRUE(result == ZOETRIANS_NOT_ANSWERED || result == ZOETRIANS_NO_ENGINE) << result;
+    EXPECT_EQ(Run(handle, "outs \"x\"", result), "");
+    EXPECT_EQ(result, ZOETRIANS_NO_ENGINE);
+    int32_t other = 77;
+    EXPECT_EQ(ZoetriansConnect(gameName.c_str(), &other), ZOETRIANS_NO_ENGINE);
+    EXPECT_EQ(other, 0);
 
-  StartEngine();
-  EXPECT_EQ(Run(handle, "outs \"back\"", result), "back");
-  EXPECT_EQ(result, ZOETRIANS_OK);
-  ZoetriansDisconnect(&handle);
+    StartEngine();
+    EXPECT_EQ(Run(handle, "outs \"back\"", result), "back");
+    EXPECT_EQ(result, ZOETRIANS_OK);
+    ZoetriansDisconnect(&handle);
+    engine.Stop();
+  }
 }
 
 TEST_F(ZoengineTest, RequestLargerThanTheEnginesBlockIsNotAnswered) {

@@ -1,0 +1,380 @@
+#include "debugger/CWatchDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTest>
+#include <QTextBlock>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+
+#include "debugger/CMacroEditCtrl.h"
+#include "debugger/WatchTestSupport.h"
+#include "debugger/WatchTexts.h"
+#include "platform/ProgramFolder.h"
+#include "testsupport/TestFolder.h"
+
+namespace debugger {
+namespace {
+
+namespace fs = std::filesystem;
+using debugger_test::App;
+using debugger_test::FakeHost;
+using debugger_test::SampleEngine;
+using debugger_test::SampleSyntax;
+
+void Write(const fs::path& path, const std::string& content) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::vector<std::string> Column(const CWatchDialog& watch, int column) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < watch.list()->topLevelItemCount(); ++i)
+    texts.push_back(watch.list()->topLevelItem(i)->text(column).toStdString());
+  return texts;
+}
+
+// What the menu shows: item texts, "-" for a separator.
+std::vector<std::string> MenuTexts(QMenu& menu) {
+  std::vector<std::string> texts;
+  for (QAction* action : menu.actions()) texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+  return texts;
+}
+
+QAction* MenuText(QMenu& menu, const std::string& text) {
+  for (QAction* action : menu.actions()) {
+    if (action->text().toStdString() == text) return action;
+  }
+  return nullptr;
+}
+
+// The list's open label editor, once editors closed earlier are gone.
+QLineEdit* Editor(QTreeWidget* list) {
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (QLineEdit* editor : list->findChildren<QLineEdit*>()) {
+    if (editor->isVisible()) return editor;
+  }
+  return nullptr;
+}
+
+QAction* MenuAction(QMenu& menu, int command) {
+  for (QAction* action : menu.actions()) {
+    if (action->data().toInt() == command) return action;
+  }
+  return nullptr;
+}
+
+// One test's engine, host and list folder; watch windows made here are
+// shown and closed at the end.
+class WatchDialogTest : public ::testing::Test {
+ protected:
+  explicit WatchDialogTest(const std::string& worldFile = "")
+      : engine_(worldFile), host_(engine_.runner()) {
+    App();
+    folder_ = testsupport::FreshTestFolder("watchdialog");
+  }
+  ~WatchDialogTest() override {
+    for (QPointer<CWatchDialog>& w : made_) {
+      if (w) w->close();
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  CWatchDialog* Open(const AgentKey& key, const std::string& target, const std::string& name) {
+    auto* watch = new CWatchDialog({host_, engine_.runner(), SampleSyntax(), folder_.string(), engine_.gameName()});
+    watch->Init(key, target, name);
+    watch->show();
+    QApplication::processEvents();
+    made_.push_back(watch);
+    return watch;
+  }
+
+  SampleEngine engine_;
+  FakeHost host_;
+  fs::path folder_;
+  std::vector<QPointer<CWatchDialog>> made_;
+};
+
+TEST_F(WatchDialogTest, TheThreeKindsOfWindow) {
+  CWatchDialog* global = Open({}, "", kGlobalName);
+  CWatchDialog* hot = Open({}, kHotspotTarget, kHotspotName);
+  CWatchDialog* agent = Open({2, 13, 5000, 1001}, "ignored", "ignored");
+  struct Case {
+    CWatchDialog* watch;
+    const char* title;
+    bool source;
+  };
+  for (const Case& c : {Case{global, "Watch - Global", false},
+                        Case{hot, "Watch - Hotspot [doif hots eq null stop endi targ hots]", true},
+                        Case{agent, "Watch - <2,13,5000> [targ agnt 1001]", true}}) {
+    EXPECT_EQ(c.watch->windowTitle().toStdString(), c.title);
+    EXPECT_EQ(c.watch->showSource(), c.source) << c.title;
+    EXPECT_EQ(c.watch->sourceView()->isVisible(), c.source) << c.title;
+    QMenu menu;
+    c.watch->BuildContextMenu(menu);
+    EXPECT_EQ(MenuAction(menu, WatchCommand::ShowSource)->isEnabled(), c.source) << c.title;
+    EXPECT_EQ(MenuAction(menu, WatchCommand::ShowSource)->isChecked(), c.source) << c.title;
+    EXPECT_EQ(MenuAction(menu, WatchCommand::CycleClassifier)->isEnabled(), c.watch == agent);
+    EXPECT_EQ(MenuAction(menu, WatchCommand::FollowAgentsCode)->isEnabled(), c.watch == agent);
+  }
+  EXPECT_EQ(host_.watches.size(), 3u);
+  EXPECT_EQ(agent->target(), "targ agnt 1001");
+  const QStringList headers = {agent->list()->headerItem()->text(0), agent->list()->headerItem()->text(1)};
+  EXPECT_EQ(headers, (QStringList{"VESK", "Value"}));
+  EXPECT_EQ(agent->list()->columnWidth(0), 100);
+  EXPECT_EQ(agent->list()->selectionMode(), QAbstractItemView::SingleSelection);
+  EXPECT_FALSE(agent->splitter()->opaqueResize());
+}
+
+TEST_F(WatchDialogTest, RowsFromTheListFilesInOrderAndTheOptionalMenu) {
+  const fs::path game = folder_ / engine_.gameName();
+  Write(folder_ / "0.0.0.always.txt", "Id\noutv unid\n");
+  Write(folder_ / "2.0.0.always.txt", "Family\noutv fmly\n");
+  Write(folder_ / "2.13.5000.always.txt", "\noutv ov00\n\n\nX\noutv posx\n");
+  Write(game / "0.0.0.always.txt", "Game id\noutv unid\n");
+  Write(folder_ / "Global.always.txt", "Ticks\noutv wtik\n");
+  Write(folder_ / "2.13.5000.optional.txt", "A\nouta\nB\noutb\n\n\nC\noutc\n");
+  CWatchDialog* agent = Open({2, 13, 5000, 1001}, "", "");
+  EXPECT_EQ(Column(*agent, 0), (std::vector<std::string>{"Id", "Family", "outv ov00", "X", "Game id"}));
+  EXPECT_EQ(agent->rowTexts(),
+            (std::vector<std::string>{"outv unid", "outv fmly", "outv ov00", "outv posx", "outv unid"}));
+
+  QMenu menu;
+  agent->BuildContextMenu(menu);
+  EXPECT_EQ(MenuTexts(menu),
+            (std::vector<std::string>{kAddEntryText, kDeleteEntryText, kEditVeskText, kCycleClassifierText,
+                                      kShowSourceText, kAlwaysOnTopText, kFollowAgentsCodeText, "-", "A",
+                                      "B", "-", "C"}));
+  agent->RunCommand(MenuText(menu, "C")->data().toInt());
+  EXPECT_EQ(agent->rowTexts().back(), "outc");
+  EXPECT_EQ(Column(*agent, 0).back(), "C");
+
+  CWatchDialog* global = Open({}, "", kGlobalName);
+  EXPECT_EQ(Column(*global, 0), std::vector<std::string>{"Ticks"});
+  QMenu plain;
+  global->BuildContextMenu(plain);
+  EXPECT_EQ(MenuTexts(plain).back(), kFollowAgentsCodeText) << "no optional file";
+}
+
+TEST_F(WatchDialogTest, ValuesFollowTheWorldAndShowErrors) {
+  CWatchDialog* global = Open({}, "", kGlobalName);
+  global->InsertRow(0, "Ticks", "outv wtik");
+  global->InsertRow(1, "", "outv bogus");
+  global->InsertRow(2, "Critter", "targ agnt 1001 outv fmly");
+  global->RefreshValues();
+  const std::vector<std::string> first = Column(*global, 1);
+  EXPECT_EQ(first[1], engine_.Run("outv bogus").substr(8)) << "the error text in place of the value";
+  EXPECT_EQ(first[2], "2");
+  engine_.Run("dbg: tock");
+  global->RefreshValues();
+  EXPECT_EQ(std::stoi(Column(*global, 1)[0]), std::stoi(first[0]) + 1);
+
+  CWatchDialog* agent = Open({2, 13, 5000, 1001}, "", "");
+  agent->InsertRow(0, "", "outv unid");
+  agent->RefreshValues();
+  EXPECT_EQ(Column(*agent, 1)[0], "1001");
+  engine_.Stop();
+  host_.RefreshAll();
+  for (CWatchDialog* watch : {global, agent}) {
+    for (const std::string& value : Column(*watch, 1)) EXPECT_EQ(value, CommandRunner::kConnectFailedText);
+  }
+  EXPECT_EQ(agent->shownSource(), CommandRunner::kConnectFailedText);
+  // Shown as the colouring lays it out: one line.
+  EXPECT_EQ(agent->sourceView()->document()->toPlainText().toStdString(),
+            std::string(CommandRunner::kConnectFailedText) + "\n");
+}
+
+// A world whose agent runs a long script, one statement a tick.
+class LongScriptTest : public WatchDialogTest {
+ protected:
+  static std::string World() {
+    const fs::path path = testsupport::FreshTestFolder("watchworld") / "world.txt";
+    std::string w = "breed 2 13 5000 1 0 kept\nagent 2 13 5000 10 10\nbreed 3 1 4 0 0 kept\nagent 3 1 4 0 0\n"
+                    "script 2 13 5000 9\n* walker\n";
+    for (int i = 0; i < 60; ++i) {
+      w += "addv ov00 1\n";
+      w += "doif ov00 gt 100000\n  setv ov00 0\n  sets va01 \"a\\\\b\"\nendi\n";
+      w += "\n  * a comment\n";
+      w += "mvby 1 0\n";
+    }
+    w += "endscript\n";
+    Write(path, w);
+    return path.string();
+  }
+  LongScriptTest() : WatchDialogTest(World()) {}
+};
+
+TEST_F(LongScriptTest, SelectionIsTheRunningCommandOnEveryLine) {
+  CWatchDialog* agent = Open({2, 13, 5000, 1000}, "", "");
+  int deepest = 0;
+  int checked = 0;
+  int revision = -1;
+  for (int tick = 0; tick < 330; ++tick) {
+    engine_.Run("dbg: tock");
+    agent->RefreshValues();
+    const std::string codp = engine_.Run("targ agnt 1000 outv codp");
+    if (codp == "-1") {
+      EXPECT_EQ(agent->shownSource(), kNotInScriptText);
+      revision = -1;
+      continue;
+    }
+    const std::string source = engine_.Run("outs sorc 2 13 5000 9");
+    ASSERT_EQ(agent->shownSource(), "scrp 2 13 5000 9 " + source + " endm");
+    const QTextCursor cursor = agent->sourceView()->textCursor();
+    ASSERT_EQ(cursor.selectedText().toStdString(), source.substr(std::stoi(codp), 4)) << "tick " << tick;
+    deepest = std::max(deepest, cursor.block().blockNumber());
+    ++checked;
+    // The unchanged script is not coloured again.
+    if (revision >= 0) {
+      EXPECT_EQ(agent->sourceView()->document()->revision(), revision);
+    }
+    revision = agent->sourceView()->document()->revision();
+  }
+  EXPECT_GT(checked, 200);
+  EXPECT_GT(deepest, 300);
+}
+
+TEST_F(LongScriptTest, SourceOfAnAgentWithoutAScriptAndOfNoTarget) {
+  CWatchDialog* sign = Open({3, 1, 4, 1001}, "", "");
+  sign->RefreshValues();
+  EXPECT_EQ(sign->sourceView()->document()->toPlainText().toStdString(), std::string(kNotInScriptText) + "\n");
+  CWatchDialog* hot = Open({}, "doif 1 = 1 stop endi", kHotspotName);
+  hot->RefreshValues();
+  EXPECT_EQ(hot->sourceView()->document()->toPlainText().toStdString(), "");
+}
+
+TEST_F(WatchDialogTest, ShowSourceWidensAndNarrowsByTheRememberedWidth) {
+  CWatchDialog* agent = Open({2, 13, 5000, 1001}, "", "");
+  const int shownWidth = agent->width();
+  const int handle = agent->splitter()->handleWidth();
+  agent->splitter()->setSizes({200, shownWidth - 200 - handle});
+  QApplication::processEvents();
+  const int sourceWidth = agent->sourceView()->width();
+  agent->RunCommand(WatchCommand::ShowSource);
+  QApplication::processEvents();
+  EXPECT_FALSE(agent->sourceView()->isVisible());
+  EXPECT_EQ(agent->sourceWidth(), sourceWidth);
+  EXPECT_EQ(agent->width(), shownWidth - sourceWidth - handle);
+  agent->RunCommand(WatchCommand::ShowSource);
+  QApplication::processEvents();
+  EXPECT_TRUE(agent->sourceView()->isVisible());
+  EXPECT_EQ(agent->width(), shownWidth);
+  EXPECT_EQ(agent->sourceView()->width(), sourceWidth);
+  // Column Value fills what column VESK leaves.
+  QTreeWidget* list = agent->list();
+  EXPECT_EQ(list->columnWidth(0) + list->columnWidth(1),
+            std::max(list->viewport()->width(), 100 + list->header()->sectionSizeHint(1)));
+}
+
+TEST_F(WatchDialogTest, FollowCycleAndDoubleClick) {
+  CWatchDialog* first = Open({2, 13, 5000, 1001}, "", "");
+  first->RunCommand(WatchCommand::FollowAgentsCode);
+  EXPECT_EQ(host_.followedId, 1001);
+  EXPECT_GE(host_.refreshes, 1);
+  QMenu menu;
+  first->BuildContextMenu(menu);
+  EXPECT_TRUE(MenuAction(menu, WatchCommand::FollowAgentsCode)->isChecked());
+  first->RunCommand(WatchCommand::FollowAgentsCode);
+  EXPECT_EQ(host_.followedId, -1);
+
+  // The sample world's critters are 1001, 1002 and 1003: from the first,
+  // Cycle Classifier goes to the last, then back one at a time.
+  first->RunCommand(WatchCommand::CycleClassifier);
+  EXPECT_EQ(first->key().uniqueId, 1003);
+  EXPECT_EQ(first->windowTitle().toStdString(), "Watch - <2,13,5000> [targ agnt 1003]");
+  first->RunCommand(WatchCommand::CycleClassifier);
+  EXPECT_EQ(first->key().uniqueId, 1002);
+
+  CWatchDialog* global = Open({}, "", kGlobalName);
+  global->InsertRow(0, "", "outv unid");  // no target: fails, not an id
+  global->InsertRow(1, "", "targ agnt 1004 outv unid");
+  global->RefreshValues();
+  global->OpenRowAgent(1);
+  ASSERT_EQ(host_.opened.size(), 1u);
+  EXPECT_EQ(host_.opened[0].key, (AgentKey{2, 13, 5002, 1004}));
+  EXPECT_EQ(host_.opened[0].name, kUnspecifiedName);
+  global->OpenRowAgent(0);
+  EXPECT_EQ(host_.opened.back().key, (AgentKey{-1, -1, -1, -1}));
+}
+
+TEST_F(WatchDialogTest, EditingRowsWithTheListKeys) {
+  CWatchDialog* global = Open({}, "", kGlobalName);
+  QTreeWidget* list = global->list();
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Insert);
+  ASSERT_EQ(global->rowTexts(), std::vector<std::string>{"outv"});
+  QLineEdit* editor = Editor(list);
+  ASSERT_NE(editor, nullptr) << "Add Entry opens the row for editing";
+  QTest::keyClicks(editor, " wtik");
+  QTest::keyClick(editor, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(global->rowTexts(), std::vector<std::string>{"outv"}) << "a cancelled edit changes nothing";
+  EXPECT_EQ(Column(*global, 0), std::vector<std::string>{"outv"});
+  EXPECT_TRUE(global->isVisible()) << "Escape in the editor does not close the window";
+
+  list->setCurrentItem(list->topLevelItem(0));
+  QTest::keyClick(list, Qt::Key_F2);
+  editor = Editor(list);
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, "outv paws");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(global->rowTexts(), std::vector<std::string>{"outv paws"});
+
+  // Insert after the selection; Delete removes the selected row.
+  list->setCurrentItem(list->topLevelItem(0));
+  global->InsertRow(1, "Caption", "outv 2");
+  list->setCurrentItem(list->topLevelItem(1));
+  QTest::keyClick(list, Qt::Key_F2);
+  EXPECT_EQ(Column(*global, 0)[1], "outv 2") << "editing shows the VESK text, not the caption";
+  QApplication::processEvents();
+  list->setFocus();
+  list->setCurrentItem(list->topLevelItem(0));
+  QTest::keyClick(list, Qt::Key_Delete);
+  EXPECT_EQ(global->rowTexts(), std::vector<std::string>{"outv 2"});
+  EXPECT_EQ(global->InsertRow(5, "", "outv 1"), -1);
+}
+
+TEST_F(WatchDialogTest, OtherKeysGoToTheMainWindowAndEscapeCloses) {
+  QPointer<CWatchDialog> global = Open({}, "", kGlobalName);
+  QTreeWidget* list = global->list();
+  global->InsertRow(0, "", "outv 1");
+  global->InsertRow(1, "", "outv 2");
+  list->setFocus();
+  list->setCurrentItem(list->topLevelItem(0));
+  EXPECT_EQ(engine_.Run("outv paws"), "1");
+  QTest::keyClick(list, Qt::Key_P);
+  EXPECT_EQ(engine_.Run("outv paws"), "0") << "P in the list plays the paused game";
+  QTest::keyClick(list, Qt::Key_P);
+  EXPECT_EQ(engine_.Run("outv paws"), "1");
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(list->currentItem(), list->topLevelItem(1)) << "Down stays with the list";
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_TRUE(global->isVisible()) << "Enter does nothing";
+  ASSERT_EQ(host_.forwarded.size(), 2u);
+  EXPECT_EQ(host_.forwarded[0].first, Qt::Key_P);
+
+  QTest::keyClick(list, Qt::Key_Escape);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(global.isNull()) << "closed and deleted";
+  EXPECT_TRUE(host_.watches.empty()) << "and unregistered";
+}
+
+TEST_F(WatchDialogTest, CloseWatchClosesEveryWindow) {
+  Open({}, "", kGlobalName);
+  Open({2, 13, 5000, 1001}, "", "");
+  ASSERT_EQ(host_.watches.size(), 2u);
+  for (WatchWindow* watch : std::vector<WatchWindow*>(host_.watches)) watch->CloseWatch();
+  EXPECT_TRUE(host_.watches.empty());
+}
+
+}  // namespace
+}  // namespace debugger
