@@ -1,9 +1,10 @@
 // vesk-lsp's cost per change: a didChange of a 2,000-line script (LF line
 // ends, as editors send them, with an error every 50 lines) handled up to
 // its publishDiagnostics frame written, beside AnalyseText of the same text
-// on one checker. After the run the ratio of the two is printed; the goal
-// is at most 1.5 (the protocol's own cost, JSON included, at most half
-// again).
+// on one checker. After the run the ratio of the two (CPU time, so that a
+// busy machine does not skew it) is printed, and the part of it that is the
+// JSON library parsing the message; the goal is at most 1.5 (the
+// protocol's own cost, JSON included, at most half again).
 
 #include <benchmark/benchmark.h>
 
@@ -102,13 +103,25 @@ void DidChangeToPublishDiagnostics(benchmark::State& state) {
 }
 BENCHMARK(DidChangeToPublishDiagnostics)->Unit(benchmark::kMicrosecond);
 
+// The JSON library's part alone: parsing the didChange message's body.
+void ParseDidChangeJson(benchmark::State& state) {
+  const std::string frame = DidChangeFrame(2);
+  const std::string body = frame.substr(frame.find("\r\n\r\n") + 4);
+  for (auto _ : state) {
+    lsp::Json message = lsp::Json::parse(body, nullptr, false);
+    benchmark::DoNotOptimize(message.is_discarded());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(ParseDidChangeJson)->Unit(benchmark::kMicrosecond);
+
 // Prints as usual and keeps each benchmark's real time per iteration.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
     }
   }
   std::map<std::string, double> times;
@@ -123,9 +136,14 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   const auto analyse = reporter.times.find("AnalyseText");
   const auto change = reporter.times.find("DidChangeToPublishDiagnostics");
+  const auto parse = reporter.times.find("ParseDidChangeJson");
   if (analyse != reporter.times.end() && change != reporter.times.end() && analyse->second > 0) {
-    std::cout << "didChange to publishDiagnostics / AnalyseText: " << change->second / analyse->second
+    std::cout << "didChange to publishDiagnostics / AnalyseText (CPU time): " << change->second / analyse->second
               << " (goal: at most 1.5)" << std::endl;
+    if (parse != reporter.times.end()) {
+      std::cout << "of which parsing the message's JSON / AnalyseText: " << parse->second / analyse->second
+                << std::endl;
+    }
   }
   return 0;
 }
