@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace archive {
+
 // Layout constants of the object archive file, shared by its reader and
 // writer.
 //
@@ -10,7 +12,7 @@
 // (deflate with zlib framing). The stream's content starts with the
 // archive version as a 32-bit little-endian integer; everything after it
 // is written by the archive's users.
-namespace archive_format {
+namespace format {
 
 // The 77 header characters, followed in the file by the bytes 0x1A 0x04.
 inline constexpr char kHeaderText[] =
@@ -48,4 +50,6 @@ inline constexpr char kArchiveError[] = "archive_error";
 // bound what a stream of known size can still deliver.
 inline constexpr std::uint64_t kMaxInflateRatio = 1032;
 
-}  // namespace archive_format
+}  // namespace format
+
+}  // namespace archive

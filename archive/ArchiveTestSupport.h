@@ -14,11 +14,11 @@
 #include "archive/ArchiveFormat.h"
 #include "archive/ZoetriansArchive.h"
 
-namespace archive_test {
+namespace archive::testing {
 
 // The 79 header bytes.
 inline std::string Header() {
-  std::string header(archive_format::kHeaderText, archive_format::kHeaderTextSize);
+  std::string header(format::kHeaderText, format::kHeaderTextSize);
   header.push_back('\x1A');
   header.push_back('\x04');
   return header;
@@ -83,11 +83,11 @@ inline std::string Write(const std::function<void(ZoetriansArchive&)>& write) {
 }
 
 // The decompressed content of an archive file.
-inline std::string Plain(const std::string& file) { return Inflate(file.substr(archive_format::kHeaderSize)); }
+inline std::string Plain(const std::string& file) { return Inflate(file.substr(format::kHeaderSize)); }
 
 // A stream to read `file` from.
 inline std::stringstream ReadStream(const std::string& file) {
   return std::stringstream(file, std::ios::in | std::ios::out | std::ios::binary);
 }
 
-}  // namespace archive_test
+}  // namespace archive::testing

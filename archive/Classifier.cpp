@@ -2,6 +2,8 @@
 
 #include "archive/ZoetriansArchive.h"
 
+namespace archive {
+
 namespace {
 
 const ClassRegistration<Classifier> registration("Classifier");
@@ -31,3 +33,5 @@ bool Classifier::Read(ZoetriansArchive& archive) {
   archive.ReadUInt32(event);
   return true;
 }
+
+}  // namespace archive

@@ -4,6 +4,8 @@
 
 #include "archive/PersistentObject.h"
 
+namespace archive {
+
 // Names one script of an agent: family, genus, species and the script's
 // event number. Archivable, registered as "Classifier".
 //
@@ -35,3 +37,5 @@ class Classifier : public PersistentObject {
   std::uint32_t species = 0;
   std::uint32_t event = 0;  // the script's event number
 };
+
+}  // namespace archive

@@ -4,19 +4,21 @@
 
 #include "archive/ArchiveTestSupport.h"
 
+namespace archive {
+
 namespace {
 
-using archive_test::Int32;
-using archive_test::String;
+using testing::Int32;
+using testing::String;
 using Mode = ZoetriansArchive::Mode;
 
 TEST(ClassifierTest, WritesFourIntegersAndReadsBackThroughTheRegistry) {
   const Classifier written(2, 13, 5000, 9);
-  const std::string file = archive_test::Write([&](ZoetriansArchive& a) { a.WriteObject(&written); });
-  EXPECT_EQ(archive_test::Plain(file), Int32(12) + Int32(0) + Int32(0) + String("Classifier") + String("OBST") +
+  const std::string file = testing::Write([&](ZoetriansArchive& a) { a.WriteObject(&written); });
+  EXPECT_EQ(testing::Plain(file), Int32(12) + Int32(0) + Int32(0) + String("Classifier") + String("OBST") +
                                            Int32(2) + Int32(13) + Int32(5000) + Int32(9) + String("OBEN"));
 
-  auto stream = archive_test::ReadStream(file);
+  auto stream = testing::ReadStream(file);
   ZoetriansArchive a(stream, Mode::kRead);
   std::shared_ptr<PersistentObject> object;
   a.ReadObject(object);
@@ -28,8 +30,8 @@ TEST(ClassifierTest, WritesFourIntegersAndReadsBackThroughTheRegistry) {
 
 TEST(ClassifierTest, RefusesArchivesOlderThanVersionThree) {
   for (std::int32_t version : {2, 3}) {
-    auto stream = archive_test::ReadStream(
-        archive_test::File(Int32(version) + Int32(1) + Int32(2) + Int32(3) + Int32(4)));
+    auto stream = testing::ReadStream(
+        testing::File(Int32(version) + Int32(1) + Int32(2) + Int32(3) + Int32(4)));
     ZoetriansArchive a(stream, Mode::kRead);
     Classifier classifier;
     EXPECT_EQ(classifier.Read(a), version >= 3);
@@ -38,3 +40,5 @@ TEST(ClassifierTest, RefusesArchivesOlderThanVersionThree) {
 }
 
 }  // namespace
+
+}  // namespace archive

@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+namespace archive {
+
 namespace {
 
 struct RegisteredClass {
@@ -40,3 +42,5 @@ std::unique_ptr<PersistentObject> PersistentObject::CreateObject(const std::stri
   }
   return nullptr;
 }
+
+}  // namespace archive

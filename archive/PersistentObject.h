@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+namespace archive {
+
 class ZoetriansArchive;
 
 // Base of every class that can be written to and read from an archive
@@ -53,3 +55,5 @@ class ClassRegistration {
     PersistentObject::RegisterClass(name, [] { return std::make_unique<T>(); });
   }
 };
+
+}  // namespace archive

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace archive_test {
+namespace archive::testing {
 
 // The game folder the environment names in ZOETRIANS_GAME_DIR, else the
 // build's, followed by "/vesk.syntax".
@@ -16,4 +16,4 @@ inline std::string SampleGameSyntaxPath() {
   return std::string(game != nullptr ? game : ZOETRIANS_SAMPLE_GAME_DIR) + "/vesk.syntax";
 }
 
-}  // namespace archive_test
+}  // namespace archive::testing

@@ -11,13 +11,15 @@
 #include "archive/SyntaxDescription.h"
 #include "archive/SyntaxVocabulary.h"
 
+namespace archive {
+
 namespace {
 
-class SampleGameSyntaxTest : public testing::Test {
+class SampleGameSyntaxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(syntax_.Load(archive_test::SampleGameSyntaxPath(), error)) << error;
+    ASSERT_TRUE(syntax_.Load(testing::SampleGameSyntaxPath(), error)) << error;
   }
   SyntaxDescription syntax_;
 };
@@ -40,3 +42,5 @@ TEST_F(SampleGameSyntaxTest, HoldsTheBlockKeywordsAndTheCommonWords) {
 }
 
 }  // namespace
+
+}  // namespace archive

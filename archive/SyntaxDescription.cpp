@@ -11,6 +11,8 @@
 #include "archive/ZoetriansArchive.h"
 #include "platform/RegularFile.h"
 
+namespace archive {
+
 namespace {
 
 // Archives older than this hold no entry fields.
@@ -132,7 +134,7 @@ bool SyntaxDescription::Read(ZoetriansArchive& archive) {
     } else {
       archive.ReadInt32(count);
       if (count < 0 || count > kMaxFieldlessEntries - fieldlessEntries) {
-        throw ZoetriansArchive::Exception(archive_format::kArchiveError);
+        throw ZoetriansArchive::Exception(format::kArchiveError);
       }
       fieldlessEntries += count;
     }
@@ -209,3 +211,5 @@ bool LoadSyntaxDescription(const std::string& path, SyntaxDescription& descripti
 bool LoadSyntaxDescription(const std::string& path) {
   return LoadSyntaxDescription(path, ProgramSyntaxDescription());
 }
+
+}  // namespace archive

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace archive {
+
 class ZoetriansArchive;
 
 // One word of VESK in a syntax description: a command, a value word, or
@@ -95,3 +97,5 @@ SyntaxDescription& ProgramSyntaxDescription();
 bool LoadSyntaxDescription(const std::string& path, SyntaxDescription& description);
 // The same for the program's one description.
 bool LoadSyntaxDescription(const std::string& path);
+
+}  // namespace archive

@@ -10,12 +10,14 @@
 #include "archive/ArchiveTestSupport.h"
 #include "archive/SyntaxVocabulary.h"
 
+namespace archive {
+
 namespace {
 
-using archive_test::Int32;
-using archive_test::String;
+using testing::Int32;
+using testing::String;
 
-std::string TempPath(const std::string& name) { return testing::TempDir() + "syntax_test_" + name; }
+std::string TempPath(const std::string& name) { return ::testing::TempDir() + "syntax_test_" + name; }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -61,7 +63,7 @@ std::string OneEntryContent(std::int32_t format) {
 
 TEST(SyntaxDescriptionTest, LoadsTheFileLayoutFieldByField) {
   const std::string path = TempPath("layout");
-  WriteFile(path, archive_test::File(Int32(12) + OneEntryContent(6)));
+  WriteFile(path, testing::File(Int32(12) + OneEntryContent(6)));
   SyntaxDescription d;
   ASSERT_TRUE(d.Load(path));
   EXPECT_EQ(d.title, "Title");
@@ -133,7 +135,7 @@ TEST(SyntaxDescriptionTest, EntriesThatCannotMatch) {
 TEST(SyntaxDescriptionTest, EntriesOfArchivesBeforeVersionThreeStayDefault) {
   const std::string path = TempPath("old");
   // Version 2: the tables hold entry counts but no entry fields.
-  WriteFile(path, archive_test::File(Int32(2) + Int32(6) + String("Old") + Int32(0) + Int32(0) + Int32(1) +
+  WriteFile(path, testing::File(Int32(2) + Int32(6) + String("Old") + Int32(0) + Int32(0) + Int32(1) +
                                      Int32(2)));
   SyntaxDescription d;
   ASSERT_TRUE(d.Load(path));
@@ -147,7 +149,7 @@ TEST(SyntaxDescriptionTest, EntriesOfArchivesBeforeVersionThreeStayDefault) {
 TEST(SyntaxDescriptionTest, FailedLoadsLeaveTheDescriptionAsItWas) {
   const std::string good = TempPath("good");
   ASSERT_TRUE(Sample().Save(good));
-  const std::string content = archive_test::Plain(std::string(std::istreambuf_iterator<char>(
+  const std::string content = testing::Plain(std::string(std::istreambuf_iterator<char>(
                                                                   *std::make_unique<std::ifstream>(good)),
                                                               {}));
   const std::string cutTables = content.substr(0, content.size() - 10);
@@ -158,18 +160,18 @@ TEST(SyntaxDescriptionTest, FailedLoadsLeaveTheDescriptionAsItWas) {
   const Case cases[] = {
       {"missing file", ""},
       {"not an archive", "plain text, not an archive at all"},
-      {"format 5", archive_test::File(Int32(12) + OneEntryContent(5))},
-      {"format 7", archive_test::File(Int32(12) + OneEntryContent(7))},
-      {"cut inside the tables", archive_test::File(cutTables)},
-      {"cut compressed stream", archive_test::File(content).substr(0, 120)},
-      {"huge table count", archive_test::File(Int32(12) + Int32(6) + String("T") + Int32(0) + Int32(0) +
+      {"format 5", testing::File(Int32(12) + OneEntryContent(5))},
+      {"format 7", testing::File(Int32(12) + OneEntryContent(7))},
+      {"cut inside the tables", testing::File(cutTables)},
+      {"cut compressed stream", testing::File(content).substr(0, 120)},
+      {"huge table count", testing::File(Int32(12) + Int32(6) + String("T") + Int32(0) + Int32(0) +
                                               Int32(0x7FFFFFFF))},
-      {"huge entry count", archive_test::File(Int32(12) + Int32(6) + String("T") + Int32(0) + Int32(0) + Int32(1) +
+      {"huge entry count", testing::File(Int32(12) + Int32(6) + String("T") + Int32(0) + Int32(0) + Int32(1) +
                                               Int32(0x10000000))},
       {"huge count of entries without fields",
-       archive_test::File(Int32(2) + Int32(6) + String("T") + Int32(0) + Int32(0) + Int32(1) + Int32(0x10000000))},
+       testing::File(Int32(2) + Int32(6) + String("T") + Int32(0) + Int32(0) + Int32(1) + Int32(0x10000000))},
       {"many tables of entries without fields",
-       archive_test::File(Int32(2) + Int32(6) + String("T") + Int32(0) + Int32(0) + Int32(3) + Int32(40000) +
+       testing::File(Int32(2) + Int32(6) + String("T") + Int32(0) + Int32(0) + Int32(3) + Int32(40000) +
                           Int32(40000) + Int32(40000))},
   };
   for (const Case& c : cases) {
@@ -203,7 +205,7 @@ TEST(SyntaxDescriptionTest, RandomContentNeverCrashesOrHangs) {
     std::string plain = Int32(12) + Int32(6) + String("T") + Int32(0) + Int32(0) + Int32(random() % 8);
     const size_t tail = random() % 200;
     for (size_t i = 0; i < tail; ++i) plain.push_back(static_cast<char>(random() % 4 == 0 ? random() : random() % 3));
-    WriteFile(path, archive_test::File(plain));
+    WriteFile(path, testing::File(plain));
     SyntaxDescription d;
     d.title = "before";
     if (!d.Load(path)) {
@@ -228,7 +230,7 @@ TEST(SyntaxDescriptionTest, ATableCountAloneReservesNothing) {
   std::mt19937 random(5);
   for (int i = 0; i < 200000; ++i) plain.push_back(static_cast<char>(random()));
   const std::string path = TempPath("noise");
-  WriteFile(path, archive_test::File(plain));
+  WriteFile(path, testing::File(plain));
   const long before = PeakMemory();
   SyntaxDescription d;
   EXPECT_FALSE(d.Load(path));
@@ -271,3 +273,5 @@ TEST(SyntaxVocabularyTest, TableWordsAndArgumentTypeWords) {
 }
 
 }  // namespace
+
+}  // namespace archive

@@ -2,6 +2,8 @@
 
 #include "archive/SyntaxVocabulary.h"
 
+namespace archive {
+
 namespace {
 
 constexpr char kHelpSeparator[] = " \xE2\x80\x94 ";  // an em dash between blanks
@@ -83,3 +85,5 @@ std::size_t LookupSyntax(const SyntaxDescription& description, const std::string
   }
   return found;
 }
+
+}  // namespace archive

@@ -6,6 +6,8 @@
 
 #include "archive/SyntaxDescription.h"
 
+namespace archive {
+
 // Readable listings of a syntax description, as `vesk-syntax` prints them.
 
 // Writes the title, the categories and every entry, table by table:
@@ -37,3 +39,5 @@ std::size_t LookupSyntax(const SyntaxDescription& description, const std::string
 // the argument names in parentheses after them ("agent (agent)"); "" for
 // an entry without arguments.
 std::string DescribeArguments(const SyntaxEntry& entry);
+
+}  // namespace archive

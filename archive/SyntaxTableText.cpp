@@ -8,6 +8,8 @@
 
 #include "archive/SyntaxVocabulary.h"
 
+namespace archive {
+
 namespace {
 
 // The least number of tables a syntax file holds: the six value tables.
@@ -217,3 +219,5 @@ bool ParseSyntaxTable(const std::string& text, SyntaxDescription& description, s
   description = parser.Finish();
   return true;
 }
+
+}  // namespace archive

@@ -4,6 +4,8 @@
 
 #include "archive/SyntaxDescription.h"
 
+namespace archive {
+
 // The plain-text form of a syntax description that people edit and
 // `vesk-syntax build` turns into a syntax file.
 //
@@ -36,3 +38,5 @@
 // false, leaves `description` unchanged and sets `error` to
 // "line N: " and what is wrong there.
 bool ParseSyntaxTable(const std::string& text, SyntaxDescription& description, std::string& error);
+
+}  // namespace archive

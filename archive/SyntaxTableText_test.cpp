@@ -4,6 +4,8 @@
 
 #include "archive/SyntaxVocabulary.h"
 
+namespace archive {
+
 namespace {
 
 constexpr char kTable[] =
@@ -94,3 +96,5 @@ TEST(SyntaxTableTextTest, ErrorsNameTheLine) {
 }
 
 }  // namespace
+
+}  // namespace archive

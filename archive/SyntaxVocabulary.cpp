@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace archive {
+
 namespace {
 
 struct TableInfo {
@@ -63,3 +65,5 @@ std::string SyntaxDisplayName(std::int32_t table, const std::string& name) {
   if (table < kFirstNamespaceTable) return name;
   return std::string(SyntaxTableWord(table)) + " " + name;
 }
+
+}  // namespace archive

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace archive {
+
 // The fixed vocabulary around a syntax description: what each numbered
 // table holds and what each argument letter stands for. The script
 // checker, the debugger and vesk-syntax use these, so that a table's word
@@ -76,3 +78,5 @@ bool IsKnownArgumentLetter(char letter);
 // namespace word, a blank and the name (for example "DBG: tack";
 // "unknown tack" for a table above 27).
 std::string SyntaxDisplayName(std::int32_t table, const std::string& name);
+
+}  // namespace archive

@@ -7,6 +7,8 @@
 #include "archive/SyntaxTableText.h"
 #include "platform/RegularFile.h"
 
+namespace archive {
+
 namespace {
 
 // Table texts are some tens of kilobytes; one beyond this is refused unread.
@@ -70,3 +72,5 @@ int RunVeskSyntax(const std::vector<std::string>& arguments, std::ostream& out, 
   err.flush();
   return 2;
 }
+
+}  // namespace archive

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace archive {
+
 // The `vesk-syntax` program, callable in-process:
 //   vesk-syntax build TABLE.txt OUT.syntax   text table -> syntax file
 //   vesk-syntax dump FILE.syntax             title, categories, every entry
@@ -17,3 +19,5 @@
 // Returns the exit code: 0 success, 1 failure (bad table, unreadable or
 // unwritable file, no entry of that name), 2 wrong arguments.
 int RunVeskSyntax(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+}  // namespace archive

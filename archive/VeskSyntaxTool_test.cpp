@@ -12,13 +12,15 @@
 
 #include "archive/ArchiveTestSupport.h"
 
+namespace archive {
+
 namespace {
 
 // A path of this test's own: the tests of one fixture run side by side as
 // separate processes, so a shared name would let one remove another's file.
 std::string TempPath(const std::string& name) {
-  return testing::TempDir() + "vesk_syntax_test_" + std::to_string(::getpid()) + "_" +
-         testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+  return ::testing::TempDir() + "vesk_syntax_test_" + std::to_string(::getpid()) + "_" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
@@ -53,7 +55,7 @@ constexpr char kTable[] =
     "agent | targ | | | Flow | The target.\n"
     "string | sorc | iiii | family genus species event | Debugging | Script source.\n";
 
-class VeskSyntaxToolTest : public testing::Test {
+class VeskSyntaxToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
     WriteFile(table_, kTable);
@@ -114,9 +116,9 @@ TEST_F(VeskSyntaxToolTest, FilesThatAreNotSyntaxFilesFail) {
   const std::string other = TempPath("other");
   const std::pair<std::string, std::string> cases[] = {
       {"not an archive", other + ": ZAR0002: Not a zoetrians archive"},
-      {archive_test::File(archive_test::Int32(12) + archive_test::Int32(5)),
+      {testing::File(testing::Int32(12) + testing::Int32(5)),
        other + ": not a syntax description of format version 6"},
-      {archive_test::File(archive_test::Int32(12) + archive_test::Int32(6) + archive_test::Int32(1000)),
+      {testing::File(testing::Int32(12) + testing::Int32(6) + testing::Int32(1000)),
        other + ": archive_error"},
   };
   for (const auto& [bytes, message] : cases) {
@@ -203,3 +205,5 @@ TEST(VeskSyntaxProgramTest, DumpOfANonSyntaxFileExitsWithOne) {
 }
 
 }  // namespace
+
+}  // namespace archive

@@ -10,7 +10,9 @@
 #include "archive/ArchiveFormat.h"
 #include "archive/PersistentObject.h"
 
-namespace fmt = archive_format;
+namespace archive {
+
+namespace fmt = format;
 
 namespace {
 
@@ -410,3 +412,5 @@ void ZoetriansArchive::ReadFloatRef(float*& address) {
   if (id < 0 || static_cast<std::size_t>(id) >= floats_.size()) Fail(fmt::kArchiveError);
   address = floats_[static_cast<std::size_t>(id)];
 }
+
+}  // namespace archive

@@ -12,6 +12,8 @@
 
 #include "exception/BasicException.h"
 
+namespace archive {
+
 class PersistentObject;
 
 // One pass of writing or reading an object archive: a fixed plain header
@@ -32,7 +34,7 @@ class ZoetriansArchive {
  public:
   // The error of every archive operation. Its text is one of the texts in
   // archive/ArchiveFormat.h.
-  class Exception : public BasicException {
+  class Exception : public exception::BasicException {
    public:
     using BasicException::BasicException;
   };
@@ -168,3 +170,5 @@ class ZoetriansArchive {
   std::unordered_map<const float*, std::int32_t> floatIds_;              // writing
   std::vector<float*> floats_;                                            // reading
 };
+
+}  // namespace archive

@@ -12,13 +12,15 @@
 #include "archive/ArchiveTestSupport.h"
 #include "archive/PersistentObject.h"
 
+namespace archive {
+
 namespace {
 
-using archive_test::Header;
-using archive_test::Int32;
-using archive_test::Plain;
-using archive_test::ReadStream;
-using archive_test::Write;
+using testing::Header;
+using testing::Int32;
+using testing::Plain;
+using testing::ReadStream;
+using testing::Write;
 using Mode = ZoetriansArchive::Mode;
 
 // Runs `read` on an archive over `file` and returns the exception text, or
@@ -143,7 +145,7 @@ void RoundTripValues(size_t plainBytes, unsigned seed) {
       case 6: case 7: { std::string s = "old"; a.ReadString(s); EXPECT_EQ(s, v.text); break; }
       default: { std::uint32_t x = 0; a.ReadUInt32(x); EXPECT_EQ(x, static_cast<std::uint32_t>(v.integer)); break; }
     }
-    if (testing::Test::HasFailure()) return;
+    if (::testing::Test::HasFailure()) return;
   }
   std::int8_t beyond = 0;
   EXPECT_THROW(a.ReadInt8(beyond), ZoetriansArchive::Exception);
@@ -163,7 +165,7 @@ TEST(ZoetriansArchiveTest, IncompressibleDataSpanningManyCompressedBuffers) {
   std::string noise(100000, '\0');
   for (char& c : noise) c = static_cast<char>(random());
   const std::string file = Write([&](ZoetriansArchive& a) { a.WriteString(noise); });
-  EXPECT_GT(file.size(), 2 * archive_format::kBufferSize);
+  EXPECT_GT(file.size(), 2 * format::kBufferSize);
   auto stream = ReadStream(file);
   ZoetriansArchive a(stream, Mode::kRead);
   std::string back;
@@ -172,9 +174,9 @@ TEST(ZoetriansArchiveTest, IncompressibleDataSpanningManyCompressedBuffers) {
 }
 
 TEST(ZoetriansArchiveTest, ReadsStreamsThatZlibItselfCompressedAtAnyLevel) {
-  const std::string plain = Int32(12) + Int32(77) + archive_test::String("hello");
+  const std::string plain = Int32(12) + Int32(77) + testing::String("hello");
   for (int level : {0, 1, 9}) {
-    auto stream = ReadStream(archive_test::File(plain, level));
+    auto stream = ReadStream(testing::File(plain, level));
     ZoetriansArchive a(stream, Mode::kRead);
     std::int32_t number = 0;
     std::string text;
@@ -187,8 +189,8 @@ TEST(ZoetriansArchiveTest, ReadsStreamsThatZlibItselfCompressedAtAnyLevel) {
 
 // Runs `command`, feeding it `input`, and returns its standard output.
 bool RunFilter(const std::string& command, const std::string& input, std::string& output) {
-  const std::string inPath = testing::TempDir() + "zlib_check_in";
-  const std::string outPath = testing::TempDir() + "zlib_check_out";
+  const std::string inPath = ::testing::TempDir() + "zlib_check_in";
+  const std::string outPath = ::testing::TempDir() + "zlib_check_out";
   std::ofstream(inPath, std::ios::binary) << input;
   const int status = std::system((command + " < " + inPath + " > " + outPath + " 2>/dev/null").c_str());
   std::ifstream in(outPath, std::ios::binary);
@@ -207,7 +209,7 @@ TEST(ZoetriansArchiveTest, BodyIsAZlibStreamThatOtherToolsInflate) {
     a.WriteInt32(-5);
   });
   const std::string body = file.substr(79);
-  const std::string expected = Int32(12) + archive_test::String(text) + Int32(-5);
+  const std::string expected = Int32(12) + testing::String(text) + Int32(-5);
 
   if (std::system("command -v zlib-flate >/dev/null 2>&1") != 0) GTEST_SKIP() << "zlib-flate missing";
   std::string flated;
@@ -236,7 +238,7 @@ TEST(ZoetriansArchiveTest, RefusesAHeaderThatDiffersInAnyByte) {
 }
 
 TEST(ZoetriansArchiveTest, VersionAboveTwelveNeedsIgnoreVersion) {
-  const std::string file = archive_test::File(Int32(13) + Int32(99));
+  const std::string file = testing::File(Int32(13) + Int32(99));
   EXPECT_EQ(ErrorOf(file, [](ZoetriansArchive&) {}), "archive_error");
   auto stream = ReadStream(file);
   ZoetriansArchive a(stream, Mode::kRead, /*ignoreVersion=*/true);
@@ -289,15 +291,15 @@ TEST(ZoetriansArchiveTest, CorruptCountsFailBeforeAllocating) {
        [](ZoetriansArchive& a) { a.ReadCount(36); }},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ErrorOf(archive_test::File(c.plain), c.read), "archive_error") << c.name;
+    EXPECT_EQ(ErrorOf(testing::File(c.plain), c.read), "archive_error") << c.name;
   }
 }
 
 TEST(ZoetriansArchiveTest, ErrorTextsAreExact) {
-  EXPECT_STREQ(archive_format::kReadInitError, "ZAR0001: zlib failed to initialise");
-  EXPECT_STREQ(archive_format::kNotAnArchiveError, "ZAR0002: Not a zoetrians archive");
-  EXPECT_STREQ(archive_format::kWriteInitError, "ZAR0003: zlib failed to initialise");
-  EXPECT_STREQ(archive_format::kArchiveError, "archive_error");
+  EXPECT_STREQ(format::kReadInitError, "ZAR0001: zlib failed to initialise");
+  EXPECT_STREQ(format::kNotAnArchiveError, "ZAR0002: Not a zoetrians archive");
+  EXPECT_STREQ(format::kWriteInitError, "ZAR0003: zlib failed to initialise");
+  EXPECT_STREQ(format::kArchiveError, "archive_error");
 }
 
 // ---- Objects ----------------------------------------------------------------
@@ -354,8 +356,8 @@ TEST(ZoetriansArchiveTest, ObjectsAreWrittenOnceAndMayReferToThemselves) {
   EXPECT_EQ(CountOf(plain, "OBST"), 3u);
   EXPECT_EQ(CountOf(plain, "OBEN"), 3u);
   // The first object: id 0, class index 0, the class name, then "OBST".
-  EXPECT_EQ(plain.substr(4, 4 + 4 + 12 + 8), Int32(0) + Int32(0) + archive_test::String("TestNode") +
-                                                   archive_test::String("OBST"));
+  EXPECT_EQ(plain.substr(4, 4 + 4 + 12 + 8), Int32(0) + Int32(0) + testing::String("TestNode") +
+                                                   testing::String("OBST"));
 
   auto stream = ReadStream(file);
   ZoetriansArchive archive(stream, Mode::kRead);
@@ -460,7 +462,7 @@ TEST(ZoetriansArchiveTest, FloatReferenceErrors) {
             "archive_error");
 
   for (std::int32_t id : {1, 2, -2, 0x7FFFFFFF}) {
-    const std::string file = archive_test::File(Int32(12) + Int32(0x3F800000) + Int32(id));
+    const std::string file = testing::File(Int32(12) + Int32(0x3F800000) + Int32(id));
     EXPECT_EQ(ErrorOf(file,
                       [](ZoetriansArchive& a) {
                         float target = 0;
@@ -474,3 +476,5 @@ TEST(ZoetriansArchiveTest, FloatReferenceErrors) {
 }
 
 }  // namespace
+
+}  // namespace archive

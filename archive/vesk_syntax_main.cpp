@@ -6,5 +6,5 @@
 #include "archive/VeskSyntaxTool.h"
 
 int main(int argc, char** argv) {
-  return RunVeskSyntax(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+  return archive::RunVeskSyntax(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }

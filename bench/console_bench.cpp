@@ -48,7 +48,7 @@ BENCHMARK(BM_ConsolePath)->UseRealTime();
 // The engine link alone: connecting for every request as the debugger does
 // (`perRequest`), or keeping its connection as the library does.
 void BM_CommandRunner(benchmark::State& state, bool perRequest) {
-  CommandRunner runner(gameName);
+  engine::CommandRunner runner(gameName);
   runner.SetConnectPerRequest(perRequest);
   std::string reply;
   for (auto _ : state) {

@@ -36,9 +36,9 @@
 
 namespace {
 
-const SyntaxDescription& SampleSyntax() {
-  static SyntaxDescription* syntax = [] {
-    auto* s = new SyntaxDescription();
+const archive::SyntaxDescription& SampleSyntax() {
+  static archive::SyntaxDescription* syntax = [] {
+    auto* s = new archive::SyntaxDescription();
     std::string error;
     if (!s->Load(std::string(ZOETRIANS_SAMPLE_GAME_DIR) + "/vesk.syntax", error)) {
       std::cerr << "sample syntax: " << error << "\n";
@@ -72,7 +72,7 @@ std::string Script2000() {
 
 void BM_AnalyseText(benchmark::State& state) {
   const std::string script = Script2000();
-  ScriptChecker checker(SampleSyntax());
+  script::ScriptChecker checker(SampleSyntax());
   for (auto _ : state) {
     checker.AnalyseText(script);
     benchmark::DoNotOptimize(checker.GetRichText().data());
@@ -81,7 +81,7 @@ void BM_AnalyseText(benchmark::State& state) {
 BENCHMARK(BM_AnalyseText)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadRtf(benchmark::State& state) {
-  ScriptChecker checker(SampleSyntax());
+  script::ScriptChecker checker(SampleSyntax());
   checker.AnalyseText(Script2000());
   const std::string rtf = checker.GetRichText();
   debugger::RichDocument doc;
@@ -94,7 +94,7 @@ void BM_ReadRtf(benchmark::State& state) {
 BENCHMARK(BM_ReadRtf)->Unit(benchmark::kMicrosecond);
 
 void BM_FillTextDocument(benchmark::State& state) {
-  ScriptChecker checker(SampleSyntax());
+  script::ScriptChecker checker(SampleSyntax());
   checker.AnalyseText(Script2000());
   debugger::RichDocument doc;
   std::string error;
@@ -124,7 +124,7 @@ class Engine {
       std::exit(1);
     }
     thread_ = std::thread([this] { server_.Run(stop_); });
-    runner_ = std::make_unique<CommandRunner>(game_);
+    runner_ = std::make_unique<engine::CommandRunner>(game_);
     std::string reply;
     runner_->Execute("dbg: paws", reply, true);
   }
@@ -132,14 +132,14 @@ class Engine {
     stop_ = true;
     thread_.join();
   }
-  CommandRunner& runner() { return *runner_; }
+  engine::CommandRunner& runner() { return *runner_; }
 
  private:
   std::string game_;
   enginesim::EngineServer server_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
-  std::unique_ptr<CommandRunner> runner_;
+  std::unique_ptr<engine::CommandRunner> runner_;
 };
 
 class Host : public debugger::WatchHost {

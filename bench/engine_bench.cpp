@@ -54,7 +54,7 @@ const std::string& GameName() {
 std::string TextFor(int64_t bytes) { return std::string(static_cast<size_t>(bytes) - 9, 'x'); }
 
 void RunExecute(benchmark::State& state, bool perRequest) {
-  CommandRunner runner(GameName());
+  engine::CommandRunner runner(GameName());
   runner.SetConnectPerRequest(perRequest);
   const std::string text = TextFor(state.range(0));
   std::string reply;
@@ -153,7 +153,7 @@ BENCHMARK(BM_OpenMapCloseFloor);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   GameName();  // fix the name before the engine is forked
-  const pid_t engine = enginePid = StartEngineProcess(GameName(), 8192, [](std::string_view) { return EngineReply{0, "ok"}; });
+  const pid_t engine = enginePid = engine::StartEngineProcess(GameName(), 8192, [](std::string_view) { return engine::EngineReply{0, "ok"}; });
   if (engine <= 0) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -70,13 +70,13 @@ std::string DidChangeFrame(int version) {
 }
 
 void AnalyseText(benchmark::State& state) {
-  SyntaxDescription syntax;
+  archive::SyntaxDescription syntax;
   if (!syntax.Load(SyntaxPath())) {
     state.SkipWithError("cannot load the sample game's syntax");
     return;
   }
-  ScriptChecker checker(syntax);
-  const SourceText source(Script());
+  script::ScriptChecker checker(syntax);
+  const script::SourceText source(Script());
   for (auto _ : state) {
     checker.AnalyseText(source.checkedText());
     benchmark::DoNotOptimize(checker.errorStatements().size());

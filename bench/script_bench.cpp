@@ -54,8 +54,8 @@ std::string GenerateScript(size_t size) {
   return text;
 }
 
-const SyntaxDescription& SampleSyntax() {
-  static SyntaxDescription syntax;
+const archive::SyntaxDescription& SampleSyntax() {
+  static archive::SyntaxDescription syntax;
   static bool loaded = false;
   if (!loaded) {
     const char* dir = std::getenv("ZOETRIANS_GAME_DIR");
@@ -78,7 +78,7 @@ const std::string& Script(size_t megabytes) {
 
 void AnalyseText(benchmark::State& state, bool cache) {
   const std::string& text = Script(static_cast<size_t>(state.range(0)));
-  ScriptChecker checker(SampleSyntax());
+  script::ScriptChecker checker(SampleSyntax());
   checker.SetLookupCache(cache);
   checker.AnalyseText(text);
   if (!checker.errorStatements().empty()) {
@@ -101,7 +101,7 @@ void BM_AnalyseText(benchmark::State& state) { AnalyseText(state, true); }
 void BM_AnalyseTextFreshChecker(benchmark::State& state) {
   const std::string& text = Script(static_cast<size_t>(state.range(0)));
   for (auto _ : state) {
-    ScriptChecker checker(SampleSyntax());
+    script::ScriptChecker checker(SampleSyntax());
     checker.AnalyseText(text);
     benchmark::DoNotOptimize(checker.GetRichText().data());
   }

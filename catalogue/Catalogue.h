@@ -37,7 +37,7 @@ class Catalogue {
   // printf-style format (one of the CLE formats) filled with `args`, which
   // must be ints and C strings matching the format. Messages of any length
   // are built whole.
-  class Err : public BasicException {
+  class Err : public exception::BasicException {
    public:
     template <typename... Args>
     explicit Err(const char* format, Args... args) : BasicException(Compose(format, args...)) {

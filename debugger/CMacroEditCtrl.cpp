@@ -85,7 +85,7 @@ void FillTextDocument(const RichDocument& rich, QTextDocument& document) {
   cursor.endEditBlock();
 }
 
-CMacroEditCtrl::CMacroEditCtrl(const SyntaxDescription& syntax, QWidget* parent)
+CMacroEditCtrl::CMacroEditCtrl(const archive::SyntaxDescription& syntax, QWidget* parent)
     : QPlainTextEdit(parent), checker_(syntax) {
   setReadOnly(true);
   setTextInteractionFlags(Qt::NoTextInteraction);
@@ -110,7 +110,7 @@ CMacroEditCtrl::CMacroEditCtrl(const SyntaxDescription& syntax, QWidget* parent)
 
 void CMacroEditCtrl::SetColouredText(const std::string& text) {
   checker_.AnalyseText(text);
-  std::vector<StatementRecord> statements;
+  std::vector<script::StatementRecord> statements;
   std::vector<int> errors;
   checker_.CopyResults(tokens_, statements, errors);
   selectedFrom_ = -1;
@@ -124,7 +124,7 @@ void CMacroEditCtrl::SetColouredText(const std::string& text) {
 
   int caret = 0;
   if (!errors.empty()) {
-    const StatementRecord& first = statements[errors.front()];
+    const script::StatementRecord& first = statements[errors.front()];
     if (first.indent < 0 || first.firstToken < 0) {
       caret = static_cast<int>(rich_.text.size());
     } else {
@@ -138,7 +138,7 @@ void CMacroEditCtrl::SetColouredText(const std::string& text) {
 
 int CMacroEditCtrl::TokenCharIndex(int offset) const {
   int found = -1;
-  for (const Token& token : tokens_) {
+  for (const script::Token& token : tokens_) {
     if (token.sourceOffset > offset) break;
     found = token.richTextPosition;
   }

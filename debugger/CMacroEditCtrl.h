@@ -27,7 +27,7 @@ class CMacroEditCtrl : public QPlainTextEdit {
 
  public:
   // `syntax` must outlive the view.
-  explicit CMacroEditCtrl(const SyntaxDescription& syntax, QWidget* parent = nullptr);
+  explicit CMacroEditCtrl(const archive::SyntaxDescription& syntax, QWidget* parent = nullptr);
 
   // Checks and colours `text` and shows the result. The caret goes to the
   // first statement in error (the end of the text when the error is a block
@@ -63,8 +63,8 @@ class CMacroEditCtrl : public QPlainTextEdit {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  ScriptChecker checker_;
-  std::vector<Token> tokens_;  // of the last analysis
+  script::ScriptChecker checker_;
+  std::vector<script::Token> tokens_;  // of the last analysis
   RichDocument rich_;
   std::string readError_;
   int selectedFrom_ = -1;      // the last SelectShown's position

@@ -31,7 +31,7 @@ std::string LongScript(int lines) {
 }
 
 void ExpectShowsTheRichText(const CMacroEditCtrl& view, const std::string& source) {
-  ScriptChecker checker(SampleSyntax());
+  script::ScriptChecker checker(SampleSyntax());
   checker.AnalyseText(source);
   RichDocument rich;
   std::string error;
@@ -103,11 +103,11 @@ TEST(CMacroEditCtrlTest, TokenCharIndexFindsEveryTokenOnEveryLine) {
   CMacroEditCtrl view(SampleSyntax());
   const std::string source = LongScript(2000);
   view.SetColouredText(source);
-  ScriptChecker checker(SampleSyntax());
+  script::ScriptChecker checker(SampleSyntax());
   checker.AnalyseText(source);
   const std::string shown = view.document()->toPlainText().toLatin1().toStdString();
   int lastLine = 0;
-  for (const Token& token : checker.tokens()) {
+  for (const script::Token& token : checker.tokens()) {
     if (IsLineBreak(token)) continue;
     for (int inside : {0, token.length - 1}) {
       const int at = view.TokenCharIndex(token.sourceOffset + inside);

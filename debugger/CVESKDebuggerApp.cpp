@@ -1,7 +1,68 @@
 #include "debugger/CVESKDebuggerApp.h"
 
+#include "archive/SyntaxDescription.h"
+#include "debugger/CMainFrame.h"
+#include "debugger/DebuggerTexts.h"
+#include "debugger/MessageBox.h"
+#include "debugger/Ticker.h"
+#include "engine/CommandRunner.h"
+#include "engine/MessageReporter.h"
+#include "engine/WhichEngine.h"
+#include "platform/ProgramFolder.h"
+
 namespace debugger {
 
-CVESKDebuggerApp::CVESKDebuggerApp(int& argc, char** argv) : QApplication(argc, argv) {}
+DebuggerProgram::DebuggerProgram() = default;
+
+DebuggerProgram::~DebuggerProgram() = default;
+
+bool DebuggerProgram::InitInstance() {
+  // The locator's reports become message boxes; a missing game ends the
+  // process here, before any window exists.
+  engine::SetMessageReporter([](const std::string& caption, const std::string& text) {
+    ShowMessageBox(nullptr, caption, text);
+  });
+  whichEngine_ = std::make_unique<engine::WhichEngine>();
+  runner_ = std::make_unique<engine::CommandRunner>(*whichEngine_);
+  runner_->SetConnectPerRequest(true);
+  QCoreApplication::setOrganizationName("Vantrel Technology");
+  QCoreApplication::setApplicationName("VESKDebugger");
+  if (!LoadSyntax()) return false;
+
+  CMainFrame::Environment environment;
+  environment.execute = [runner = runner_.get()](const std::string& text, std::string& reply) {
+    return runner->Execute(text, reply, true);
+  };
+  environment.programFolder = platform::ProgramFolder();
+  environment.loadSyntax = [this] { return LoadSyntax(); };
+  environment.openWatch = [this](const AgentKey& key, const std::string& target,
+                                 const std::string& name) { OpenWatch(key, target, name); };
+  frame_ = std::make_unique<CMainFrame>(std::move(environment));
+  frame_->setWindowTitle(QString::fromStdString(kTitlePrefix + whichEngine_->GameName()));
+  frame_->show();
+  frame_->repaint();
+  frame_->UpdateCommandStates();
+  if (!SetTicking(true)) {
+    ShowMessageBox(nullptr, kTickerCaption, kTickerFailedText);
+  }
+  frame_->UpdateCommandStates();
+  return true;
+}
+
+bool DebuggerProgram::LoadSyntax() {
+  const std::string path = whichEngine_->MainDirectory() + kSyntaxFileName;
+  if (archive::LoadSyntaxDescription(path)) return true;
+  ShowMessageBox(nullptr, kSyntaxCaption, SyntaxFailedText(path));
+  return false;
+}
+
+void DebuggerProgram::OpenWatch(const AgentKey&, const std::string&, const std::string&) {
+  // The watch window opens here.
+}
+
+CVESKDebuggerApp::CVESKDebuggerApp(int& argc, char** argv)
+    : QApplication(argc, argv), program_(std::make_unique<DebuggerProgram>()) {}
+
+CVESKDebuggerApp::~CVESKDebuggerApp() = default;
 
 }  // namespace debugger

@@ -1,14 +1,61 @@
 #pragma once
 
 #include <QApplication>
+#include <memory>
+#include <string>
+
+#include "debugger/AgentKey.h"
+
+namespace engine { class CommandRunner; }
+namespace engine { class WhichEngine; }
 
 namespace debugger {
+
+class CMainFrame;
+
+// The program's start-up and its application-wide commands, on an existing
+// QApplication (the program's own CVESKDebuggerApp, or a test's).
+class DebuggerProgram {
+ public:
+  DebuggerProgram();
+  ~DebuggerProgram();
+  DebuggerProgram(const DebuggerProgram&) = delete;
+  DebuggerProgram& operator=(const DebuggerProgram&) = delete;
+
+  // The start-up, in order: finds the game (with no game registered, the
+  // locator's message and the process ends with status 1), runs every
+  // command with a fresh connection, loads the syntax description, creates
+  // the main window titled after the game, shows it and starts the ticker.
+  // False, without a main window, when the syntax file cannot be loaded.
+  bool InitInstance();
+  // Loads MainDirectory + "vesk.syntax" into the program's syntax
+  // description; on failure shows the message naming the path.
+  bool LoadSyntax();
+  // Opens one watch window on `key` (the main window's OpenWatch).
+  void OpenWatch(const AgentKey& key, const std::string& target, const std::string& name);
+
+  CMainFrame* mainFrame() const { return frame_.get(); }
+  engine::CommandRunner* runner() const { return runner_.get(); }
+  engine::WhichEngine* whichEngine() const { return whichEngine_.get(); }
+
+ private:
+  std::unique_ptr<engine::WhichEngine> whichEngine_;
+  std::unique_ptr<engine::CommandRunner> runner_;
+  std::unique_ptr<CMainFrame> frame_;
+};
 
 // The debugger's application object.
 class CVESKDebuggerApp : public QApplication {
   Q_OBJECT
  public:
   CVESKDebuggerApp(int& argc, char** argv);
+  ~CVESKDebuggerApp() override;
+
+  bool InitInstance() { return program_->InitInstance(); }
+  DebuggerProgram& program() { return *program_; }
+
+ private:
+  std::unique_ptr<DebuggerProgram> program_;
 };
 
 }  // namespace debugger

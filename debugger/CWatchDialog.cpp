@@ -186,7 +186,8 @@ void CWatchDialog::ShowSource(bool on) {
   showSource_ = on;
   const int handle = splitter_->handleWidth();
   if (on) {
-    const int listWidth = list_->isVisible() ? list_->width() : splitter_->sizes().value(0, kStartListWidth);
+    // Before the window is first shown its panes have no sizes yet.
+    const int listWidth = list_->isVisible() ? list_->width() : kStartListWidth;
     resize(width() + sourceWidth_ + handle, height());
     sourceView_->show();
     splitter_->setSizes({listWidth, sourceWidth_});

@@ -8,12 +8,12 @@
 #include "debugger/WatchHost.h"
 #include "debugger/WatchStreamer.h"
 
-class CommandRunner;
+namespace engine { class CommandRunner; }
 class QMenu;
 class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
-class SyntaxDescription;
+namespace archive { class SyntaxDescription; }
 
 namespace debugger {
 
@@ -22,8 +22,8 @@ class CMacroEditCtrl;
 // Where a watch window finds the program and its files.
 struct WatchEnvironment {
   WatchHost& host;                  // the main window
-  CommandRunner& runner;            // the one gateway to the engine
-  const SyntaxDescription& syntax;  // for the source view's checking
+  engine::CommandRunner& runner;            // the one gateway to the engine
+  const archive::SyntaxDescription& syntax;  // for the source view's checking
   std::string programFolder;        // holds the watch list files
   std::string gameName;             // names the game's sub-folder of list files
 };

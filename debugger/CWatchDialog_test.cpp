@@ -126,6 +126,23 @@ TEST_F(WatchDialogTest, TheThreeKindsOfWindow) {
   }
   EXPECT_EQ(host_.watches.size(), 3u);
   EXPECT_EQ(agent->target(), "targ agnt 1001");
+  // The hot-spot window's rows run against the agent under the pointer.
+  engine_.Run("dbg: tock");
+  hot->InsertRow(0, "", "outv unid");
+  hot->RefreshValues();
+  EXPECT_EQ(Column(*hot, 1)[0], engine_.Run(std::string(kHotspotTarget) + " outv unid"));
+  // Always on Top toggles without moving or sizing the window.
+  const QRect place = agent->geometry();
+  agent->RunCommand(WatchCommand::AlwaysOnTop);
+  QApplication::processEvents();
+  EXPECT_TRUE(agent->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(agent->isVisible());
+  EXPECT_EQ(agent->geometry().size(), place.size());
+  QMenu topMenu;
+  agent->BuildContextMenu(topMenu);
+  EXPECT_TRUE(MenuAction(topMenu, WatchCommand::AlwaysOnTop)->isChecked());
+  agent->RunCommand(WatchCommand::AlwaysOnTop);
+  EXPECT_FALSE(agent->windowFlags() & Qt::WindowStaysOnTopHint);
   const QStringList headers = {agent->list()->headerItem()->text(0), agent->list()->headerItem()->text(1)};
   EXPECT_EQ(headers, (QStringList{"VESK", "Value"}));
   EXPECT_EQ(agent->list()->columnWidth(0), 100);
@@ -183,12 +200,12 @@ TEST_F(WatchDialogTest, ValuesFollowTheWorldAndShowErrors) {
   engine_.Stop();
   host_.RefreshAll();
   for (CWatchDialog* watch : {global, agent}) {
-    for (const std::string& value : Column(*watch, 1)) EXPECT_EQ(value, CommandRunner::kConnectFailedText);
+    for (const std::string& value : Column(*watch, 1)) EXPECT_EQ(value, engine::CommandRunner::kConnectFailedText);
   }
-  EXPECT_EQ(agent->shownSource(), CommandRunner::kConnectFailedText);
+  EXPECT_EQ(agent->shownSource(), engine::CommandRunner::kConnectFailedText);
   // Shown as the colouring lays it out: one line.
   EXPECT_EQ(agent->sourceView()->document()->toPlainText().toStdString(),
-            std::string(CommandRunner::kConnectFailedText) + "\n");
+            std::string(engine::CommandRunner::kConnectFailedText) + "\n");
 }
 
 // A world whose agent runs a long script, one statement a tick.

@@ -12,7 +12,7 @@ namespace debugger {
 namespace {
 
 std::string Document(const std::string& body) {
-  return std::string(rich_text::kHeader) + body + std::string(rich_text::kEnd);
+  return std::string(script::kRtfHeader) + body + std::string(script::kRtfEnd);
 }
 
 TEST(RtfReaderTest, ReadsTheColouringsHeaderAndFormats) {
@@ -75,10 +75,10 @@ TEST(RtfReaderTest, RefusesWhatIsOutsideTheSubset) {
       {"unknown font", Document("\\plain\\f1 x"), "unknown font \\f1"},
       {"colour without number", Document("\\plain\\cf x"), "out-of-range number in \\cf"},
       {"picture group", "{\\rtf1{\\pict 00}}", "unsupported group \\pict"},
-      {"unclosed document", std::string(rich_text::kHeader) + "\\plain x", "inside the document's group"},
+      {"unclosed document", std::string(script::kRtfHeader) + "\\plain x", "inside the document's group"},
       {"text after the end", Document("x") + "y", "text after the document's end"},
       {"zero byte", Document(std::string("a\0b", 3)), "a zero byte"},
-      {"backslash at the end", std::string(rich_text::kHeader) + "\\", "a backslash at the end"},
+      {"backslash at the end", std::string(script::kRtfHeader) + "\\", "a backslash at the end"},
       {"overlong number", Document("\\plain\\cf12345678901 x"), "overlong number"},
       {"unclosed colour table", "{\\rtf1{\\colortbl\\red1;", "inside the colour table"},
       {"font without ';'", "{\\rtf1{\\fonttbl{\\f0 Courier}}}", "a font name without ';'"},
@@ -96,8 +96,8 @@ TEST(RtfReaderTest, RefusesWhatIsOutsideTheSubset) {
 // and strings holding backslashes and braces: the shown text is the
 // reformatted text, and each token's counted position leads to its text.
 TEST(RtfReaderTest, EveryTokenOfTheColouringIsFoundAtItsPosition) {
-  const SyntaxDescription syntax = script_test::MakeTestSyntax();
-  ScriptChecker checker(syntax);
+  const archive::SyntaxDescription syntax = script::testing::MakeTestSyntax();
+  script::ScriptChecker checker(syntax);
   const std::string source =
       "* a comment with \\ and { braces }\r\n"
       "doif va00 eq 1\r\n"
@@ -113,14 +113,14 @@ TEST(RtfReaderTest, EveryTokenOfTheColouringIsFoundAtItsPosition) {
   std::string error;
   ASSERT_TRUE(ReadRtf(checker.GetRichText(), doc, error)) << error;
   // Result of the statement each token belongs to.
-  std::vector<int> results(checker.tokens().size(), ParseResult::Success);
-  for (const StatementRecord& record : checker.statements()) {
+  std::vector<int> results(checker.tokens().size(), script::ParseResult::kSuccess);
+  for (const script::StatementRecord& record : checker.statements()) {
     for (int t = record.firstToken; t >= 0 && t <= record.lastToken; ++t) results[t] = record.result;
   }
   int checked = 0;
   int bold = 0;
   for (size_t t = 0; t < checker.tokens().size(); ++t) {
-    const Token& token = checker.tokens()[t];
+    const script::Token& token = checker.tokens()[t];
     if (token.richTextPosition < 0) continue;
     const int at = doc.TextPosition(token.richTextPosition);
     ++checked;
@@ -134,9 +134,9 @@ TEST(RtfReaderTest, EveryTokenOfTheColouringIsFoundAtItsPosition) {
       if (r.start <= at && at < r.start + r.length) run = &r;
     }
     ASSERT_NE(run, nullptr) << token.text;
-    const int colour = std::stoi(std::string(rich_text::ColourCode(token.tokenClass, results[t])));
+    const int colour = std::stoi(std::string(script::RtfColourCode(token.tokenClass, results[t])));
     EXPECT_EQ(run->colour, colour) << token.text;
-    EXPECT_EQ(run->bold, token.tokenClass == TokenClass::ErrorToken) << token.text;
+    EXPECT_EQ(run->bold, token.tokenClass == script::TokenClass::kErrorToken) << token.text;
     bold += run->bold;
   }
   EXPECT_GT(checked, 20);

@@ -36,9 +36,9 @@ inline QApplication& App() {
 }
 
 // The sample game's syntax description, loaded once.
-inline const SyntaxDescription& SampleSyntax() {
-  static SyntaxDescription* syntax = [] {
-    auto* s = new SyntaxDescription();
+inline const archive::SyntaxDescription& SampleSyntax() {
+  static archive::SyntaxDescription* syntax = [] {
+    auto* s = new archive::SyntaxDescription();
     std::string error;
     if (!s->Load(std::string(ZOETRIANS_TEST_GAME_DIR) + "/vesk.syntax", error))
       ADD_FAILURE() << "sample syntax: " << error;
@@ -65,7 +65,7 @@ class SampleEngine {
       return;
     }
     thread_ = std::thread([this] { server_->Run(stop_); });
-    runner_ = std::make_unique<CommandRunner>(gameName_);
+    runner_ = std::make_unique<engine::CommandRunner>(gameName_);
     Run("dbg: paws");
   }
   ~SampleEngine() { Stop(); }
@@ -85,7 +85,7 @@ class SampleEngine {
     return reply;
   }
 
-  CommandRunner& runner() { return *runner_; }
+  engine::CommandRunner& runner() { return *runner_; }
   const std::string& gameName() const { return gameName_; }
 
  private:
@@ -93,13 +93,13 @@ class SampleEngine {
   std::unique_ptr<enginesim::EngineServer> server_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
-  std::unique_ptr<CommandRunner> runner_;
+  std::unique_ptr<engine::CommandRunner> runner_;
 };
 
 // The main window as a watch window sees it, over a real engine.
 class FakeHost : public debugger::WatchHost {
  public:
-  explicit FakeHost(CommandRunner& runner) : runner_(runner) {}
+  explicit FakeHost(engine::CommandRunner& runner) : runner_(runner) {}
 
   void RegisterWatch(debugger::WatchWindow* watch) override { watches.push_back(watch); }
   void UnregisterWatch(debugger::WatchWindow* watch) override {
@@ -138,7 +138,7 @@ class FakeHost : public debugger::WatchHost {
   int refreshes = 0;
 
  private:
-  CommandRunner& runner_;
+  engine::CommandRunner& runner_;
 };
 
 }  // namespace debugger_test

@@ -2,5 +2,6 @@
 
 int main(int argc, char** argv) {
   debugger::CVESKDebuggerApp app(argc, argv);
-  return 0;
+  if (!app.InitInstance()) return 1;
+  return app.exec();
 }

@@ -29,6 +29,8 @@
 #include "engine/EngineChannel.h"
 #include "engine/EngineTestSupport.h"
 
+namespace engine {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -58,7 +60,7 @@ void RaiseTo(std::atomic<long>& value, long candidate) {
   }
 }
 
-class ChannelFaultsTest : public enginetest::EngineTest {
+class ChannelFaultsTest : public testing::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
@@ -276,3 +278,5 @@ TEST_F(ChannelFaultsTest, RestartBetweenTwoOpensIsRefusedNotHung) {
 }
 
 }  // namespace
+
+}  // namespace engine

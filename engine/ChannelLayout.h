@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace engine {
+
 // The engine's shared block and the names of the request channel's objects,
 // as both the client (EngineChannel) and the engine side (EngineHost) use
 // them. All integers are 32-bit little-endian; the data area follows the
@@ -99,3 +101,5 @@ class BlockView {
 };
 
 }  // namespace channel
+
+}  // namespace engine

@@ -4,30 +4,32 @@
 
 #include "engine/WhichEngine.h"
 
+namespace engine {
+
 CommandRunner::CommandRunner(const WhichEngine& whichEngine)
-    : gameName([&whichEngine] { return whichEngine.GameName(); }) {}
+    : gameName_([&whichEngine] { return whichEngine.GameName(); }) {}
 
 CommandRunner::CommandRunner(std::string name)
-    : gameName([name = std::move(name)] { return name; }) {}
+    : gameName_([name = std::move(name)] { return name; }) {}
 
 bool CommandRunner::Execute(std::string text, std::string& reply, bool withExecutePrefix) {
-  if (connectPerRequest || !channel.isConnected()) {
-    if (!channel.Connect(gameName())) {
+  if (connectPerRequest_ || !channel_.isConnected()) {
+    if (!channel_.Connect(gameName_())) {
       reply = kConnectFailedText;
       return false;
     }
   }
   const std::string request = withExecutePrefix ? kExecutePrefix + text : std::move(text);
   if (request.size() >= UINT32_MAX ||
-      !channel.Transact(request.c_str(), static_cast<uint32_t>(request.size() + 1))) {
+      !channel_.Transact(request.c_str(), static_cast<uint32_t>(request.size() + 1))) {
     reply = kTransactionFailedText;
-    channel.Disconnect();
+    channel_.Disconnect();
     return false;
   }
-  const uint32_t status = channel.ReplyStatus();
-  reply.assign(channel.ReplyText());
-  channel.Release();
-  if (connectPerRequest) channel.Disconnect();
+  const uint32_t status = channel_.ReplyStatus();
+  reply.assign(channel_.ReplyText());
+  channel_.Release();
+  if (connectPerRequest_) channel_.Disconnect();
   return status == 0;
 }
 
@@ -41,3 +43,5 @@ std::string CommandRunner::FetchScriptSource(uint8_t family, uint8_t genus, uint
   prefixLength = static_cast<int>(head.size());
   return head + reply + " endm";
 }
+
+}  // namespace engine

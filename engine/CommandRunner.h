@@ -6,6 +6,8 @@
 
 #include "engine/EngineChannel.h"
 
+namespace engine {
+
 class WhichEngine;
 
 // The one gateway to the engine: has the engine execute a piece of VESK
@@ -50,13 +52,15 @@ class CommandRunner {
   // first Execute and stays connected; a failed transaction disconnects, so
   // the next Execute connects again. On by default.
   void SetConnectPerRequest(bool on) {
-    connectPerRequest = on;
-    if (on) channel.Disconnect();
+    connectPerRequest_ = on;
+    if (on) channel_.Disconnect();
   }
-  bool ConnectPerRequest() const { return connectPerRequest; }
+  bool ConnectPerRequest() const { return connectPerRequest_; }
 
  private:
-  EngineChannel channel;
-  bool connectPerRequest = true;
-  std::function<std::string()> gameName;  // where the game name comes from
+  EngineChannel channel_;
+  bool connectPerRequest_ = true;
+  std::function<std::string()> gameName_;  // where the game name comes from
 };
+
+}  // namespace engine

@@ -10,11 +10,13 @@
 #include "platform/NamedMutex.h"
 #include "platform/RegistryStore.h"
 
+namespace engine {
+
 using namespace std::chrono_literals;
 
 namespace {
 
-class CommandRunnerTest : public enginetest::EngineTest {
+class CommandRunnerTest : public testing::EngineTest {
  protected:
   void TearDown() override {
     stop = true;
@@ -190,3 +192,5 @@ TEST_F(CommandRunnerTest, TakesTheGameFromTheRegistry) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 
 #include "exception/BasicException.h"
 
+namespace engine {
+
 namespace {
 
 // Forms an object name as the fixed name buffer would hold it; false when
@@ -23,7 +25,7 @@ bool ObjectName(const char* format, const std::string& gameName, std::string& na
 void (*EngineChannel::betweenOpens)(int opened) = nullptr;
 
 bool EngineChannel::Connect(const std::string& gameName) {
-  if (mutex_.isOpen()) throw BasicException(kMutexErrorText);
+  if (mutex_.isOpen()) throw exception::BasicException(kMutexErrorText);
   std::string name;
   auto opened = [](int count) {
     if (betweenOpens != nullptr) betweenOpens(count);
@@ -123,3 +125,5 @@ void EngineChannel::Disconnect() {
   resultEvent_.Close();
   mutex_.Close();
 }
+
+}  // namespace engine

@@ -10,6 +10,8 @@
 #include "platform/ProcessHandle.h"
 #include "platform/SharedObject.h"
 
+namespace engine {
+
 // The client side of the shared-memory request channel to a running engine:
 // four named objects that the engine creates for its game (a mutex, a
 // request event, a result event and the shared block, see ChannelLayout.h).
@@ -94,3 +96,5 @@ class EngineChannel {
   uint32_t engineId_ = 0;             // the process id that `engine_` was opened for
   bool ownsMutex_ = false;            // between a true Transact and Release
 };
+
+}  // namespace engine

@@ -13,11 +13,13 @@
 #include "platform/NamedEvent.h"
 #include "platform/NamedMutex.h"
 
+namespace engine {
+
 using namespace std::chrono_literals;
 
 namespace {
 
-class EngineChannelTest : public enginetest::EngineTest {
+class EngineChannelTest : public testing::EngineTest {
  protected:
   // Serves requests of `host` in a thread of this process until the test ends.
   void ServeInThread(EngineHost::Handler handler) {
@@ -87,7 +89,7 @@ TEST_F(EngineChannelTest, ConnectTwiceThrowsMutexError) {
   try {
     channel.Connect(game);
     FAIL() << "no exception";
-  } catch (const BasicException& e) {
+  } catch (const exception::BasicException& e) {
     EXPECT_STREQ(e.what(), "Internal IPC mutex error");
   }
   EXPECT_TRUE(channel.isConnected());
@@ -315,3 +317,5 @@ TEST_F(EngineChannelTest, ReplyWithoutZeroOrWithHugeLengthIsCutAtCapacity) {
 }
 
 }  // namespace
+
+}  // namespace engine

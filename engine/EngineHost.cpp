@@ -9,6 +9,8 @@
 
 #include "platform/SharedObject.h"
 
+namespace engine {
+
 namespace {
 
 bool FormName(const char* format, const std::string& gameName, std::string& name) {
@@ -137,3 +139,5 @@ void EngineHost::Destroy() {
   requestEvent_.Close();
   mutex_.Close();
 }
+
+}  // namespace engine

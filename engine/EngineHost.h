@@ -11,6 +11,8 @@
 #include "platform/NamedMutex.h"
 #include "platform/SharedObject.h"
 
+namespace engine {
+
 // What the engine answers to one request.
 struct EngineReply {
   uint32_t status = 0;  // 0: the request succeeded; otherwise `text` is the error message
@@ -54,7 +56,7 @@ class EngineHost {
   void Destroy();
 
   bool isCreated() const { return block_.size() != 0; }
-  uint32_t capacity() const { return block_.ReadU32(channel::kCapacityOffset); }
+  uint32_t Capacity() const { return block_.ReadU32(channel::kCapacityOffset); }
 
  private:
   std::string gameName_;
@@ -64,3 +66,5 @@ class EngineHost {
   platform::SharedObject mapping_;
   channel::BlockView block_;  // view of mapping_, empty when not created
 };
+
+}  // namespace engine

@@ -8,11 +8,13 @@
 #include "engine/EngineTestSupport.h"
 #include "platform/NamedEvent.h"
 
+namespace engine {
+
 using namespace std::chrono_literals;
 
 namespace {
 
-using EngineHostTest = enginetest::EngineTest;
+using EngineHostTest = testing::EngineTest;
 
 TEST_F(EngineHostTest, ReplacesTheObjectsOfADeadEngineButNotOfALiveOne) {
   const std::string game = NewGame();
@@ -25,7 +27,7 @@ TEST_F(EngineHostTest, ReplacesTheObjectsOfADeadEngineButNotOfALiveOne) {
       << error;
   StopEngine(first);  // dies without removing its objects
   ASSERT_TRUE(host.Create(game, 64, error)) << error;
-  EXPECT_EQ(host.capacity(), 64u);
+  EXPECT_EQ(host.Capacity(), 64u);
   EXPECT_FALSE(host.ServeOne([](std::string_view) { return EngineReply{}; }, 1ms));
 }
 
@@ -60,3 +62,5 @@ TEST_F(EngineHostTest, RequestAndReplyAreCutToTheCapacity) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -7,6 +7,8 @@
 
 #include <chrono>
 
+namespace engine {
+
 pid_t StartEngineProcess(const std::string& gameName, uint32_t capacity,
                          const EngineHost::Handler& handler) {
   int ready[2];
@@ -34,3 +36,5 @@ pid_t StartEngineProcess(const std::string& gameName, uint32_t capacity,
   if (child > 0) ::waitpid(child, nullptr, 0);
   return -1;
 }
+
+}  // namespace engine

@@ -7,6 +7,8 @@
 
 #include "engine/EngineHost.h"
 
+namespace engine {
+
 // Forks a child process that creates the channel of `gameName` with
 // `capacity` data bytes and answers every request with `handler` until it is
 // killed. Returns the child's id once its objects exist, or -1 when it could
@@ -15,3 +17,5 @@
 // call it while the process runs no other threads.
 pid_t StartEngineProcess(const std::string& gameName, uint32_t capacity,
                          const EngineHost::Handler& handler);
+
+}  // namespace engine

@@ -18,7 +18,7 @@
 #include "engine/EngineProcess.h"
 #include "platform/SharedObject.h"
 
-namespace enginetest {
+namespace engine::testing {
 
 // Points ZOETRIANS_REGISTRY at a fresh folder, hands out game names that no
 // one else uses, and cleans up engines and objects at the end.
@@ -71,4 +71,4 @@ class EngineTest : public ::testing::Test {
   std::vector<pid_t> children;
 };
 
-}  // namespace enginetest
+}  // namespace engine::testing

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+namespace engine {
+
 namespace {
 
 MessageReporter& CurrentReporter() {
@@ -22,3 +24,5 @@ void ReportMessage(const std::string& caption, const std::string& text) {
   std::fprintf(stderr, "%s\n%s\n", caption.c_str(), text.c_str());
   std::fflush(stderr);
 }
+
+}  // namespace engine

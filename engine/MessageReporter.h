@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+namespace engine {
+
 // Where the engine link tells the user about a fault that it cannot return
 // (the locator's missing registry entries). A windowed program plugs in its
 // message box; by default the caption and the text go to standard error,
@@ -15,3 +17,5 @@ void SetMessageReporter(MessageReporter reporter);
 
 // Shows one message through the current reporter.
 void ReportMessage(const std::string& caption, const std::string& text);
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 #include "engine/MessageReporter.h"
 #include "platform/RegistryStore.h"
 
+namespace engine {
+
 namespace {
 
 // A registry string as a fixed buffer of kValueBufferSize bytes receives it:
@@ -49,3 +51,5 @@ std::string WhichEngine::SettingMissingText(const std::string& keyPath, const st
          "HKEY_LOCAL_MACHINE\\" +
          keyPath + "\\" + setting;
 }
+
+}  // namespace engine

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+namespace engine {
+
 // Finds the game that ran last and reads its settings from the registry
 // store (platform/RegistryStore.h):
 //   HKEY_CURRENT_USER\Software\Vantrel Technology\Zoetrians Engine,
@@ -46,3 +48,5 @@ class WhichEngine {
  private:
   std::string gameName_;
 };
+
+}  // namespace engine

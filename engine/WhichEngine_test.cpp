@@ -9,11 +9,13 @@
 #include "engine/MessageReporter.h"
 #include "platform/RegistryStore.h"
 
+namespace engine {
+
 using platform::Hive;
 
 namespace {
 
-class WhichEngineTest : public enginetest::EngineTest {
+class WhichEngineTest : public testing::EngineTest {
  protected:
   void TearDown() override {
     SetMessageReporter(nullptr);
@@ -81,3 +83,5 @@ TEST_F(WhichEngineTest, MissingDefaultGameEndsTheProcessWithTheMessage) {
 }
 
 }  // namespace
+
+}  // namespace engine

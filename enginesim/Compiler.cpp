@@ -62,7 +62,7 @@ int VariableIndex(std::string_view lower, Word& word) {
       !std::isdigit(static_cast<unsigned char>(lower[3])))
     return -1;
   constexpr std::pair<std::string_view, Word> kSpaces[] = {
-      {"va", Word::Va}, {"ov", Word::Ov}, {"mv", Word::Mv}};
+      {"va", Word::kVa}, {"ov", Word::kOv}, {"mv", Word::kMv}};
   for (const auto& [prefix, space] : kSpaces) {
     if (lower.substr(0, 2) != prefix) continue;
     word = space;
@@ -73,9 +73,9 @@ int VariableIndex(std::string_view lower, Word& word) {
 
 bool ParseRelation(std::string_view op, Relation& r) {
   constexpr std::pair<std::string_view, Relation> kRelations[] = {
-      {"eq", Relation::Eq}, {"=", Relation::Eq},  {"ne", Relation::Ne}, {"<>", Relation::Ne},
-      {"gt", Relation::Gt}, {">", Relation::Gt},  {"lt", Relation::Lt}, {"<", Relation::Lt},
-      {"ge", Relation::Ge}, {">=", Relation::Ge}, {"le", Relation::Le}, {"<=", Relation::Le},
+      {"eq", Relation::kEq}, {"=", Relation::kEq},  {"ne", Relation::kNe}, {"<>", Relation::kNe},
+      {"gt", Relation::kGt}, {">", Relation::kGt},  {"lt", Relation::kLt}, {"<", Relation::kLt},
+      {"ge", Relation::kGe}, {">=", Relation::kGe}, {"le", Relation::kLe}, {"<=", Relation::kLe},
   };
   for (const auto& [text, relation] : kRelations) {
     if (op != text) continue;
@@ -114,9 +114,9 @@ class Compiler {
 
   static const char* Closers(const Block& b) {
     switch (b.opener) {
-      case Op::Enum: return "\"next\"";
-      case Op::Reps: return "\"repe\"";
-      case Op::Loop: return "\"untl\" or \"ever\"";
+      case Op::kEnum: return "\"next\"";
+      case Op::kReps: return "\"repe\"";
+      case Op::kLoop: return "\"untl\" or \"ever\"";
       default: return b.openerName == "else" ? "\"endi\"" : "\"elif\", \"else\" or \"endi\"";
     }
   }
@@ -137,11 +137,11 @@ class Compiler {
     if (AtEnd()) Fail(texts::MissingArgument(command));
     const Token& t = tokens_[pos_++];
     Expr e;
-    if (t.kind == Token::Kind::String) {
+    if (t.kind == Token::Kind::kString) {
       e.literal = Value::Str(t.text);
       return e;
     }
-    if (t.kind == Token::Kind::Char) {
+    if (t.kind == Token::Kind::kChar) {
       e.literal = Value::Int(static_cast<unsigned char>(t.text[0]));
       return e;
     }
@@ -169,11 +169,11 @@ class Compiler {
       cmp.left = ParseValue(command, 0);
       if (AtEnd()) Fail(texts::MissingArgument(command));
       const Token& op = tokens_[pos_++];
-      if (op.kind != Token::Kind::Word || !ParseRelation(Lower(op.text), cmp.relation))
+      if (op.kind != Token::Kind::kWord || !ParseRelation(Lower(op.text), cmp.relation))
         Fail(texts::BadArgument(command, "a relational operator", texts::Quote(op.text)));
       cmp.right = ParseValue(command, 0);
       c.terms.push_back(std::move(cmp));
-      if (AtEnd() || tokens_[pos_].kind != Token::Kind::Word) break;
+      if (AtEnd() || tokens_[pos_].kind != Token::Kind::kWord) break;
       std::string join = Lower(tokens_[pos_].text);
       if (join != "and" && join != "or") break;
       ++pos_;
@@ -196,7 +196,7 @@ class Compiler {
 
   void ParseStatement() {
     const Token& t = tokens_[pos_++];
-    if (t.kind != Token::Kind::Word) Fail(texts::kLiteralNotCommand);
+    if (t.kind != Token::Kind::kWord) Fail(texts::kLiteralNotCommand);
     std::string name = Lower(t.text);
     if (name == "scrp" || name == "iscr" || name == "rscr" || name == "endm") Fail(texts::kScriptUnsupported);
     if (name == "subr" || name == "gsub" || name == "retn") Fail(texts::kSubroutinesUnsupported);
@@ -214,20 +214,20 @@ class Compiler {
       Fail(texts::UnknownWord(t.text));
     }
     switch (command->op) {
-      case Op::Doif: {
-        int s = Emit(Op::Doif, name, t.offset);
+      case Op::kDoif: {
+        int s = Emit(Op::kDoif, name, t.offset);
         program_.statements[s].condition = ParseCondition(name);
-        Open(Op::Doif, name, s);
+        Open(Op::kDoif, name, s);
         blocks_.back().test = s;
         return;
       }
-      case Op::ElifTest:
-      case Op::Goto: {  // "elif" and "else"
-        Block& b = Top(name, Op::Doif, "\"doif\" or \"elif\"");
+      case Op::kElifTest:
+      case Op::kGoto: {  // "elif" and "else"
+        Block& b = Top(name, Op::kDoif, "\"doif\" or \"elif\"");
         if (b.openerName == "else") Fail(texts::NotClosed("else", "\"endi\""));
-        b.gotos.push_back(Emit(Op::Goto, name, t.offset));
-        if (command->op == Op::ElifTest) {
-          int s = Emit(Op::ElifTest, name, t.offset);
+        b.gotos.push_back(Emit(Op::kGoto, name, t.offset));
+        if (command->op == Op::kElifTest) {
+          int s = Emit(Op::kElifTest, name, t.offset);
           program_.statements[s].condition = ParseCondition(name);
           program_.statements[b.test].jump = s;
           b.test = s;
@@ -238,36 +238,36 @@ class Compiler {
         b.openerName = name;
         return;
       }
-      case Op::Endi: {
-        Block& b = Top(name, Op::Doif, "\"doif\", \"elif\" or \"else\"");
-        int s = Emit(Op::Endi, name, t.offset);
+      case Op::kEndi: {
+        Block& b = Top(name, Op::kDoif, "\"doif\", \"elif\" or \"else\"");
+        int s = Emit(Op::kEndi, name, t.offset);
         if (b.test >= 0) program_.statements[b.test].jump = s;
         for (int g : b.gotos) program_.statements[g].jump = s;
         blocks_.pop_back();
         return;
       }
-      case Op::Enum:
-      case Op::Etch:
-      case Op::Esee:
-      case Op::Epas:
-      case Op::Econ:
-      case Op::Reps: {
+      case Op::kEnum:
+      case Op::kEtch:
+      case Op::kEsee:
+      case Op::kEpas:
+      case Op::kEcon:
+      case Op::kReps: {
         int s = Emit(command->op, name, t.offset);
         for (const char* a = command->args; *a; ++a)
           program_.statements[s].args.push_back(ParseValue(name, 0));
-        Open(command->op == Op::Reps ? Op::Reps : Op::Enum, name, s);  // every enumeration ends at "next"
+        Open(command->op == Op::kReps ? Op::kReps : Op::kEnum, name, s);  // every enumeration ends at "next"
         return;
       }
-      case Op::Loop: Open(Op::Loop, name, Emit(Op::Loop, name, t.offset)); return;
-      case Op::Next:
-      case Op::Repe:
-      case Op::Untl:
-      case Op::Ever: {
-        Op opener = command->op == Op::Next ? Op::Enum : command->op == Op::Repe ? Op::Reps : Op::Loop;
-        const char* openers = opener == Op::Enum ? kEnumerations : opener == Op::Reps ? "\"reps\"" : "\"loop\"";
+      case Op::kLoop: Open(Op::kLoop, name, Emit(Op::kLoop, name, t.offset)); return;
+      case Op::kNext:
+      case Op::kRepe:
+      case Op::kUntl:
+      case Op::kEver: {
+        Op opener = command->op == Op::kNext ? Op::kEnum : command->op == Op::kRepe ? Op::kReps : Op::kLoop;
+        const char* openers = opener == Op::kEnum ? kEnumerations : opener == Op::kReps ? "\"reps\"" : "\"loop\"";
         int start = Top(name, opener, openers).start;
         int s = Emit(command->op, name, t.offset);
-        if (command->op == Op::Untl) program_.statements[s].condition = ParseCondition(name);
+        if (command->op == Op::kUntl) program_.statements[s].condition = ParseCondition(name);
         program_.statements[s].jump = start + 1;
         program_.statements[start].jump = s + 1;  // where Enum and Reps go when there is nothing to do
         blocks_.pop_back();

@@ -87,11 +87,11 @@ std::string SampleGameDirectory() {
 
 bool RegisterGame(const std::string& gameName, const std::string& mainDirectory,
                   std::string& error) {
-  return platform::WriteRegistryString(platform::Hive::kCurrentUser, WhichEngine::kEngineKey,
-                                       WhichEngine::kDefaultGameValue, gameName, error) &&
+  return platform::WriteRegistryString(platform::Hive::kCurrentUser, engine::WhichEngine::kEngineKey,
+                                       engine::WhichEngine::kDefaultGameValue, gameName, error) &&
          platform::WriteRegistryString(platform::Hive::kLocalMachine,
-                                       WhichEngine::kGameKeyPrefix + gameName,
-                                       WhichEngine::kMainDirectoryValue, mainDirectory, error);
+                                       engine::WhichEngine::kGameKeyPrefix + gameName,
+                                       engine::WhichEngine::kMainDirectoryValue, mainDirectory, error);
 }
 
 std::string ReplyTooLargeText(size_t replyBytes, uint32_t capacity) {
@@ -101,7 +101,7 @@ std::string ReplyTooLargeText(size_t replyBytes, uint32_t capacity) {
 
 struct EngineServer::State {
   SimEngine sim;
-  EngineHost host;
+  engine::EngineHost host;
 };
 
 EngineServer::EngineServer() : state_(std::make_unique<State>()) {}
@@ -126,13 +126,13 @@ void EngineServer::Run(const std::atomic<bool>& stop) {
       sim.Tick();
     }
   });
-  const EngineHost::Handler handler = [&sim, capacity = capacity_](std::string_view request) {
+  const engine::EngineHost::Handler handler = [&sim, capacity = capacity_](std::string_view request) {
     enginesim::EngineReply reply = sim.HandleRequest(request);
     // A reply cut to the data area would pass for a whole one: say that it
     // does not fit instead.
     if (reply.text.size() >= capacity)
-      return ::EngineReply{1, ReplyTooLargeText(reply.text.size(), capacity)};
-    return ::EngineReply{reply.status, std::move(reply.text)};
+      return engine::EngineReply{1, ReplyTooLargeText(reply.text.size(), capacity)};
+    return engine::EngineReply{reply.status, std::move(reply.text)};
   };
   while (!stop.load()) state_->host.ServeOne(handler, kStopCheckInterval);
   clock.join();

@@ -77,7 +77,7 @@ class EngineProgramTest : public ::testing::Test {
     registry = testsupport::FreshTestFolder("engine_program_test");
     setenv("ZOETRIANS_REGISTRY", registry.c_str(), 1);
     gameName = "Engine program " + std::to_string(getpid());
-    runner = std::make_unique<CommandRunner>(gameName);
+    runner = std::make_unique<engine::CommandRunner>(gameName);
     std::string error;
     ASSERT_TRUE(engine.Start(gameName, registry, {}, error)) << error;
   }
@@ -95,17 +95,17 @@ class EngineProgramTest : public ::testing::Test {
   fs::path registry;
   std::string gameName;
   enginesim::EngineServerProcess engine;
-  std::unique_ptr<CommandRunner> runner;
+  std::unique_ptr<engine::CommandRunner> runner;
 };
 
 TEST_F(EngineProgramTest, RegistersTheGameWithItsMainDirectory) {
   std::string value;
-  ASSERT_TRUE(platform::ReadRegistryString(platform::Hive::kCurrentUser, WhichEngine::kEngineKey,
-                                           WhichEngine::kDefaultGameValue, value));
+  ASSERT_TRUE(platform::ReadRegistryString(platform::Hive::kCurrentUser, engine::WhichEngine::kEngineKey,
+                                           engine::WhichEngine::kDefaultGameValue, value));
   EXPECT_EQ(value, gameName);
   ASSERT_TRUE(platform::ReadRegistryString(platform::Hive::kLocalMachine,
-                                           WhichEngine::kGameKeyPrefix + gameName,
-                                           WhichEngine::kMainDirectoryValue, value));
+                                           engine::WhichEngine::kGameKeyPrefix + gameName,
+                                           engine::WhichEngine::kMainDirectoryValue, value));
   ASSERT_FALSE(value.empty());
   EXPECT_EQ(value.back(), '/');
   EXPECT_TRUE(fs::path(value).is_absolute());
@@ -165,7 +165,7 @@ TEST_F(EngineProgramTest, EndsOnSignalRemovingItsObjectsAndReplacesStaleOnes) {
   const enginesim::ChildProcess::Ending ending = engine.Stop();
   ASSERT_TRUE(ending.ended);
   EXPECT_EQ(ending.exitCode, 0);
-  EngineChannel channel;
+  engine::EngineChannel channel;
   EXPECT_FALSE(channel.Connect(gameName));
 
   // An engine that dies leaves its objects; the next one replaces them.

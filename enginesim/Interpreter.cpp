@@ -10,7 +10,7 @@ namespace enginesim {
 
 namespace {
 
-// Thrown inside the interpreter only; Run turns it into RunEnd::Failed.
+// Thrown inside the interpreter only; Run turns it into RunEnd::kFailed.
 struct RunError {
   std::string text;
 };
@@ -22,7 +22,7 @@ constexpr size_t kMaxGameVariables = 10000;
 constexpr int64_t kTickCost = 100;
 
 const char* Described(const Value& v) {
-  return v.kind == Value::Kind::Agent && v.agent == kNoAgent ? "null" : KindName(v.kind);
+  return v.kind == Value::Kind::kAgent && v.agent == kNoAgent ? "null" : KindName(v.kind);
 }
 
 // Wraps a 64-bit result into the 32-bit range, as the engine's integers do.
@@ -30,12 +30,12 @@ int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(stat
 
 const char* RelationName(Relation r) {
   switch (r) {
-    case Relation::Eq: return "eq";
-    case Relation::Ne: return "ne";
-    case Relation::Gt: return "gt";
-    case Relation::Lt: return "lt";
-    case Relation::Ge: return "ge";
-    case Relation::Le: return "le";
+    case Relation::kEq: return "eq";
+    case Relation::kNe: return "ne";
+    case Relation::kGt: return "gt";
+    case Relation::kLt: return "lt";
+    case Relation::kGe: return "ge";
+    case Relation::kLe: return "le";
   }
   return "eq";
 }
@@ -43,18 +43,18 @@ const char* RelationName(Relation r) {
 template <typename T>
 bool Holds(Relation r, const T& a, const T& b) {
   switch (r) {
-    case Relation::Eq: return a == b;
-    case Relation::Ne: return !(a == b);
-    case Relation::Gt: return b < a;
-    case Relation::Lt: return a < b;
-    case Relation::Ge: return !(a < b);
-    case Relation::Le: return !(b < a);
+    case Relation::kEq: return a == b;
+    case Relation::kNe: return !(a == b);
+    case Relation::kGt: return b < a;
+    case Relation::kLt: return a < b;
+    case Relation::kGe: return !(a < b);
+    case Relation::kLe: return !(b < a);
   }
   return false;
 }
 
 // What a statement lets the run do next.
-enum class Flow { Continue, Yield, Stop };
+enum class Flow { kContinue, kYield, kStop };
 
 class Machine {
  public:
@@ -64,15 +64,15 @@ class Machine {
   RunEnd Go() {
     std::shared_ptr<const Program> program = run_.program;  // stays alive whatever the run does
     while (run_.pc < program->statements.size()) {
-      if (budget_ <= 0) return RunEnd::Yielded;
+      if (budget_ <= 0) return RunEnd::kYielded;
       --budget_;
       if (!run_.isRequest) ++world_.profile[run_.key].statements;
       Flow flow = Step(program->statements[run_.pc]);
-      if (flow == Flow::Stop) return RunEnd::Finished;
-      if (run_.ownr != kNoAgent && !world_.Find(run_.ownr)) return RunEnd::Finished;  // killed itself
-      if (flow == Flow::Yield) return RunEnd::Yielded;
+      if (flow == Flow::kStop) return RunEnd::kFinished;
+      if (run_.ownr != kNoAgent && !world_.Find(run_.ownr)) return RunEnd::kFinished;  // killed itself
+      if (flow == Flow::kYield) return RunEnd::kYielded;
     }
-    return RunEnd::Finished;
+    return RunEnd::kFinished;
   }
 
  private:
@@ -108,55 +108,55 @@ class Machine {
 
   std::string String(const Expr& e, const std::string& who) {
     Value v = Eval(e);
-    if (v.kind != Value::Kind::String) Fail(texts::BadArgument(who, "a string", Described(v)));
+    if (v.kind != Value::Kind::kString) Fail(texts::BadArgument(who, "a string", Described(v)));
     return std::move(v.text);
   }
 
   // The agent's unique id; null is allowed only when `nullOk`.
   int32_t AgentId(const Expr& e, const std::string& who, bool nullOk) {
     Value v = Eval(e);
-    if (v.kind != Value::Kind::Agent) Fail(texts::BadArgument(who, "an agent", Described(v)));
+    if (v.kind != Value::Kind::kAgent) Fail(texts::BadArgument(who, "an agent", Described(v)));
     if (v.agent == kNoAgent && !nullOk) Fail(texts::BadArgument(who, "an agent", "null"));
     return v.agent;
   }
 
   Value Eval(const Expr& e) {
     switch (e.word) {
-      case Word::Literal: return e.literal;
-      case Word::Paws: return Value::Int(world_.paused ? 1 : 0);
-      case Word::Fmly: return Value::Int(Target(e.name).family);
-      case Word::Gnus: return Value::Int(Target(e.name).genus);
-      case Word::Spcs: return Value::Int(Target(e.name).species);
-      case Word::Unid: return Value::Int(Target(e.name).id);
-      case Word::Codf:
-      case Word::Codg:
-      case Word::Cods:
-      case Word::Code:
-      case Word::Codp: {
+      case Word::kLiteral: return e.literal;
+      case Word::kPaws: return Value::Int(world_.paused ? 1 : 0);
+      case Word::kFmly: return Value::Int(Target(e.name).family);
+      case Word::kGnus: return Value::Int(Target(e.name).genus);
+      case Word::kSpcs: return Value::Int(Target(e.name).species);
+      case Word::kUnid: return Value::Int(Target(e.name).id);
+      case Word::kCodf:
+      case Word::kCodg:
+      case Word::kCods:
+      case Word::kCode:
+      case Word::kCodp: {
         const ScriptRun& r = Target(e.name).run;
         if (!r.Running()) return Value::Int(-1);
         switch (e.word) {
-          case Word::Codf: return Value::Int(static_cast<int32_t>(r.key.family));
-          case Word::Codg: return Value::Int(static_cast<int32_t>(r.key.genus));
-          case Word::Cods: return Value::Int(static_cast<int32_t>(r.key.species));
-          case Word::Code: return Value::Int(static_cast<int32_t>(r.key.event));
+          case Word::kCodf: return Value::Int(static_cast<int32_t>(r.key.family));
+          case Word::kCodg: return Value::Int(static_cast<int32_t>(r.key.genus));
+          case Word::kCods: return Value::Int(static_cast<int32_t>(r.key.species));
+          case Word::kCode: return Value::Int(static_cast<int32_t>(r.key.event));
           default: return Value::Int(r.Position());
         }
       }
-      case Word::Posx: return Value::Real(Target(e.name).x);
-      case Word::Posy: return Value::Real(Target(e.name).y);
-      case Word::Cmrx: return Value::Real(world_.cameraX);
-      case Word::Cmry: return Value::Real(world_.cameraY);
-      case Word::Totl: {
+      case Word::kPosx: return Value::Real(Target(e.name).x);
+      case Word::kPosy: return Value::Real(Target(e.name).y);
+      case Word::kCmrx: return Value::Real(world_.cameraX);
+      case Word::kCmry: return Value::Real(world_.cameraY);
+      case Word::kTotl: {
         int32_t f = Int(e.args[0], e.name), g = Int(e.args[1], e.name), s = Int(e.args[2], e.name);
         return Value::Int(static_cast<int32_t>(Matching(f, g, s).size()));
       }
-      case Word::Rand: {
+      case Word::kRand: {
         int32_t low = Int(e.args[0], e.name);
         return Value::Int(world_.Random(low, Int(e.args[1], e.name)));
       }
-      case Word::Wtik: return Value::Int(Wrap(world_.ticks));
-      case Word::Sorc: {
+      case Word::kWtik: return Value::Int(Wrap(world_.ticks));
+      case Word::kSorc: {
         int32_t k[4];
         for (int i = 0; i < 4; ++i) k[i] = Int(e.args[static_cast<size_t>(i)], e.name);
         const Script* s = nullptr;
@@ -166,26 +166,26 @@ class Machine {
         if (!s) Fail(texts::NoScript(k[0], k[1], k[2], k[3]));
         return Value::Str(s->source);
       }
-      case Word::Vtos: return Value::Str(FormatNumber(Number(e.args[0], e.name)));
-      case Word::Gnam: return Value::Str(world_.gameName);
-      case Word::Targ: return AgentValue(run_.targ);
-      case Word::Ownr: return AgentValue(run_.ownr);
-      case Word::Null: return Value::AgentRef(kNoAgent);
-      case Word::Hots: return AgentValue(world_.hotspot);
-      case Word::Tack: return AgentValue(world_.followed);
-      case Word::Trck: return AgentValue(world_.tracked);
-      case Word::Agnt: return AgentValue(Int(e.args[0], e.name));
-      case Word::Va:
-      case Word::Ov:
-      case Word::Mv: {
+      case Word::kVtos: return Value::Str(FormatNumber(Number(e.args[0], e.name)));
+      case Word::kGnam: return Value::Str(world_.gameName);
+      case Word::kTarg: return AgentValue(run_.targ);
+      case Word::kOwnr: return AgentValue(run_.ownr);
+      case Word::kNull: return Value::AgentRef(kNoAgent);
+      case Word::kHots: return AgentValue(world_.hotspot);
+      case Word::kTack: return AgentValue(world_.followed);
+      case Word::kTrck: return AgentValue(world_.tracked);
+      case Word::kAgnt: return AgentValue(Int(e.args[0], e.name));
+      case Word::kVa:
+      case Word::kOv:
+      case Word::kMv: {
         Value v = Slot(e);
-        if (v.kind == Value::Kind::Agent) return AgentValue(v.agent);  // a dead agent reads as null
+        if (v.kind == Value::Kind::kAgent) return AgentValue(v.agent);  // a dead agent reads as null
         return v;
       }
-      case Word::Game: {
+      case Word::kGame: {
         auto it = world_.gameVariables.find(String(e.args[0], e.name));
         if (it == world_.gameVariables.end()) return Value::Int(0);
-        if (it->second.kind == Value::Kind::Agent) return AgentValue(it->second.agent);
+        if (it->second.kind == Value::Kind::kAgent) return AgentValue(it->second.agent);
         return it->second;
       }
     }
@@ -195,9 +195,9 @@ class Machine {
   // The storage of a variable. Valid until the world changes its agents.
   Value& Slot(const Expr& e) {
     switch (e.word) {
-      case Word::Va: return run_.va[static_cast<size_t>(e.index)];
-      case Word::Ov: return Target(e.name).ov[static_cast<size_t>(e.index)];
-      case Word::Mv: return Owner(e.name).ov[static_cast<size_t>(e.index)];
+      case Word::kVa: return run_.va[static_cast<size_t>(e.index)];
+      case Word::kOv: return Target(e.name).ov[static_cast<size_t>(e.index)];
+      case Word::kMv: return Owner(e.name).ov[static_cast<size_t>(e.index)];
       default: {  // Game
         std::string name = String(e.args[0], e.name);
         auto it = world_.gameVariables.find(name);
@@ -211,15 +211,15 @@ class Machine {
   bool Compare(const Comparison& c, const std::string& who) {
     Value a = Eval(c.left), b = Eval(c.right);
     if (a.IsNumber() && b.IsNumber()) {
-      if (a.kind == Value::Kind::Integer && b.kind == Value::Kind::Integer)
+      if (a.kind == Value::Kind::kInteger && b.kind == Value::Kind::kInteger)
         return Holds(c.relation, a.integer, b.integer);
       return Holds(c.relation, a.AsFloat(), b.AsFloat());
     }
     if (a.kind != b.kind)
       Fail(texts::BadArgument(
           who, std::string("a value of the same kind as the left one (") + Described(a) + ")", Described(b)));
-    if (a.kind == Value::Kind::String) return Holds(c.relation, a.text, b.text);
-    if (c.relation != Relation::Eq && c.relation != Relation::Ne)
+    if (a.kind == Value::Kind::kString) return Holds(c.relation, a.text, b.text);
+    if (c.relation != Relation::kEq && c.relation != Relation::kNe)
       Fail(
           texts::BadArgument(who, "\"eq\" or \"ne\" between agents", texts::Quote(RelationName(c.relation))));
     return Holds(c.relation, a.agent, b.agent);
@@ -247,26 +247,26 @@ class Machine {
     Value b = Number(s.args[1], s.name);
     Value& a = Slot(s.args[0]);
     if (!a.IsNumber()) Fail(texts::BadArgument(s.name, "a variable holding a number", Described(a)));
-    if ((s.op == Op::Divv || s.op == Op::Modv) && b.AsFloat() == 0) Fail(texts::kDivisionByZero);
-    if (s.op == Op::Modv || s.op == Op::Andv || s.op == Op::Orrv) {
+    if ((s.op == Op::kDivv || s.op == Op::kModv) && b.AsFloat() == 0) Fail(texts::kDivisionByZero);
+    if (s.op == Op::kModv || s.op == Op::kAndv || s.op == Op::kOrrv) {
       int64_t x = a.AsInt(), y = b.AsInt();
-      if (s.op == Op::Modv && y == 0) Fail(texts::kDivisionByZero);  // a float divisor below 1 truncates to 0
-      a = Value::Int(Wrap(s.op == Op::Modv ? (y == -1 ? 0 : x % y) : s.op == Op::Andv ? (x & y) : (x | y)));
+      if (s.op == Op::kModv && y == 0) Fail(texts::kDivisionByZero);  // a float divisor below 1 truncates to 0
+      a = Value::Int(Wrap(s.op == Op::kModv ? (y == -1 ? 0 : x % y) : s.op == Op::kAndv ? (x & y) : (x | y)));
       return;
     }
-    if (a.kind == Value::Kind::Float || b.kind == Value::Kind::Float) {
+    if (a.kind == Value::Kind::kFloat || b.kind == Value::Kind::kFloat) {
       float x = a.AsFloat(), y = b.AsFloat();
-      a = Value::Real(s.op == Op::Addv ? x + y : s.op == Op::Subv ? x - y : s.op == Op::Mulv ? x * y : x / y);
+      a = Value::Real(s.op == Op::kAddv ? x + y : s.op == Op::kSubv ? x - y : s.op == Op::kMulv ? x * y : x / y);
       return;
     }
     int64_t x = a.integer, y = b.integer;
-    int64_t r = s.op == Op::Addv ? x + y : s.op == Op::Subv ? x - y : s.op == Op::Mulv ? x * y : x / y;
+    int64_t r = s.op == Op::kAddv ? x + y : s.op == Op::kSubv ? x - y : s.op == Op::kMulv ? x * y : x / y;
     a = Value::Int(Wrap(r));
   }
 
   void Assign(const Statement& s, Value::Kind kind, const char* wanted) {
     Value v = Eval(s.args[1]);
-    bool fits = kind == Value::Kind::Integer ? v.IsNumber() : v.kind == kind;
+    bool fits = kind == Value::Kind::kInteger ? v.IsNumber() : v.kind == kind;
     if (!fits) Fail(texts::BadArgument(s.name, wanted, Described(v)));
     Slot(s.args[0]) = std::move(v);
   }
@@ -281,9 +281,9 @@ class Machine {
   Flow Step(const Statement& s) {
     size_t next = run_.pc + 1;
     switch (s.op) {
-      case Op::Outv: {
+      case Op::kOutv: {
         Value v = Eval(s.args[0]);
-        if (v.kind == Value::Kind::Agent)
+        if (v.kind == Value::Kind::kAgent)
           Print(std::to_string(v.agent));
         else if (v.IsNumber())
           Print(FormatNumber(v));
@@ -291,39 +291,39 @@ class Machine {
           Fail(texts::BadArgument(s.name, "a number or an agent", Described(v)));
         break;
       }
-      case Op::Outs: Print(String(s.args[0], s.name)); break;
-      case Op::Targ: run_.targ = AgentId(s.args[0], s.name, true); break;
-      case Op::Seta: Assign(s, Value::Kind::Agent, "an agent"); break;
-      case Op::Setv: Assign(s, Value::Kind::Integer, "a number"); break;
-      case Op::Sets: Assign(s, Value::Kind::String, "a string"); break;
-      case Op::Adds: {
+      case Op::kOuts: Print(String(s.args[0], s.name)); break;
+      case Op::kTarg: run_.targ = AgentId(s.args[0], s.name, true); break;
+      case Op::kSeta: Assign(s, Value::Kind::kAgent, "an agent"); break;
+      case Op::kSetv: Assign(s, Value::Kind::kInteger, "a number"); break;
+      case Op::kSets: Assign(s, Value::Kind::kString, "a string"); break;
+      case Op::kAdds: {
         std::string tail = String(s.args[1], s.name);
         Value& a = Slot(s.args[0]);
-        if (a.kind != Value::Kind::String)
+        if (a.kind != Value::Kind::kString)
           Fail(texts::BadArgument(s.name, "a variable holding a string", Described(a)));
         if (a.text.size() + tail.size() > kMaxString) Fail(texts::kStringTooLong);
         a.text += tail;
         break;
       }
-      case Op::Addv:
-      case Op::Subv:
-      case Op::Mulv:
-      case Op::Divv:
-      case Op::Modv:
-      case Op::Andv:
-      case Op::Orrv: Arithmetic(s); break;
-      case Op::Negv: {
+      case Op::kAddv:
+      case Op::kSubv:
+      case Op::kMulv:
+      case Op::kDivv:
+      case Op::kModv:
+      case Op::kAndv:
+      case Op::kOrrv: Arithmetic(s); break;
+      case Op::kNegv: {
         Value& a = Slot(s.args[0]);
         if (!a.IsNumber()) Fail(texts::BadArgument(s.name, "a variable holding a number", Described(a)));
-        a = a.kind == Value::Kind::Float ? Value::Real(-a.real) : Value::Int(Wrap(-int64_t{a.integer}));
+        a = a.kind == Value::Kind::kFloat ? Value::Real(-a.real) : Value::Int(Wrap(-int64_t{a.integer}));
         break;
       }
-      case Op::Kill: {
+      case Op::kKill: {
         int32_t id = AgentId(s.args[0], s.name, false);
         world_.Kill(*world_.Find(id));
         break;
       }
-      case Op::Rtar: {
+      case Op::kRtar: {
         int32_t f = Int(s.args[0], s.name), g = Int(s.args[1], s.name), sp = Int(s.args[2], s.name);
         std::vector<int32_t> ids = Matching(f, g, sp);
         run_.targ = ids.empty()
@@ -331,14 +331,14 @@ class Machine {
                         : ids[static_cast<size_t>(world_.Random(0, static_cast<int32_t>(ids.size()) - 1))];
         break;
       }
-      case Op::Cmrt: {
+      case Op::kCmrt: {
         Int(s.args[0], s.name);  // the pan style: the sample camera always jumps
         Agent& t = Target(s.name);
         world_.cameraX = t.x;
         world_.cameraY = t.y;
         break;
       }
-      case Op::Trck: {
+      case Op::kTrck: {
         int32_t id = AgentId(s.args[0], s.name, true);
         for (size_t i = 1; i < 5; ++i) Int(s.args[i], s.name);  // placement, style, transition
         world_.tracked = id;
@@ -348,11 +348,11 @@ class Machine {
         }
         break;
       }
-      case Op::Mvto:
-      case Op::Mvby: {
+      case Op::kMvto:
+      case Op::kMvby: {
         float x = Real(s.args[0], s.name), y = Real(s.args[1], s.name);
         Agent& t = Target(s.name);
-        if (s.op == Op::Mvby) {
+        if (s.op == Op::kMvby) {
           x += t.x;
           y += t.y;
         }
@@ -360,28 +360,28 @@ class Machine {
         t.y = y;
         break;
       }
-      case Op::Wait: {
+      case Op::kWait: {
         if (run_.isRequest) Fail(texts::kWaitInRequest);
         int32_t n = Int(s.args[0], s.name);
         run_.waitLeft = n < 1 ? 1 : n;
-        return Flow::Yield;  // pc stays on the wait; StepAgent moves past it
+        return Flow::kYield;  // pc stays on the wait; StepAgent moves past it
       }
-      case Op::Stop: return Flow::Stop;
-      case Op::MesgWrit: {
+      case Op::kStop: return Flow::kStop;
+      case Op::kMesgWrit: {
         int32_t id = AgentId(s.args[0], s.name, false);
         int32_t event = Int(s.args[1], s.name);
         if (event < 0) Fail(texts::BadArgument(s.name, "an event number of 0 or more", "a negative number"));
         world_.Find(id)->pendingEvent = event;
         break;
       }
-      case Op::DbgPlay: world_.paused = false; break;
-      case Op::DbgPaws: world_.paused = true; break;
-      case Op::DbgTock:
+      case Op::kDbgPlay: world_.paused = false; break;
+      case Op::kDbgPaws: world_.paused = true; break;
+      case Op::kDbgTock:
         if (!run_.isRequest) Fail(texts::NotInAgentScript(s.name));
         budget_ -= std::max<int64_t>(kTickCost, static_cast<int64_t>(world_.Population()));
         world_.Tick();
         break;
-      case Op::DbgTack: {
+      case Op::kDbgTack: {
         if (!run_.isRequest) Fail(texts::NotInAgentScript(s.name));
         int32_t id = AgentId(s.args[0], s.name, true);
         if (id != kNoAgent && id == world_.followed)
@@ -390,9 +390,9 @@ class Machine {
           world_.followed = id;
         break;
       }
-      case Op::DbgFlsh: ++world_.inputFlushes; break;
-      case Op::DbgCpro: world_.profile.clear(); break;
-      case Op::DbgProf: {
+      case Op::kDbgFlsh: ++world_.inputFlushes; break;
+      case Op::kDbgCpro: world_.profile.clear(); break;
+      case Op::kDbgProf: {
         std::string csv = "Family,Genus,Species,Event,Runs,Statements,Statements per Run\n";
         for (const auto& [k, p] : world_.profile) {
           csv += std::to_string(k.family) + "," + std::to_string(k.genus) + "," + std::to_string(k.species) +
@@ -405,23 +405,23 @@ class Machine {
         Print(csv);
         break;
       }
-      case Op::DbgPoll:
+      case Op::kDbgPoll:
         if (!run_.isRequest) Fail(texts::NotInAgentScript(s.name));
         Print(world_.trace);
         world_.trace.clear();
         break;
-      case Op::DbgOuts: world_.Trace(String(s.args[0], s.name)); break;
-      case Op::DbgOutv: world_.Trace(FormatNumber(Number(s.args[0], s.name))); break;
-      case Op::Doif:
-      case Op::ElifTest:
-      case Op::Untl:
+      case Op::kDbgOuts: world_.Trace(String(s.args[0], s.name)); break;
+      case Op::kDbgOutv: world_.Trace(FormatNumber(Number(s.args[0], s.name))); break;
+      case Op::kDoif:
+      case Op::kElifTest:
+      case Op::kUntl:
         if (!Test(s.condition, s.name)) next = static_cast<size_t>(s.jump);
         break;
-      case Op::Goto:
-      case Op::Ever: next = static_cast<size_t>(s.jump); break;
-      case Op::Endi:
-      case Op::Loop: break;
-      case Op::Enum: {
+      case Op::kGoto:
+      case Op::kEver: next = static_cast<size_t>(s.jump); break;
+      case Op::kEndi:
+      case Op::kLoop: break;
+      case Op::kEnum: {
         int32_t f = Int(s.args[0], s.name), g = Int(s.args[1], s.name), sp = Int(s.args[2], s.name);
         Frame frame;
         frame.ids = Matching(f, g, sp);
@@ -434,21 +434,21 @@ class Machine {
         run_.frames.push_back(std::move(frame));
         break;
       }
-      case Op::Etch:
-      case Op::Esee:
-      case Op::Epas:
+      case Op::kEtch:
+      case Op::kEsee:
+      case Op::kEpas:
         // Agents touching, seen by or carried by OWNR: the sample world's
         // agents have no size, sight or hands, so there are never any.
         for (const Expr& a : s.args) Int(a, s.name);
         Owner(s.name);
         next = static_cast<size_t>(s.jump);
         break;
-      case Op::Econ:  // agents connected to the agent: the sample world has no connections
+      case Op::kEcon:  // agents connected to the agent: the sample world has no connections
         AgentId(s.args[0], s.name, false);
         next = static_cast<size_t>(s.jump);
         break;
-      case Op::Next: {
-        Frame& f = InnerFrame(Op::Enum, s.name, "\"enum\"");
+      case Op::kNext: {
+        Frame& f = InnerFrame(Op::kEnum, s.name, "\"enum\"");
         while (++f.at < f.ids.size() && !world_.Find(f.ids[f.at])) {
         }
         if (f.at < f.ids.size()) {
@@ -460,20 +460,20 @@ class Machine {
         }
         break;
       }
-      case Op::Reps: {
+      case Op::kReps: {
         int32_t n = Int(s.args[0], s.name);
         if (n <= 0) {
           next = static_cast<size_t>(s.jump);
           break;
         }
         Frame frame;
-        frame.op = Op::Reps;
+        frame.op = Op::kReps;
         frame.remaining = n;
         run_.frames.push_back(std::move(frame));
         break;
       }
-      case Op::Repe: {
-        Frame& f = InnerFrame(Op::Reps, s.name, "\"reps\"");
+      case Op::kRepe: {
+        Frame& f = InnerFrame(Op::kReps, s.name, "\"reps\"");
         if (--f.remaining > 0)
           next = static_cast<size_t>(s.jump);
         else
@@ -482,7 +482,7 @@ class Machine {
       }
     }
     run_.pc = next;
-    return Flow::Continue;
+    return Flow::kContinue;
   }
 
   World& world_;
@@ -494,12 +494,12 @@ class Machine {
 }  // namespace
 
 RunEnd Run(World& world, ScriptRun& run, int64_t& budget, std::string* output, std::string& error) {
-  if (!run.program) return RunEnd::Finished;
+  if (!run.program) return RunEnd::kFinished;
   try {
     return Machine(world, run, budget, output).Go();
   } catch (const RunError& e) {
     error = e.text;
-    return RunEnd::Failed;
+    return RunEnd::kFailed;
   }
 }
 

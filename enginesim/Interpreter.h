@@ -21,7 +21,7 @@ struct ScriptKey {
 
 // One open "enum" or "reps" block of a running script.
 struct Frame {
-  Op op = Op::Enum;
+  Op op = Op::kEnum;
   std::vector<int32_t> ids;      // Enum: the agents to visit, by unique id
   size_t at = 0;                 // Enum: index into ids of the current agent
   int32_t savedTarg = kNoAgent;  // Enum: TARG before the block, restored after it
@@ -48,9 +48,9 @@ struct ScriptRun {
 };
 
 enum class RunEnd {
-  Finished,  // ran past its last statement, or "stop"
-  Yielded,   // the step budget is used up, or a "wait" holds the script
-  Failed,    // a run-time error; `error` holds its text
+  kFinished,  // ran past its last statement, or "stop"
+  kYielded,   // the step budget is used up, or a "wait" holds the script
+  kFailed,    // a run-time error; `error` holds its text
 };
 
 // Output of a request is limited to this many bytes, strings to kMaxString.

@@ -39,7 +39,7 @@ bool Tokenize(std::string_view source, std::vector<Token>& tokens, std::string& 
       return false;
     }
     if (c == '"') {
-      token.kind = Token::Kind::String;
+      token.kind = Token::Kind::kString;
       ++i;
       bool closed = false;
       while (i < n) {
@@ -63,10 +63,10 @@ bool Tokenize(std::string_view source, std::vector<Token>& tokens, std::string& 
     std::string_view word = source.substr(start, i - start);
     // 'x' and '\x' are character constants; anything else is a word.
     if (word.size() == 3 && word[0] == '\'' && word[2] == '\'') {
-      token.kind = Token::Kind::Char;
+      token.kind = Token::Kind::kChar;
       token.text = std::string(1, word[1]);
     } else if (word.size() == 4 && word[0] == '\'' && word[1] == '\\' && word[3] == '\'') {
-      token.kind = Token::Kind::Char;
+      token.kind = Token::Kind::kChar;
       token.text = std::string(1, Unescape(word[2]));
     } else {
       token.text = std::string(word);

@@ -9,11 +9,11 @@ namespace enginesim {
 // One token of VESK text as the interpreter sees it.
 struct Token {
   enum class Kind {
-    Word,    // anything up to the next blank: commands, value words, numbers, operators
-    String,  // a closed "..." string; `text` holds it with escapes resolved
-    Char,    // a 'x' or '\x' character constant; `text` holds the one character
+    kWord,    // anything up to the next blank: commands, value words, numbers, operators
+    kString,  // a closed "..." string; `text` holds it with escapes resolved
+    kChar,    // a 'x' or '\x' character constant; `text` holds the one character
   };
-  Kind kind = Kind::Word;
+  Kind kind = Kind::kWord;
   std::string text;
   int offset = 0;  // of the token's first character in the source
 };

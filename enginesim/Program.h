@@ -12,44 +12,44 @@ namespace enginesim {
 // the end of a branch jumps ("Goto") past "endi", "next", "repe", "untl" and
 // "ever" jump back to the first statement of their block.
 enum class Op {
-  Outv, Outs, Targ, Seta, Setv, Sets, Adds, Addv, Subv, Mulv, Divv, Modv, Andv, Orrv, Negv,
-  Kill, Rtar, Cmrt, Trck, Mvto, Mvby, Wait, Stop, MesgWrit,
-  DbgPlay, DbgPaws, DbgTock, DbgTack, DbgFlsh, DbgCpro, DbgProf, DbgPoll, DbgOuts, DbgOutv,
-  Doif, ElifTest, Goto, Endi, Enum, Etch, Esee, Epas, Econ, Next, Reps, Repe, Loop, Untl, Ever,
+  kOutv, kOuts, kTarg, kSeta, kSetv, kSets, kAdds, kAddv, kSubv, kMulv, kDivv, kModv, kAndv, kOrrv, kNegv,
+  kKill, kRtar, kCmrt, kTrck, kMvto, kMvby, kWait, kStop, kMesgWrit,
+  kDbgPlay, kDbgPaws, kDbgTock, kDbgTack, kDbgFlsh, kDbgCpro, kDbgProf, kDbgPoll, kDbgOuts, kDbgOutv,
+  kDoif, kElifTest, kGoto, kEndi, kEnum, kEtch, kEsee, kEpas, kEcon, kNext, kReps, kRepe, kLoop, kUntl, kEver,
 };
 
 // What an r-value reads.
 enum class Word {
-  Literal,
+  kLiteral,
   // numbers
-  Paws, Fmly, Gnus, Spcs, Unid, Codf, Codg, Cods, Code, Codp, Posx, Posy, Cmrx, Cmry, Totl, Rand, Wtik,
+  kPaws, kFmly, kGnus, kSpcs, kUnid, kCodf, kCodg, kCods, kCode, kCodp, kPosx, kPosy, kCmrx, kCmry, kTotl, kRand, kWtik,
   // strings
-  Sorc, Vtos, Gnam,
+  kSorc, kVtos, kGnam,
   // agents
-  Targ, Ownr, Null, Hots, Tack, Trck, Agnt,
+  kTarg, kOwnr, kNull, kHots, kTack, kTrck, kAgnt,
   // variables: va00-va99 of the running script, ov00-ov99 of TARG,
   // mv00-mv99 of OWNR, and the world's named game variables
-  Va, Ov, Mv, Game,
+  kVa, kOv, kMv, kGame,
 };
 
 // One r-value: a literal, or a value word with its own arguments.
 struct Expr {
-  Word word = Word::Literal;
+  Word word = Word::kLiteral;
   std::string name;  // the word as written (lower case), for error texts
   Value literal;     // Literal only
   int index = 0;     // Va, Ov, Mv: the variable's number 0..99
   std::vector<Expr> args;
 
   bool IsVariable() const {
-    return word == Word::Va || word == Word::Ov || word == Word::Mv || word == Word::Game;
+    return word == Word::kVa || word == Word::kOv || word == Word::kMv || word == Word::kGame;
   }
 };
 
-enum class Relation { Eq, Ne, Gt, Lt, Ge, Le };
+enum class Relation { kEq, kNe, kGt, kLt, kGe, kLe };
 
 struct Comparison {
   Expr left;
-  Relation relation = Relation::Eq;
+  Relation relation = Relation::kEq;
   Expr right;
 };
 
@@ -61,7 +61,7 @@ struct Condition {
 };
 
 struct Statement {
-  Op op = Op::Endi;
+  Op op = Op::kEndi;
   std::string name;  // the command as written (lower case), "dbg: outs" for namespaced ones
   int offset = 0;    // of the command word in the source; what "codp" reports
   std::vector<Expr> args;

@@ -14,6 +14,7 @@
 #include "archive/SampleGameSyntaxPath.h"
 #include "archive/SyntaxDescription.h"
 #include "archive/SyntaxVocabulary.h"
+#include "debugger/DebuggerTexts.h"
 #include "enginesim/Compiler.h"
 #include "enginesim/SampleWorld.h"
 #include "enginesim/SimEngine.h"
@@ -25,31 +26,31 @@ namespace {
 
 // The table of value words that yield `result` ("integer", ...).
 std::int32_t ValueTable(const std::string& result) {
-  if (result == "integer") return kIntegerTable;
-  if (result == "float") return kFloatTable;
-  if (result == "string") return kStringTable;
-  if (result == "agent") return kAgentTable;
-  return kVariableTable;
+  if (result == "integer") return archive::kIntegerTable;
+  if (result == "float") return archive::kFloatTable;
+  if (result == "string") return archive::kStringTable;
+  if (result == "agent") return archive::kAgentTable;
+  return archive::kVariableTable;
 }
 
 class SampleGameAgreementTest : public testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(syntax_.Load(archive_test::SampleGameSyntaxPath(), error)) << error;
+    ASSERT_TRUE(syntax_.Load(archive::testing::SampleGameSyntaxPath(), error)) << error;
   }
 
   // The messages of every failed statement and open block of `text`, one
   // a line; empty when the checker finds `text` well formed.
   std::string CheckerErrors(const std::string& text) {
-    ScriptChecker checker(syntax_);
+    script::ScriptChecker checker(syntax_);
     checker.AnalyseText(text);
     std::string messages;
     for (int i : checker.errorStatements()) messages += checker.statements()[i].message + "\n";
     return messages;
   }
 
-  SyntaxDescription syntax_;
+  archive::SyntaxDescription syntax_;
 };
 
 // Every word the sample engine runs is in vesk.syntax, in the table of its
@@ -57,9 +58,9 @@ class SampleGameAgreementTest : public testing::Test {
 TEST_F(SampleGameAgreementTest, SyntaxHoldsEveryWordOfTheSampleEngine) {
   for (const enginesim::CommandWord& word : enginesim::AllCommands()) {
     std::string name = word.name;
-    const SyntaxEntry* entry = nullptr;
+    const archive::SyntaxEntry* entry = nullptr;
     if (std::size_t blank = name.find(' '); blank != std::string::npos) {
-      const SyntaxEntry* space = syntax_.FindCommand(name.substr(0, blank));
+      const archive::SyntaxEntry* space = syntax_.FindCommand(name.substr(0, blank));
       ASSERT_NE(space, nullptr) << name;
       EXPECT_EQ(space->argumentTypes, "*") << name;
       entry = syntax_.FindInSubtable(name.substr(blank + 1), *space);
@@ -70,7 +71,7 @@ TEST_F(SampleGameAgreementTest, SyntaxHoldsEveryWordOfTheSampleEngine) {
     EXPECT_EQ(entry->argumentTypes, word.args) << name;
   }
   for (const enginesim::ValueWord& word : enginesim::AllValueWords()) {
-    const SyntaxEntry* entry = syntax_.Find(word.name, ValueTable(word.result));
+    const archive::SyntaxEntry* entry = syntax_.Find(word.name, ValueTable(word.result));
     ASSERT_NE(entry, nullptr) << word.name << " (" << word.result << ")";
     EXPECT_EQ(entry->argumentTypes, word.args) << word.name;
   }
@@ -91,20 +92,20 @@ TEST_F(SampleGameAgreementTest, SyntaxHoldsEveryWordOfTheSampleEngine) {
 // shows every script between "scrp" and "endm", and knows them all by itself.
 TEST_F(SampleGameAgreementTest, SyntaxHoldsNoWordTheSampleEngineLacks) {
   const std::set<std::string> structure = {"scrp", "endm", "iscr", "rscr", "subr", "retn"};
-  for (const SyntaxEntry& entry : syntax_.tables[kCommandTable]) {
+  for (const archive::SyntaxEntry& entry : syntax_.tables[archive::kCommandTable]) {
     if (structure.count(entry.name)) continue;
     if (entry.argumentTypes == "*") {
       ASSERT_TRUE(entry.subtable >= 0 && static_cast<std::size_t>(entry.subtable) < syntax_.tables.size())
           << entry.name;
-      for (const SyntaxEntry& sub : syntax_.tables[static_cast<std::size_t>(entry.subtable)]) {
+      for (const archive::SyntaxEntry& sub : syntax_.tables[static_cast<std::size_t>(entry.subtable)]) {
         EXPECT_NE(enginesim::FindCommand(entry.name + " " + sub.name), nullptr) << entry.name << " " << sub.name;
       }
     } else {
       EXPECT_NE(enginesim::FindCommand(entry.name), nullptr) << entry.name;
     }
   }
-  for (std::int32_t table : {kIntegerTable, kFloatTable, kStringTable, kAgentTable, kVariableTable}) {
-    for (const SyntaxEntry& entry : syntax_.tables[static_cast<std::size_t>(table)]) {
+  for (std::int32_t table : {archive::kIntegerTable, archive::kFloatTable, archive::kStringTable, archive::kAgentTable, archive::kVariableTable}) {
+    for (const archive::SyntaxEntry& entry : syntax_.tables[static_cast<std::size_t>(table)]) {
       const enginesim::ValueWord* word = enginesim::FindValueWord(entry.name);
       if (word != nullptr) {
         EXPECT_EQ(ValueTable(word->result), table) << entry.name;
@@ -112,7 +113,7 @@ TEST_F(SampleGameAgreementTest, SyntaxHoldsNoWordTheSampleEngineLacks) {
       }
       enginesim::Program program;
       std::string error;
-      EXPECT_TRUE(table == kVariableTable && enginesim::Compile("setv " + entry.name + " 1", program, error))
+      EXPECT_TRUE(table == archive::kVariableTable && enginesim::Compile("setv " + entry.name + " 1", program, error))
           << entry.name << ": " << error;
     }
   }
@@ -125,6 +126,34 @@ TEST_F(SampleGameAgreementTest, DebuggersTextsCompileInTheSampleEngine) {
     enginesim::Program program;
     std::string error;
     EXPECT_TRUE(enginesim::Compile(text, program, error)) << text << ": " << error;
+  }
+}
+
+// Every text the debugger's main window, agent tree and monitor send, as
+// their own functions build it, passes the debugger's checker and compiles
+// in the sample engine.
+TEST_F(SampleGameAgreementTest, MainWindowTextsPassTheCheckerAndCompileInTheSampleEngine) {
+  const std::string texts[] = {
+      debugger::PollPausedText(),     debugger::PollFollowedText(),
+      debugger::IsTrackingText(),     debugger::PauseToggleText(),
+      debugger::StepText(-1),         debugger::StepText(1234),
+      debugger::DrivePauseText(),     debugger::DrivePlayText(),
+      debugger::StopFollowingText(),  debugger::FlushInputText(),
+      debugger::KillText({2, 13, 5000, 1234}), debugger::KillText({2, 13, 5000, -1}),
+      debugger::KillText({2, -1, -1, -1}),     debugger::CameraText(1234),
+      debugger::TrackText(1234),      debugger::TrackText(-1),
+      debugger::StartProfileText(),   debugger::FinishProfileText(),
+      debugger::EnumAgentsText(),     debugger::PollText(),
+  };
+  script::ScriptChecker checker(syntax_);
+  for (const std::string& text : texts) {
+    enginesim::Program program;
+    std::string error;
+    EXPECT_TRUE(enginesim::Compile(text, program, error)) << text << ": " << error;
+    checker.AnalyseText(text);
+    std::string messages;
+    for (int i : checker.errorStatements()) messages += checker.statements()[i].message + "\n";
+    EXPECT_EQ(messages, "") << text;
   }
 }
 

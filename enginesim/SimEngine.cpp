@@ -67,9 +67,9 @@ EngineReply SimEngine::HandleRequest(std::string_view request) {
   std::lock_guard<std::mutex> lock(mu_);
   RunEnd end = Run(*world_, run, budget, &reply.text, error);
   world_->Reap();
-  if (end == RunEnd::Failed || end == RunEnd::Yielded) {
+  if (end == RunEnd::kFailed || end == RunEnd::kYielded) {
     reply.status = 1;
-    reply.text = end == RunEnd::Failed ? std::move(error) : std::string(texts::kRunsTooLong);
+    reply.text = end == RunEnd::kFailed ? std::move(error) : std::string(texts::kRunsTooLong);
   }
   return reply;
 }

@@ -12,22 +12,22 @@ inline constexpr int32_t kNoAgent = -1;
 // An agent is held by its unique id, so a value outlives the agent it names;
 // reading it after the agent died gives null (see World::Find).
 struct Value {
-  enum class Kind { Integer, Float, String, Agent };
+  enum class Kind { kInteger, kFloat, kString, kAgent };
 
-  Kind kind = Kind::Integer;
+  Kind kind = Kind::kInteger;
   int32_t integer = 0;       // Integer
   float real = 0;            // Float
   std::string text;          // String
   int32_t agent = kNoAgent;  // Agent: unique id, kNoAgent for null
 
   static Value Int(int32_t v) { Value r; r.integer = v; return r; }
-  static Value Real(float v) { Value r; r.kind = Kind::Float; r.real = v; return r; }
-  static Value Str(std::string v) { Value r; r.kind = Kind::String; r.text = std::move(v); return r; }
-  static Value AgentRef(int32_t id) { Value r; r.kind = Kind::Agent; r.agent = id; return r; }
+  static Value Real(float v) { Value r; r.kind = Kind::kFloat; r.real = v; return r; }
+  static Value Str(std::string v) { Value r; r.kind = Kind::kString; r.text = std::move(v); return r; }
+  static Value AgentRef(int32_t id) { Value r; r.kind = Kind::kAgent; r.agent = id; return r; }
 
-  bool IsNumber() const { return kind == Kind::Integer || kind == Kind::Float; }
+  bool IsNumber() const { return kind == Kind::kInteger || kind == Kind::kFloat; }
   // The number as a float; only meaningful when IsNumber().
-  float AsFloat() const { return kind == Kind::Float ? real : static_cast<float>(integer); }
+  float AsFloat() const { return kind == Kind::kFloat ? real : static_cast<float>(integer); }
   // The number as an integer: floats are truncated towards zero and clamped
   // to the 32-bit range (NaN gives 0). Only meaningful when IsNumber().
   int32_t AsInt() const;

@@ -112,13 +112,13 @@ void World::StepAgent(Agent& agent) {
   std::string error;
   RunEnd end = Run(*this, agent.run, budget, nullptr, error);
   if (budget <= 0) ++agent.statementsRun;  // a statement ran (a scan of the world may cost more)
-  if (end == RunEnd::Failed) {
+  if (end == RunEnd::kFailed) {
     const ScriptKey& k = agent.run.key;
     Trace("error in script " + std::to_string(k.family) + " " + std::to_string(k.genus) + " " +
           std::to_string(k.species) + " " + std::to_string(k.event) + " of agent " +
           std::to_string(agent.id) + ": " + error + "\n");
   }
-  if (end != RunEnd::Yielded || agent.dead) agent.run = ScriptRun();
+  if (end != RunEnd::kYielded || agent.dead) agent.run = ScriptRun();
 }
 
 void World::Tick() {

@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+namespace exception {
+
 // An exception that carries one finished message text. Thrown by value;
 // subsystems derive their own error classes from it when they need a type
 // of their own to catch.
@@ -17,3 +19,5 @@ class BasicException : public std::exception {
  private:
   std::string message_;
 };
+
+}  // namespace exception

@@ -30,7 +30,7 @@ inline constexpr std::string_view kErrReadFailed = "Error loading genome (read f
 class Genome {
  public:
   // The one error type of genome loading; what() is the message.
-  class Err : public BasicException {
+  class Err : public exception::BasicException {
    public:
     using BasicException::BasicException;
   };

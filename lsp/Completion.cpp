@@ -20,25 +20,25 @@ constexpr int kItemKeyword = 14;
 // An argument still to come: its letter and the word it belongs to.
 struct Expected {
   char letter;
-  const SyntaxEntry* owner;
+  const archive::SyntaxEntry* owner;
 };
 
 // The shapes the checker gives the block keywords, for a description that
 // does not list them.
-const SyntaxEntry* KeywordShape(const std::string& word) {
-  static const std::vector<SyntaxEntry> kShapes = [] {
-    std::vector<SyntaxEntry> shapes;
+const archive::SyntaxEntry* KeywordShape(const std::string& word) {
+  static const std::vector<archive::SyntaxEntry> kShapes = [] {
+    std::vector<archive::SyntaxEntry> shapes;
     for (auto [name, letters] : {std::pair{"doif", "c"}, {"elif", "c"}, {"untl", "c"}, {"reps", "d"},
                                  {"enum", "ddd"}, {"etch", "ddd"}, {"esee", "ddd"}, {"epas", "ddd"},
                                  {"econ", "a"}, {"subr", "#"}, {"scrp", "IIII"}}) {
-      SyntaxEntry entry;
+      archive::SyntaxEntry entry;
       entry.name = name;
       entry.argumentTypes = letters;
       shapes.push_back(entry);
     }
     return shapes;
   }();
-  for (const SyntaxEntry& shape : kShapes) {
+  for (const archive::SyntaxEntry& shape : kShapes) {
     if (shape.name == word) return &shape;
   }
   return nullptr;
@@ -48,19 +48,19 @@ const SyntaxEntry* KeywordShape(const std::string& word) {
 // accepts them; empty for arguments that take no word.
 std::vector<std::int32_t> TablesFor(char letter) {
   switch (letter) {
-    case 'v': return {kVariableTable};
+    case 'v': return {archive::kVariableTable};
     case 'i':
     case 'f':
-    case 'd': return {kIntegerTable, kFloatTable, kVariableTable};
-    case 's': return {kStringTable, kVariableTable};
-    case 'a': return {kAgentTable, kVariableTable};
+    case 'd': return {archive::kIntegerTable, archive::kFloatTable, archive::kVariableTable};
+    case 's': return {archive::kStringTable, archive::kVariableTable};
+    case 'a': return {archive::kAgentTable, archive::kVariableTable};
     case 'm':
     case 'c': return ValueTables();
     default: return {};
   }
 }
 
-void PushFront(std::deque<Expected>& pending, const SyntaxEntry& entry) {
+void PushFront(std::deque<Expected>& pending, const archive::SyntaxEntry& entry) {
   for (auto letter = entry.argumentTypes.rbegin(); letter != entry.argumentTypes.rend(); ++letter) {
     pending.push_front({*letter, &entry});
   }
@@ -69,12 +69,12 @@ void PushFront(std::deque<Expected>& pending, const SyntaxEntry& entry) {
 // Reads the complete words before the cursor on its line and returns the
 // arguments still expected; empty at the start of a statement. False when
 // the line holds something the completion cannot follow.
-bool ExpectedAfter(const SyntaxDescription& syntax, const std::vector<Token>& words,
+bool ExpectedAfter(const archive::SyntaxDescription& syntax, const std::vector<script::Token>& words,
                    std::deque<Expected>& pending) {
-  for (const Token& word : words) {
-    if (word.tokenClass == TokenClass::Comment) return false;
+  for (const script::Token& word : words) {
+    if (word.tokenClass == script::TokenClass::kComment) return false;
     if (pending.empty()) {
-      const SyntaxEntry* command = syntax.FindCommand(word.text);
+      const archive::SyntaxEntry* command = syntax.FindCommand(word.text);
       if (!command) command = KeywordShape(word.text);
       if (!command) return false;
       PushFront(pending, *command);
@@ -85,7 +85,7 @@ bool ExpectedAfter(const SyntaxDescription& syntax, const std::vector<Token>& wo
     // words come and go.
     if (expected.letter != 'c') pending.pop_front();
     if (expected.letter == '*') {
-      if (const SyntaxEntry* sub = syntax.FindInSubtable(word.text, *expected.owner)) PushFront(pending, *sub);
+      if (const archive::SyntaxEntry* sub = syntax.FindInSubtable(word.text, *expected.owner)) PushFront(pending, *sub);
       continue;
     }
     const std::vector<TableEntry> found = FindInTables(syntax, word.text, TablesFor(expected.letter));
@@ -98,9 +98,9 @@ class ItemList {
  public:
   ItemList(Json range) : range_(std::move(range)) {}
 
-  void Add(const std::string& label, const SyntaxEntry& entry, int kind) {
+  void Add(const std::string& label, const archive::SyntaxEntry& entry, int kind) {
     if (!labels_.insert(label).second) return;
-    const std::string arguments = DescribeArguments(entry);
+    const std::string arguments = archive::DescribeArguments(entry);
     Json item = {{"label", label},
                  {"kind", kind},
                  {"detail", arguments.empty() ? std::string("no arguments") : arguments},
@@ -112,17 +112,17 @@ class ItemList {
 
   // The words of `tables`; a namespace word becomes one item per word of
   // its subtable, both parts together ("dbg: outs").
-  void AddWords(const SyntaxDescription& syntax, const std::vector<std::int32_t>& tables, int plainKind) {
+  void AddWords(const archive::SyntaxDescription& syntax, const std::vector<std::int32_t>& tables, int plainKind) {
     for (std::int32_t table : tables) {
       if (table < 0 || static_cast<size_t>(table) >= syntax.tables.size()) continue;
-      for (const SyntaxEntry& entry : syntax.tables[static_cast<size_t>(table)]) {
+      for (const archive::SyntaxEntry& entry : syntax.tables[static_cast<size_t>(table)]) {
         if (entry.name.empty()) continue;
         if (!IsNamespaceWord(entry)) {
           Add(entry.name, entry, KindOf(entry, plainKind));
           continue;
         }
         if (entry.subtable < 0 || static_cast<size_t>(entry.subtable) >= syntax.tables.size()) continue;
-        for (const SyntaxEntry& sub : syntax.tables[static_cast<size_t>(entry.subtable)]) {
+        for (const archive::SyntaxEntry& sub : syntax.tables[static_cast<size_t>(entry.subtable)]) {
           if (!sub.name.empty()) Add(entry.name + " " + sub.name, sub, KindOf(sub, plainKind));
         }
       }
@@ -132,7 +132,7 @@ class ItemList {
   Json Result() { return Json{{"isIncomplete", false}, {"items", std::move(items_)}}; }
 
  private:
-  static int KindOf(const SyntaxEntry& entry, int plainKind) {
+  static int KindOf(const archive::SyntaxEntry& entry, int plainKind) {
     if (plainKind == kItemKeyword) return plainKind;
     return entry.argumentTypes.empty() ? kItemVariable : kItemFunction;
   }
@@ -146,20 +146,20 @@ bool IsWordStart(char c) { return c != '"' && c != '[' && c != '\'' && c != '*';
 
 }  // namespace
 
-Json Completion(const ScriptDocument& document, const SyntaxDescription& syntax, Position position) {
+Json Completion(const ScriptDocument& document, const archive::SyntaxDescription& syntax, Position position) {
   const TextPositions& positions = document.positions();
   const int offset = positions.OffsetOf(position);
   const int lineStart = positions.OffsetOf(Position{positions.PositionOf(offset).line, 0});
   const std::string_view before = std::string_view(document.checkedText()).substr(
       static_cast<size_t>(lineStart), static_cast<size_t>(offset - lineStart));
 
-  std::vector<Token> words;
-  Tokenize(before, words);
+  std::vector<script::Token> words;
+  script::Tokenize(before, words);
   // The word being typed is replaced by the item.
   int typedStart = offset;
   if (!words.empty() && !before.empty() && before.back() != ' ' && before.back() != '\t') {
-    const Token& typed = words.back();
-    if (typed.tokenClass != TokenClass::Unclassified || typed.text.empty() || !IsWordStart(typed.text[0])) {
+    const script::Token& typed = words.back();
+    if (typed.tokenClass != script::TokenClass::kUnclassified || typed.text.empty() || !IsWordStart(typed.text[0])) {
       return ItemList(Json()).Result();  // inside a string, comment or constant
     }
     typedStart = lineStart + typed.sourceOffset;
@@ -170,10 +170,10 @@ Json Completion(const ScriptDocument& document, const SyntaxDescription& syntax,
   std::deque<Expected> pending;
   if (!ExpectedAfter(syntax, words, pending)) return items.Result();
   if (pending.empty()) {
-    items.AddWords(syntax, {kCommandTable}, kItemKeyword);
+    items.AddWords(syntax, {archive::kCommandTable}, kItemKeyword);
   } else if (pending.front().letter == '*') {
-    const SyntaxEntry& space = *pending.front().owner;
-    items.AddWords(syntax, {space.subtable}, space.kind == kCommandTable ? kItemKeyword : kItemFunction);
+    const archive::SyntaxEntry& space = *pending.front().owner;
+    items.AddWords(syntax, {space.subtable}, space.kind == archive::kCommandTable ? kItemKeyword : kItemFunction);
   } else {
     items.AddWords(syntax, TablesFor(pending.front().letter), kItemFunction);
   }

@@ -9,22 +9,22 @@ constexpr int kSeverityError = 1;
 }  // namespace
 
 Json Diagnostics(const ScriptDocument& document) {
-  const ScriptChecker& checker = document.checker();
-  const std::vector<Token>& tokens = checker.tokens();
+  const script::ScriptChecker& checker = document.checker();
+  const std::vector<script::Token>& tokens = checker.tokens();
   const int end = static_cast<int>(document.checkedText().size());
   Json list = Json::array();
   for (int index : checker.errorStatements()) {
-    const StatementRecord& record = checker.statements()[static_cast<size_t>(index)];
+    const script::StatementRecord& record = checker.statements()[static_cast<size_t>(index)];
     int begin = end;
     int finish = end;
     if (record.firstToken >= 0) {
-      const Token& first = tokens[static_cast<size_t>(record.firstToken)];
+      const script::Token& first = tokens[static_cast<size_t>(record.firstToken)];
       begin = first.sourceOffset;
       finish = begin;
       if (record.lastToken >= record.firstToken) {
-        const Token& last = tokens[static_cast<size_t>(record.lastToken)];
+        const script::Token& last = tokens[static_cast<size_t>(record.lastToken)];
         // A line break ends the range at the end of its line, not on the next.
-        finish = last.sourceOffset + (IsLineBreak(last) ? 0 : last.length);
+        finish = last.sourceOffset + (script::IsLineBreak(last) ? 0 : last.length);
       }
     }
     list.push_back(Json{{"range", RangeJson(document.positions(), begin, finish)},

@@ -37,10 +37,10 @@ Json ToJson(const Symbol& symbol, const TextPositions& positions) {
 }
 
 // The statement's tokens joined by blanks ("scrp 2 3 4 5").
-std::string StatementText(const std::vector<Token>& tokens, const StatementRecord& record) {
+std::string StatementText(const std::vector<script::Token>& tokens, const script::StatementRecord& record) {
   std::string text;
   for (int i = record.firstToken; i <= record.lastToken; ++i) {
-    if (IsLineBreak(tokens[static_cast<size_t>(i)])) break;
+    if (script::IsLineBreak(tokens[static_cast<size_t>(i)])) break;
     if (!text.empty()) text += ' ';
     text += tokens[static_cast<size_t>(i)].text;
   }
@@ -50,8 +50,8 @@ std::string StatementText(const std::vector<Token>& tokens, const StatementRecor
 }  // namespace
 
 Json DocumentSymbols(const ScriptDocument& document) {
-  const ScriptChecker& checker = document.checker();
-  const std::vector<Token>& tokens = checker.tokens();
+  const script::ScriptChecker& checker = document.checker();
+  const std::vector<script::Token>& tokens = checker.tokens();
   std::vector<Symbol> scripts;
   std::optional<Symbol> script;      // the script being read
   std::optional<Symbol> subroutine;  // the subroutine being read, inside it
@@ -69,32 +69,32 @@ Json DocumentSymbols(const ScriptDocument& document) {
     script.reset();
   };
 
-  for (const StatementRecord& record : checker.statements()) {
+  for (const script::StatementRecord& record : checker.statements()) {
     if (record.firstToken < 0) continue;
-    const Token& first = tokens[static_cast<size_t>(record.firstToken)];
-    if (IsLineBreak(first) || first.tokenClass == TokenClass::Comment) continue;
-    const Token& last = tokens[static_cast<size_t>(record.lastToken)];
+    const script::Token& first = tokens[static_cast<size_t>(record.firstToken)];
+    if (script::IsLineBreak(first) || first.tokenClass == script::TokenClass::kComment) continue;
+    const script::Token& last = tokens[static_cast<size_t>(record.lastToken)];
     const int begin = first.sourceOffset;
-    const int end = last.sourceOffset + (IsLineBreak(last) ? 0 : last.length);
-    const bool ok = record.result == ParseResult::Success && first.tokenClass == TokenClass::Command;
+    const int end = last.sourceOffset + (script::IsLineBreak(last) ? 0 : last.length);
+    const bool ok = record.result == script::ParseResult::kSuccess && first.tokenClass == script::TokenClass::kCommand;
     const uint32_t code = ok ? first.code : 0;
 
-    if (code == FourCharCode("iscr") || code == FourCharCode("rscr") || code == FourCharCode("scrp")) {
+    if (code == script::FourCharCode("iscr") || code == script::FourCharCode("rscr") || code == script::FourCharCode("scrp")) {
       closeScript();
       Symbol opened;
       opened.begin = begin;
       opened.selectionEnd = end;
-      if (code == FourCharCode("scrp")) {
+      if (code == script::FourCharCode("scrp")) {
         opened.name = StatementText(tokens, record);
         opened.detail = "event script";
         opened.kind = kSymbolEvent;
       } else {
         opened.name = first.text;
-        opened.detail = code == FourCharCode("iscr") ? "install script" : "remove script";
+        opened.detail = code == script::FourCharCode("iscr") ? "install script" : "remove script";
         opened.kind = kSymbolModule;
       }
       script = std::move(opened);
-    } else if (!script && record.scriptState == ScriptState::Install) {
+    } else if (!script && record.scriptState == script::ScriptState::kInstall) {
       // Statements before the first script make the install script.
       Symbol opened;
       opened.name = "install script";
@@ -106,7 +106,7 @@ Json DocumentSymbols(const ScriptDocument& document) {
     }
     if (script) script->end = end;  // a script runs to its last statement
 
-    if (code == FourCharCode("subr") && script) {
+    if (code == script::FourCharCode("subr") && script) {
       closeSubroutine();
       Symbol opened;
       opened.name = StatementText(tokens, record);
@@ -119,9 +119,9 @@ Json DocumentSymbols(const ScriptDocument& document) {
       subroutineDepth = record.indent;
     } else if (subroutine) {
       subroutine->end = end;
-      if (code == FourCharCode("retn") && record.indent == subroutineDepth) closeSubroutine();
+      if (code == script::FourCharCode("retn") && record.indent == subroutineDepth) closeSubroutine();
     }
-    if (code == FourCharCode("endm")) closeScript();
+    if (code == script::FourCharCode("endm")) closeScript();
   }
   closeScript();
 

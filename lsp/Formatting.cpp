@@ -5,12 +5,12 @@
 namespace lsp {
 
 bool FormattedText(const ScriptDocument& document, std::string& text) {
-  const ScriptChecker& checker = document.checker();
+  const script::ScriptChecker& checker = document.checker();
   if (!checker.errorStatements().empty()) return false;
   const std::string& original = document.text();
   const size_t firstLf = original.find('\n');
   const bool crlf = firstLf != std::string::npos && firstLf > 0 && original[firstLf - 1] == '\r';
-  text = veskcheck::FormatPlainText(checker, crlf ? "\r\n" : "\n");
+  text = script::FormatPlainText(checker, crlf ? "\r\n" : "\n");
   return true;
 }
 

@@ -10,13 +10,13 @@ namespace {
 
 // One entry as Markdown: the name as scripts write it and what it yields,
 // then its arguments, what follows a namespace word, category and help.
-std::string EntryMarkdown(const SyntaxDescription& syntax, const TableEntry& found) {
-  const SyntaxEntry& entry = *found.entry;
-  std::string text = "**`" + SyntaxDisplayName(found.table, entry.name) + "`** (" + ResultWord(found.table) + ")\n\n";
-  const std::string arguments = DescribeArguments(entry);
+std::string EntryMarkdown(const archive::SyntaxDescription& syntax, const TableEntry& found) {
+  const archive::SyntaxEntry& entry = *found.entry;
+  std::string text = "**`" + archive::SyntaxDisplayName(found.table, entry.name) + "`** (" + ResultWord(found.table) + ")\n\n";
+  const std::string arguments = archive::DescribeArguments(entry);
   text += "arguments: " + (arguments.empty() ? std::string("none") : arguments) + "\n\n";
   if (IsNamespaceWord(entry)) {
-    text += "followed by: a word of " + std::string(SyntaxTableWord(entry.subtable)) + "\n\n";
+    text += "followed by: a word of " + std::string(archive::SyntaxTableWord(entry.subtable)) + "\n\n";
   }
   if (entry.category >= 0 && static_cast<size_t>(entry.category) < syntax.categoryNames.size()) {
     text += "category: " + syntax.categoryNames[static_cast<size_t>(entry.category)] + "\n\n";
@@ -26,34 +26,34 @@ std::string EntryMarkdown(const SyntaxDescription& syntax, const TableEntry& fou
 }
 
 // The previous token on the same line, or null.
-const Token* PreviousOnLine(const std::vector<Token>& tokens, int index) {
-  if (index <= 0 || IsLineBreak(tokens[static_cast<size_t>(index - 1)])) return nullptr;
+const script::Token* PreviousOnLine(const std::vector<script::Token>& tokens, int index) {
+  if (index <= 0 || script::IsLineBreak(tokens[static_cast<size_t>(index - 1)])) return nullptr;
   return &tokens[static_cast<size_t>(index - 1)];
 }
 
 }  // namespace
 
-Json Hover(const ScriptDocument& document, const SyntaxDescription& syntax, Position position) {
+Json Hover(const ScriptDocument& document, const archive::SyntaxDescription& syntax, Position position) {
   const int index = document.TokenAt(document.positions().OffsetOf(position));
   if (index < 0) return Json();
-  const std::vector<Token>& tokens = document.checker().tokens();
-  const Token& token = tokens[static_cast<size_t>(index)];
-  if (token.tokenClass != TokenClass::Command && token.tokenClass != TokenClass::ValueWord) return Json();
+  const std::vector<script::Token>& tokens = document.checker().tokens();
+  const script::Token& token = tokens[static_cast<size_t>(index)];
+  if (token.tokenClass != script::TokenClass::kCommand && token.tokenClass != script::TokenClass::kValueWord) return Json();
 
   std::vector<TableEntry> entries;
   // The word after a namespace word ("tack" in "dbg: tack") is that
   // namespace's, whatever else it may name.
-  const Token* previous = PreviousOnLine(tokens, index);
-  const SyntaxEntry* space = nullptr;
-  if (previous && (previous->tokenClass == TokenClass::Command || previous->tokenClass == TokenClass::ValueWord)) {
-    space = FindNamespaceWord(syntax, previous->text, previous->tokenClass == TokenClass::Command);
+  const script::Token* previous = PreviousOnLine(tokens, index);
+  const archive::SyntaxEntry* space = nullptr;
+  if (previous && (previous->tokenClass == script::TokenClass::kCommand || previous->tokenClass == script::TokenClass::kValueWord)) {
+    space = FindNamespaceWord(syntax, previous->text, previous->tokenClass == script::TokenClass::kCommand);
   }
-  if (space && token.tokenClass == TokenClass::Command) {
-    if (const SyntaxEntry* entry = syntax.FindInSubtable(token.text, *space)) {
+  if (space && token.tokenClass == script::TokenClass::kCommand) {
+    if (const archive::SyntaxEntry* entry = syntax.FindInSubtable(token.text, *space)) {
       entries.push_back({space->subtable, entry});
     }
-  } else if (token.tokenClass == TokenClass::Command) {
-    entries = FindInTables(syntax, token.text, {kCommandTable});
+  } else if (token.tokenClass == script::TokenClass::kCommand) {
+    entries = FindInTables(syntax, token.text, {archive::kCommandTable});
   } else {
     entries = FindInTables(syntax, token.text, ValueTables());
   }

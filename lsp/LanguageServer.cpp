@@ -170,11 +170,11 @@ void LanguageServer::LoadSyntax(const Json& initializationOptions) {
   }
   if (path.empty()) {
     std::string report;
-    SetMessageReporter([&report](const std::string& caption, const std::string& text) {
+    engine::SetMessageReporter([&report](const std::string& caption, const std::string& text) {
       report += caption + ": " + text;
     });
-    const bool found = veskcheck::AttachedGameSyntaxPath(path);
-    SetMessageReporter({});
+    const bool found = script::AttachedGameSyntaxPath(path);
+    engine::SetMessageReporter({});
     if (!found) {
       ShowMessage(kMessageError, texts::kNoAttachedGame + report);
       return;

@@ -95,7 +95,7 @@ class LanguageServer {
   std::string syntaxPath_;  // from the command line; empty when not given
   Output output_;
   MessageReader reader_;
-  SyntaxDescription syntax_;
+  archive::SyntaxDescription syntax_;
   SyntaxFile syntaxFile_;
   std::map<std::string, std::unique_ptr<ScriptDocument>> documents_;  // by URI
   bool initialized_ = false;

@@ -17,10 +17,10 @@ using lsp::Json;
 using lsp::LanguageServer;
 namespace fs = std::filesystem;
 
-void AddWord(SyntaxDescription& syntax, int table, const char* name, const char* letters, const char* argumentNames,
+void AddWord(archive::SyntaxDescription& syntax, int table, const char* name, const char* letters, const char* argumentNames,
              const char* help, int subtable = 0) {
   if (syntax.tables.size() <= static_cast<size_t>(table)) syntax.tables.resize(static_cast<size_t>(table) + 1);
-  SyntaxEntry entry;
+  archive::SyntaxEntry entry;
   entry.number = static_cast<int>(syntax.tables[static_cast<size_t>(table)].size());
   entry.name = name;
   entry.argumentTypes = letters;
@@ -34,8 +34,8 @@ void AddWord(SyntaxDescription& syntax, int table, const char* name, const char*
 
 // A small vocabulary: a few commands (two namespace words among them) and
 // one or two words of each value table.
-SyntaxDescription TestSyntax() {
-  SyntaxDescription s;
+archive::SyntaxDescription TestSyntax() {
+  archive::SyntaxDescription s;
   s.title = "lsp test words";
   s.categoryNames = {"Everything"};
   s.tables.resize(16);
@@ -268,7 +268,7 @@ TEST_F(LanguageServerTest, ChangedSyntaxFileIsReadAgainOnTheNextChange) {
   StartWithSyntax();
   Open("outs gnam\nkill ownr");
   ASSERT_EQ(LastDiagnostics().size(), 1u);  // "kill" is not a word yet
-  SyntaxDescription more = TestSyntax();
+  archive::SyntaxDescription more = TestSyntax();
   AddWord(more, 0, "kill", "a", "agent", "Removes the agent.");
   ASSERT_TRUE(more.Save(syntaxPath));
   Change("outs gnam\nkill ownr", 2);

@@ -19,7 +19,7 @@ namespace lsp {
 // copied nor moved (the positions view the checked text in place).
 class ScriptDocument {
  public:
-  ScriptDocument(const SyntaxDescription& syntax, std::string text, int version);
+  ScriptDocument(const archive::SyntaxDescription& syntax, std::string text, int version);
   ScriptDocument(const ScriptDocument&) = delete;
   ScriptDocument& operator=(const ScriptDocument&) = delete;
 
@@ -35,7 +35,7 @@ class ScriptDocument {
   const std::string& checkedText() const { return source_.checkedText(); }
   const TextPositions& positions() const { return positions_; }
   // The results of the last check; token offsets are into checkedText().
-  const ScriptChecker& checker() const { return *checker_; }
+  const script::ScriptChecker& checker() const { return *checker_; }
 
   // The index of the token whose bytes hold checked-text offset `offset`;
   // -1 when the offset falls between tokens.
@@ -43,9 +43,9 @@ class ScriptDocument {
 
  private:
   std::string text_;
-  SourceText source_;
+  script::SourceText source_;
   TextPositions positions_;
-  std::unique_ptr<ScriptChecker> checker_;
+  std::unique_ptr<script::ScriptChecker> checker_;
   int version_ = 0;
 };
 

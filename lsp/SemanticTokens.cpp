@@ -16,17 +16,17 @@ constexpr const char* kTokenModifiers[] = {"deprecated"};
 // The type of a token class; -1 for classes that are not painted.
 int TypeOfClass(int tokenClass) {
   switch (tokenClass) {
-    case TokenClass::Command: return kKeyword;
-    case TokenClass::ValueWord:
-    case TokenClass::Label:
-    case TokenClass::ErrorToken:
-    case TokenClass::ErrorRegion: return kVariable;
-    case TokenClass::RelationalOperator:
-    case TokenClass::LogicalOperator: return kOperator;
-    case TokenClass::StringLiteral:
-    case TokenClass::ByteString: return kString;
-    case TokenClass::Number: return kNumber;
-    case TokenClass::Comment: return kComment;
+    case script::TokenClass::kCommand: return kKeyword;
+    case script::TokenClass::kValueWord:
+    case script::TokenClass::kLabel:
+    case script::TokenClass::kErrorToken:
+    case script::TokenClass::kErrorRegion: return kVariable;
+    case script::TokenClass::kRelationalOperator:
+    case script::TokenClass::kLogicalOperator: return kOperator;
+    case script::TokenClass::kStringLiteral:
+    case script::TokenClass::kByteString: return kString;
+    case script::TokenClass::kNumber: return kNumber;
+    case script::TokenClass::kComment: return kComment;
     default: return -1;
   }
 }
@@ -38,19 +38,19 @@ Json SemanticTokensLegend() {
 }
 
 Json SemanticTokens(const ScriptDocument& document) {
-  const ScriptChecker& checker = document.checker();
-  const std::vector<Token>& tokens = checker.tokens();
+  const script::ScriptChecker& checker = document.checker();
+  const std::vector<script::Token>& tokens = checker.tokens();
   const TextPositions& positions = document.positions();
   std::vector<int> data;
   data.reserve(tokens.size() * 5);
   Position previous;
-  for (const StatementRecord& record : checker.statements()) {
+  for (const script::StatementRecord& record : checker.statements()) {
     if (record.firstToken < 0) continue;
-    const int modifiers = record.result == ParseResult::Success ? 0 : kDeprecatedBit;
+    const int modifiers = record.result == script::ParseResult::kSuccess ? 0 : kDeprecatedBit;
     for (int i = record.firstToken; i <= record.lastToken; ++i) {
-      const Token& token = tokens[static_cast<size_t>(i)];
+      const script::Token& token = tokens[static_cast<size_t>(i)];
       const int type = TypeOfClass(token.tokenClass);
-      if (type < 0 || IsLineBreak(token)) continue;
+      if (type < 0 || script::IsLineBreak(token)) continue;
       const Position start = positions.PositionOf(token.sourceOffset);
       const int length = Utf16Length(std::string_view(token.text));
       // Relative encoding: line delta, then start delta on the same line.

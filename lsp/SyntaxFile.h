@@ -16,7 +16,7 @@ namespace lsp {
 // that succeeds (a failed load leaves it as it was).
 class SyntaxFile {
  public:
-  explicit SyntaxFile(SyntaxDescription& description) : description_(description) {}
+  explicit SyntaxFile(archive::SyntaxDescription& description) : description_(description) {}
   SyntaxFile(const SyntaxFile&) = delete;
   SyntaxFile& operator=(const SyntaxFile&) = delete;
 
@@ -48,7 +48,7 @@ class SyntaxFile {
   static Stamp StampOf(const std::string& path);
   bool Load(std::string& message);
 
-  SyntaxDescription& description_;
+  archive::SyntaxDescription& description_;
   std::string path_;  // empty until Open
   Stamp stamp_;       // the file as it was at the last attempt
   bool loaded_ = false;

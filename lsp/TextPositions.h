@@ -14,7 +14,7 @@ struct Position {
 };
 
 // Converts between byte offsets into a script's checked text (line ends
-// CR LF or a lone CR, as SourceText makes them) and protocol positions.
+// CR LF or a lone CR, as script::SourceText makes them) and protocol positions.
 // Putting a CR before a lone LF changes no line and no column, so a position
 // in the checked text is also the position in the client's own text.
 // Text from the protocol is valid UTF-8; in other bytes each byte that is

@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Add(SyntaxDescription& syntax, int table, const char* name, const char* letters, int subtable = 0) {
-  SyntaxEntry entry;
+void Add(archive::SyntaxDescription& syntax, int table, const char* name, const char* letters, int subtable = 0) {
+  archive::SyntaxEntry entry;
   entry.name = name;
   entry.argumentTypes = letters;
   entry.argumentNames = letters;
@@ -36,7 +36,7 @@ const std::string& SyntaxPath() {
   static const std::string path = [] {
     std::string pattern = (fs::temp_directory_path() / "lsp_fuzz_XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
-    SyntaxDescription syntax;
+    archive::SyntaxDescription syntax;
     syntax.tables.resize(16);
     syntax.categoryNames = {"All"};
     for (auto [name, letters] : {std::pair{"outs", "s"}, {"outv", "d"}, {"setv", "vd"}, {"targ", "a"},

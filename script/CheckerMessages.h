@@ -1,10 +1,10 @@
 #pragma once
 
+namespace script {
+
 // Every message text of the statement checker and the colouring, once.
 // The checker keeps the last one in ScriptChecker::message(); the colouring
 // adds one of the "got" endings.
-namespace checker_messages {
-
 // Expectations.
 inline constexpr char kDecimalConstantExpected[] = "Decimal constant expected";
 inline constexpr char kStringConstantExpected[] = "String constant expected";
@@ -54,4 +54,4 @@ inline constexpr char kGotEndOfSource[] = ", got end-of-source";
 // Followed by the token's text and a closing "'".
 inline constexpr char kGotToken[] = ", got '";
 
-}  // namespace checker_messages
+}  // namespace script

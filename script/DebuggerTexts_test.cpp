@@ -10,11 +10,13 @@
 #include "script/DebuggerTexts.h"
 #include "script/ScriptChecker.h"
 
+namespace script {
+
 namespace {
 
 TEST(DebuggerTexts, AllCheckCleanAgainstTheSampleGameSyntax) {
-  SyntaxDescription syntax;
-  ASSERT_TRUE(syntax.Load(archive_test::SampleGameSyntaxPath())) << archive_test::SampleGameSyntaxPath();
+  archive::SyntaxDescription syntax;
+  ASSERT_TRUE(syntax.Load(archive::testing::SampleGameSyntaxPath())) << archive::testing::SampleGameSyntaxPath();
   ScriptChecker checker(syntax);
   for (const std::string& text : script_test::kDebuggerTexts) {
     checker.AnalyseText(text);
@@ -25,3 +27,5 @@ TEST(DebuggerTexts, AllCheckCleanAgainstTheSampleGameSyntax) {
 }
 
 }  // namespace
+
+}  // namespace script

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+namespace script {
+
 namespace {
 
 constexpr size_t kInitialRoom = 10000;
@@ -51,22 +53,22 @@ void Tokenize(std::string_view s, std::vector<Token>& tokens) {
       token.text = "\r\n";
       token.length = 2;
       token.sourceOffset = static_cast<int>(start);
-      token.tokenClass = TokenClass::LineBreak;
+      token.tokenClass = TokenClass::kLineBreak;
       tokens.push_back(std::move(token));
       ++i;
       if (i < s.size() && s[i] == '\n') ++i;
     } else if (c == '*') {
       i = LineEnd(s, start);
-      Append(tokens, s, start, i, TokenClass::Comment);
+      Append(tokens, s, start, i, TokenClass::kComment);
     } else if (c == '[') {
       const size_t lineEnd = LineEnd(s, start);
       const size_t close = s.substr(0, lineEnd).find(']', start + 1);
       if (close == std::string_view::npos) {
         i = lineEnd;
-        Append(tokens, s, start, i, TokenClass::Unclassified);
+        Append(tokens, s, start, i, TokenClass::kUnclassified);
       } else {
         i = close + 1;
-        Append(tokens, s, start, i, TokenClass::ByteString);
+        Append(tokens, s, start, i, TokenClass::kByteString);
       }
     } else if (c == '"') {
       const size_t lineEnd = LineEnd(s, start);
@@ -77,21 +79,23 @@ void Tokenize(std::string_view s, std::vector<Token>& tokens) {
       }
       if (quote < lineEnd) {
         i = quote + 1;
-        Append(tokens, s, start, i, TokenClass::StringLiteral);
+        Append(tokens, s, start, i, TokenClass::kStringLiteral);
       } else {
         i = lineEnd;
-        Append(tokens, s, start, i, TokenClass::Unclassified);
+        Append(tokens, s, start, i, TokenClass::kUnclassified);
       }
     } else if (c == '\'') {
       const size_t lineEnd = LineEnd(s, start);
       const size_t close = s.substr(0, lineEnd).find('\'', start + 1);
       i = close == std::string_view::npos ? lineEnd : close + 1;
-      Append(tokens, s, start, i, TokenClass::Unclassified);
+      Append(tokens, s, start, i, TokenClass::kUnclassified);
     } else {
       while (i < s.size() && !IsBlank(s[i]) && s[i] != '\r') ++i;
-      Append(tokens, s, start, i, TokenClass::Unclassified);
+      Append(tokens, s, start, i, TokenClass::kUnclassified);
       tokens.back().code = FourCharCode(tokens.back().text);
       if (i < s.size() && IsBlank(s[i])) ++i;
     }
   }
 }
+
+}  // namespace script

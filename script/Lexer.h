@@ -5,6 +5,8 @@
 
 #include "script/Token.h"
 
+namespace script {
+
 // Cuts VESK source into tokens in one pass and appends them to `tokens`,
 // each with its text, offset, initial class and code:
 //  - blanks and tabs separate tokens and are dropped;
@@ -25,3 +27,5 @@
 // The list's room starts at 10000 tokens and doubles; it is not trimmed,
 // so a list that is cleared and filled again reuses its room.
 void Tokenize(std::string_view source, std::vector<Token>& tokens);
+
+}  // namespace script

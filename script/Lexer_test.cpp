@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace script {
+
 namespace {
 
 std::vector<Token> Lex(std::string_view source) {
@@ -26,7 +28,7 @@ TEST(Lexer, ScriptHeadGivesFiveWordsWithCodesOnlyForFourLetterWords) {
   EXPECT_EQ(tokens[3].text, "5000");
   EXPECT_EQ(tokens[3].code, FourCharCode("5000"));  // four characters: still a code
   for (size_t i = 1; i < 5; ++i) {
-    EXPECT_EQ(tokens[i].tokenClass, TokenClass::Unclassified);
+    EXPECT_EQ(tokens[i].tokenClass, TokenClass::kUnclassified);
     if (i != 3) {
       EXPECT_EQ(tokens[i].code, 0u);
     }
@@ -44,18 +46,18 @@ TEST(Lexer, StringsEndAtAQuoteAfterAnEvenNumberOfBackslashes) {
     const char* first;
     int tokenClass;
   } cases[] = {
-      {R"("a\"b" x)", R"("a\"b")", TokenClass::StringLiteral},
-      {R"("a\\" x")", R"("a\\")", TokenClass::StringLiteral},
-      {R"("\\\"" y)", R"("\\\"")", TokenClass::StringLiteral},
-      {R"("" z)", R"("")", TokenClass::StringLiteral},
-      {"\"open\\\" on\r\nnext", "\"open\\\" on", TokenClass::Unclassified},
-      {"\"open", "\"open", TokenClass::Unclassified},
-      {"[1 2 3] x", "[1 2 3]", TokenClass::ByteString},
-      {"[1 2\r\n3]", "[1 2", TokenClass::Unclassified},
-      {"'a' b", "'a'", TokenClass::Unclassified},
-      {"'ab\r\n'", "'ab", TokenClass::Unclassified},
-      {"* remark [\"'\r\nx", "* remark [\"'", TokenClass::Comment},
-      {"ab\"c*d[ e", "ab\"c*d[", TokenClass::Unclassified},
+      {R"("a\"b" x)", R"("a\"b")", TokenClass::kStringLiteral},
+      {R"("a\\" x")", R"("a\\")", TokenClass::kStringLiteral},
+      {R"("\\\"" y)", R"("\\\"")", TokenClass::kStringLiteral},
+      {R"("" z)", R"("")", TokenClass::kStringLiteral},
+      {"\"open\\\" on\r\nnext", "\"open\\\" on", TokenClass::kUnclassified},
+      {"\"open", "\"open", TokenClass::kUnclassified},
+      {"[1 2 3] x", "[1 2 3]", TokenClass::kByteString},
+      {"[1 2\r\n3]", "[1 2", TokenClass::kUnclassified},
+      {"'a' b", "'a'", TokenClass::kUnclassified},
+      {"'ab\r\n'", "'ab", TokenClass::kUnclassified},
+      {"* remark [\"'\r\nx", "* remark [\"'", TokenClass::kComment},
+      {"ab\"c*d[ e", "ab\"c*d[", TokenClass::kUnclassified},
   };
   for (const Case& c : cases) {
     auto tokens = Lex(c.source);
@@ -69,12 +71,12 @@ TEST(Lexer, LineBreaksCommentsAndBlankLinesAreTokensOfTheirOwn) {
   auto tokens = Lex("outs \"x\r\n\r\n  targ norm * remark \\ {\r\n");
   EXPECT_EQ(Texts(tokens), (std::vector<std::string>{"outs", "\"x", "\r\n", "\r\n", "targ",
                                                       "norm", "* remark \\ {", "\r\n"}));
-  EXPECT_EQ(tokens[1].tokenClass, TokenClass::Unclassified);
-  EXPECT_EQ(tokens[2].tokenClass, TokenClass::LineBreak);
+  EXPECT_EQ(tokens[1].tokenClass, TokenClass::kUnclassified);
+  EXPECT_EQ(tokens[2].tokenClass, TokenClass::kLineBreak);
   EXPECT_EQ(tokens[2].sourceOffset, 7);
   EXPECT_EQ(tokens[3].sourceOffset, 9);
   EXPECT_EQ(tokens[4].sourceOffset, 13);
-  EXPECT_EQ(tokens[6].tokenClass, TokenClass::Comment);
+  EXPECT_EQ(tokens[6].tokenClass, TokenClass::kComment);
   EXPECT_EQ(tokens[7].length, 2);
 }
 
@@ -83,7 +85,7 @@ TEST(Lexer, LineBreaksCommentsAndBlankLinesAreTokensOfTheirOwn) {
 TEST(Lexer, CarriageReturnWithoutLineFeed) {
   auto last = Lex("stop\r");
   ASSERT_EQ(last.size(), 2u);
-  EXPECT_EQ(last[1].tokenClass, TokenClass::LineBreak);
+  EXPECT_EQ(last[1].tokenClass, TokenClass::kLineBreak);
   EXPECT_EQ(last[1].text, "\r\n");
 
   auto lone = Lex("stop\rwait 1");
@@ -100,7 +102,7 @@ TEST(Lexer, LongTokensStayWhole) {
   EXPECT_EQ(tokens[0].text, word);
   EXPECT_EQ(tokens[0].length, 5000);
   EXPECT_EQ(tokens[1].text, text);
-  EXPECT_EQ(tokens[1].tokenClass, TokenClass::StringLiteral);
+  EXPECT_EQ(tokens[1].tokenClass, TokenClass::kStringLiteral);
   EXPECT_EQ(tokens[2].sourceOffset, 5000 + 1 + 602 + 1);
 }
 
@@ -110,3 +112,5 @@ TEST(Lexer, EmptyAndBlankTextsGiveNoTokens) {
 }
 
 }  // namespace
+
+}  // namespace script

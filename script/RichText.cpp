@@ -3,30 +3,30 @@
 #include "script/StatementRecord.h"
 #include "script/Token.h"
 
-namespace rich_text {
+namespace script {
 
-std::string_view ColourCode(int tokenClass, int result) {
+std::string_view RtfColourCode(int tokenClass, int result) {
   switch (tokenClass) {
-    case TokenClass::ErrorRegion: return "1 ";
-    case TokenClass::ErrorToken: return "1\\b ";
+    case TokenClass::kErrorRegion: return "1 ";
+    case TokenClass::kErrorToken: return "1\\b ";
     default: break;
   }
-  if (result != ParseResult::Success) return "1 ";
+  if (result != ParseResult::kSuccess) return "1 ";
   switch (tokenClass) {
-    case TokenClass::Comment: return "4 ";
-    case TokenClass::Command: return "3 ";
-    case TokenClass::RelationalOperator:
-    case TokenClass::LogicalOperator:
-    case TokenClass::Label:
-    case TokenClass::ValueWord: return "2 ";
-    case TokenClass::StringLiteral:
-    case TokenClass::Number:
-    case TokenClass::ByteString: return "0 ";
+    case TokenClass::kComment: return "4 ";
+    case TokenClass::kCommand: return "3 ";
+    case TokenClass::kRelationalOperator:
+    case TokenClass::kLogicalOperator:
+    case TokenClass::kLabel:
+    case TokenClass::kValueWord: return "2 ";
+    case TokenClass::kStringLiteral:
+    case TokenClass::kNumber:
+    case TokenClass::kByteString: return "0 ";
     default: return "5 ";
   }
 }
 
-void AppendEscaped(std::string& out, std::string_view text) {
+void AppendRtfEscaped(std::string& out, std::string_view text) {
   size_t done = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -40,4 +40,4 @@ void AppendEscaped(std::string& out, std::string_view text) {
   out.append(text.substr(done));
 }
 
-}  // namespace rich_text
+}  // namespace script

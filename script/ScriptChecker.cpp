@@ -7,7 +7,7 @@
 #include "script/Lexer.h"
 #include "script/RichText.h"
 
-namespace msg = checker_messages;
+namespace script {
 
 namespace {
 
@@ -43,29 +43,29 @@ bool Accepts(int kind, uint32_t word) {
 // take comes (or the text ends).
 const char* CloserExpected(int kind) {
   switch (kind) {
-    case kScrpBlock: return msg::kEndmExpected;
-    case kRepsBlock: return msg::kRepeExpected;
-    case kSubrBlock: return msg::kRetnExpected;
+    case kScrpBlock: return kEndmExpected;
+    case kRepsBlock: return kRepeExpected;
+    case kSubrBlock: return kRetnExpected;
     case kDoifBlock:
-    case kElifBlock: return msg::kElifElseEndiExpected;
-    case kElseBlock: return msg::kEndiExpected;
-    case kLoopBlock: return msg::kUntlEverExpected;
-    default: return msg::kNextExpected;
+    case kElifBlock: return kElifElseEndiExpected;
+    case kElseBlock: return kEndiExpected;
+    case kLoopBlock: return kUntlEverExpected;
+    default: return kNextExpected;
   }
 }
 
 // The message when `word` closes a block and none is open.
 const char* NothingOpen(uint32_t word) {
   switch (word) {
-    case C("endm"): return msg::kNoMatchingScrp;
-    case C("repe"): return msg::kNoMatchingReps;
-    case C("retn"): return msg::kNoMatchingSubr;
+    case C("endm"): return kNoMatchingScrp;
+    case C("repe"): return kNoMatchingReps;
+    case C("retn"): return kNoMatchingSubr;
     case C("elif"):
-    case C("else"): return msg::kNoMatchingDoifElif;
-    case C("endi"): return msg::kNoMatchingDoifElifElse;
+    case C("else"): return kNoMatchingDoifElif;
+    case C("endi"): return kNoMatchingDoifElifElse;
     case C("untl"):
-    case C("ever"): return msg::kNoMatchingLoop;
-    default: return msg::kNoMatchingEnum;
+    case C("ever"): return kNoMatchingLoop;
+    default: return kNoMatchingEnum;
   }
 }
 
@@ -104,18 +104,18 @@ uint32_t LowerCaseCode(uint32_t code) {
 
 }  // namespace
 
-ScriptChecker::ScriptChecker() : ScriptChecker(ProgramSyntaxDescription()) {}
+ScriptChecker::ScriptChecker() : ScriptChecker(archive::ProgramSyntaxDescription()) {}
 
-ScriptChecker::ScriptChecker(const SyntaxDescription& syntax) : syntax_(syntax) { Reset(); }
+ScriptChecker::ScriptChecker(const archive::SyntaxDescription& syntax) : syntax_(syntax) { Reset(); }
 
 void ScriptChecker::Reset() {
   tokens_.clear();
   statements_.clear();
   errorStatements_.clear();
-  richText_.assign(rich_text::kHeader);
-  richText_.append(rich_text::kEnd);
+  richText_.assign(kRtfHeader);
+  richText_.append(kRtfEnd);
   blockStack_.clear();
-  scriptState_ = ScriptState::Install;
+  scriptState_ = ScriptState::kInstall;
   installSeen_ = false;
   removeSeen_ = false;
   classifier_ = ScriptClassifier{};
@@ -126,9 +126,9 @@ void ScriptChecker::Reset() {
   lookupCache_.clear();
 }
 
-void ScriptChecker::Tokenize(std::string_view source) { ::Tokenize(source, tokens_); }
+void ScriptChecker::Tokenize(std::string_view source) { script::Tokenize(source, tokens_); }
 
-const SyntaxEntry* ScriptChecker::Find(const Token& token, int table) {
+const archive::SyntaxEntry* ScriptChecker::Find(const Token& token, int table) {
   if (!cacheLookups_ || token.code == 0) return syntax_.Find(token.text, table);
   const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(table)) << 32) |
                        LowerCaseCode(token.code);
@@ -138,7 +138,7 @@ const SyntaxEntry* ScriptChecker::Find(const Token& token, int table) {
 }
 
 bool ScriptChecker::IsStatementStart(const Token& token) {
-  return Find(token, kCommandTable) != nullptr || IsKeyword(token.code);
+  return Find(token, archive::kCommandTable) != nullptr || IsKeyword(token.code);
 }
 
 // ---- Taking tokens ----
@@ -153,49 +153,49 @@ Token* ScriptChecker::Take(const char* messageIfNone) {
 
 int ScriptChecker::Fail(Token& token, std::string_view message) {
   message_ = message;
-  token.tokenClass = TokenClass::ErrorToken;
-  return ParseResult::ErrorAtToken;
+  token.tokenClass = TokenClass::kErrorToken;
+  return ParseResult::kErrorAtToken;
 }
 
 int ScriptChecker::ExpectToken(bool (*accepts)(const Token&), int givenClass,
                                const char* message) {
   Token* t = Take(message);
-  if (!t) return ParseResult::OutOfTokens;
+  if (!t) return ParseResult::kOutOfTokens;
   if (!accepts(*t)) return Fail(*t, message);
   if (givenClass != kKeepClass) t->tokenClass = givenClass;
-  return ParseResult::Success;
+  return ParseResult::kSuccess;
 }
 
 int ScriptChecker::ExpectDecimalConstant() {
-  return ExpectToken(IsNumber, TokenClass::Number, msg::kDecimalConstantExpected);
+  return ExpectToken(IsNumber, TokenClass::kNumber, kDecimalConstantExpected);
 }
 
 int ScriptChecker::ExpectStringConstant() {
-  return ExpectToken(IsStringLiteral, kKeepClass, msg::kStringConstantExpected);
+  return ExpectToken(IsStringLiteral, kKeepClass, kStringConstantExpected);
 }
 
 int ScriptChecker::ExpectByteString() {
-  return ExpectToken(IsByteString, kKeepClass, msg::kByteStringExpected);
+  return ExpectToken(IsByteString, kKeepClass, kByteStringExpected);
 }
 
 int ScriptChecker::ExpectRelationalOperator() {
-  return ExpectToken(IsRelationalOperator, TokenClass::RelationalOperator,
-                     msg::kRelationalOperatorExpected);
+  return ExpectToken(IsRelationalOperator, TokenClass::kRelationalOperator,
+                     kRelationalOperatorExpected);
 }
 
 int ScriptChecker::ExpectLabel() {
-  return ExpectToken(StartsWithLetter, TokenClass::Label, msg::kLabelExpected);
+  return ExpectToken(StartsWithLetter, TokenClass::kLabel, kLabelExpected);
 }
 
 int ScriptChecker::TryTables(Token& word, const int* tables, int count, const char* message,
                              int* winner) {
   if (word.code == 0) return Fail(word, message);
-  int result = ParseResult::ErrorAtToken;
+  int result = ParseResult::kErrorAtToken;
   for (int i = 0; i < count; ++i) {
-    result = MatchArguments(word, TokenClass::ValueWord, Find(word, tables[i]), message);
+    result = MatchArguments(word, TokenClass::kValueWord, Find(word, tables[i]), message);
     // Past the nesting limit no other reading can succeed: its message stands.
     if (nestingExceeded_) return result;
-    if (result == ParseResult::Success) {
+    if (result == ParseResult::kSuccess) {
       if (winner) *winner = i;
       return result;
     }
@@ -204,95 +204,95 @@ int ScriptChecker::TryTables(Token& word, const int* tables, int count, const ch
 }
 
 int ScriptChecker::ExpectVariable() {
-  Token* t = Take(msg::kVariableExpected);
-  if (!t) return ParseResult::OutOfTokens;
-  static constexpr int kTables[] = {kVariableTable};
-  return TryTables(*t, kTables, 1, msg::kVariableExpected, nullptr);
+  Token* t = Take(kVariableExpected);
+  if (!t) return ParseResult::kOutOfTokens;
+  static constexpr int kTables[] = {archive::kVariableTable};
+  return TryTables(*t, kTables, 1, kVariableExpected, nullptr);
 }
 
 int ScriptChecker::ExpectDecimalRValue() {
-  Token* t = Take(msg::kDecimalRValueExpected);
-  if (!t) return ParseResult::OutOfTokens;
+  Token* t = Take(kDecimalRValueExpected);
+  if (!t) return ParseResult::kOutOfTokens;
   if (IsNumber(*t)) {
-    t->tokenClass = TokenClass::Number;
-    return ParseResult::Success;
+    t->tokenClass = TokenClass::kNumber;
+    return ParseResult::kSuccess;
   }
-  static constexpr int kTables[] = {kVariableTable, kFloatTable, kIntegerTable};
-  return TryTables(*t, kTables, 3, msg::kDecimalRValueExpected, nullptr);
+  static constexpr int kTables[] = {archive::kVariableTable, archive::kFloatTable, archive::kIntegerTable};
+  return TryTables(*t, kTables, 3, kDecimalRValueExpected, nullptr);
 }
 
 int ScriptChecker::ExpectStringRValue() {
-  Token* t = Take(msg::kStringRValueExpected);
-  if (!t) return ParseResult::OutOfTokens;
-  if (IsStringLiteral(*t)) return ParseResult::Success;
-  static constexpr int kTables[] = {kVariableTable, kStringTable};
-  return TryTables(*t, kTables, 2, msg::kStringRValueExpected, nullptr);
+  Token* t = Take(kStringRValueExpected);
+  if (!t) return ParseResult::kOutOfTokens;
+  if (IsStringLiteral(*t)) return ParseResult::kSuccess;
+  static constexpr int kTables[] = {archive::kVariableTable, archive::kStringTable};
+  return TryTables(*t, kTables, 2, kStringRValueExpected, nullptr);
 }
 
 int ScriptChecker::ExpectAgentRValue() {
-  Token* t = Take(msg::kAgentRValueExpected);
-  if (!t) return ParseResult::OutOfTokens;
-  static constexpr int kTables[] = {kAgentTable, kVariableTable};
-  return TryTables(*t, kTables, 2, msg::kAgentRValueExpected, nullptr);
+  Token* t = Take(kAgentRValueExpected);
+  if (!t) return ParseResult::kOutOfTokens;
+  static constexpr int kTables[] = {archive::kAgentTable, archive::kVariableTable};
+  return TryTables(*t, kTables, 2, kAgentRValueExpected, nullptr);
 }
 
 int ScriptChecker::ExpectAnyRValue(ValueType& type) {
-  Token* t = Take(msg::kRValueExpected);
-  if (!t) return ParseResult::OutOfTokens;
+  Token* t = Take(kRValueExpected);
+  if (!t) return ParseResult::kOutOfTokens;
   if (IsNumber(*t)) {
-    t->tokenClass = TokenClass::Number;
-    type = ValueType::Decimal;
-    return ParseResult::Success;
+    t->tokenClass = TokenClass::kNumber;
+    type = ValueType::kDecimal;
+    return ParseResult::kSuccess;
   }
   if (IsStringLiteral(*t)) {
-    type = ValueType::String;
-    return ParseResult::Success;
+    type = ValueType::kString;
+    return ParseResult::kSuccess;
   }
-  static constexpr int kTables[] = {kFloatTable, kIntegerTable, kStringTable, kAgentTable,
-                                    kVariableTable};
-  static constexpr ValueType kTypes[] = {ValueType::Decimal, ValueType::Decimal,
-                                         ValueType::String, ValueType::Agent,
-                                         ValueType::Variable};
+  static constexpr int kTables[] = {archive::kFloatTable, archive::kIntegerTable, archive::kStringTable, archive::kAgentTable,
+                                    archive::kVariableTable};
+  static constexpr ValueType kTypes[] = {ValueType::kDecimal, ValueType::kDecimal,
+                                         ValueType::kString, ValueType::kAgent,
+                                         ValueType::kVariable};
   int winner = 0;
-  const int result = TryTables(*t, kTables, 5, msg::kRValueExpected, &winner);
-  if (result == ParseResult::Success) type = kTypes[winner];
+  const int result = TryTables(*t, kTables, 5, kRValueExpected, &winner);
+  if (result == ParseResult::kSuccess) type = kTypes[winner];
   return result;
 }
 
 int ScriptChecker::ExpectComparison() {
-  ValueType type = ValueType::Decimal;
+  ValueType type = ValueType::kDecimal;
   int result = ExpectAnyRValue(type);
-  if (result != ParseResult::Success) return result;
+  if (result != ParseResult::kSuccess) return result;
   result = ExpectRelationalOperator();
-  if (result != ParseResult::Success) return result;
+  if (result != ParseResult::kSuccess) return result;
   switch (type) {
-    case ValueType::Decimal: return ExpectDecimalRValue();
-    case ValueType::String: return ExpectStringRValue();
-    case ValueType::Agent: return ExpectAgentRValue();
-    case ValueType::Variable: return ExpectAnyRValue(type);
+    case ValueType::kDecimal: return ExpectDecimalRValue();
+    case ValueType::kString: return ExpectStringRValue();
+    case ValueType::kAgent: return ExpectAgentRValue();
+    case ValueType::kVariable: return ExpectAnyRValue(type);
   }
-  return ParseResult::Success;
+  return ParseResult::kSuccess;
 }
 
 int ScriptChecker::ExpectCondition() {
   while (true) {
     const int result = ExpectComparison();
-    if (result != ParseResult::Success) return result;
-    if (cursor_ >= static_cast<int>(tokens_.size())) return ParseResult::Success;
+    if (result != ParseResult::kSuccess) return result;
+    if (cursor_ >= static_cast<int>(tokens_.size())) return ParseResult::kSuccess;
     Token& next = tokens_[cursor_++];
     if (IsLogicalOperator(next)) {
-      next.tokenClass = TokenClass::LogicalOperator;
+      next.tokenClass = TokenClass::kLogicalOperator;
       continue;
     }
     if (IsLineBreak(next) || IsStatementStart(next)) {
       --cursor_;
-      return ParseResult::Success;
+      return ParseResult::kSuccess;
     }
-    return Fail(next, msg::kLogicalOperatorExpected);
+    return Fail(next, kLogicalOperatorExpected);
   }
 }
 
-int ScriptChecker::MatchArguments(Token& token, int tokenClass, const SyntaxEntry* entry,
+int ScriptChecker::MatchArguments(Token& token, int tokenClass, const archive::SyntaxEntry* entry,
                                   const char* message) {
   if (!entry) return Fail(token, message);
   token.tokenClass = tokenClass;
@@ -301,7 +301,7 @@ int ScriptChecker::MatchArguments(Token& token, int tokenClass, const SyntaxEntr
   if (argumentNesting_ == 0) nestingExceeded_ = false;
   if (argumentNesting_ >= kMaxArgumentNesting) {
     nestingExceeded_ = true;
-    return Fail(token, msg::kArgumentsTooDeep);
+    return Fail(token, kArgumentsTooDeep);
   }
   struct Nesting {
     int& n;
@@ -311,7 +311,7 @@ int ScriptChecker::MatchArguments(Token& token, int tokenClass, const SyntaxEntr
 
   const std::string* types = &entry->argumentTypes;
   for (size_t i = 0; i < types->size(); ++i) {
-    int result = ParseResult::Success;
+    int result = ParseResult::kSuccess;
     switch ((*types)[i]) {
       case 'v': result = ExpectVariable(); break;
       case 'i':
@@ -332,16 +332,16 @@ int ScriptChecker::MatchArguments(Token& token, int tokenClass, const SyntaxEntr
       case '*': {
         if (cursor_ >= static_cast<int>(tokens_.size())) {
           message_ = message;
-          return ParseResult::OutOfTokens;
+          return ParseResult::kOutOfTokens;
         }
         Token& word = tokens_[cursor_++];
-        const SyntaxEntry* found = syntax_.FindInSubtable(word.text, *entry);
+        const archive::SyntaxEntry* found = syntax_.FindInSubtable(word.text, *entry);
         if (!found) {
           --cursor_;
           message_ = message;
-          return ParseResult::ErrorAtToken;
+          return ParseResult::kErrorAtToken;
         }
-        word.tokenClass = TokenClass::Command;
+        word.tokenClass = TokenClass::kCommand;
         entry = found;
         types = &entry->argumentTypes;
         i = static_cast<size_t>(-1);  // start again with the found word's letters
@@ -349,9 +349,9 @@ int ScriptChecker::MatchArguments(Token& token, int tokenClass, const SyntaxEntr
       }
       default: break;  // takes nothing
     }
-    if (result != ParseResult::Success) return result;
+    if (result != ParseResult::kSuccess) return result;
   }
-  return ParseResult::Success;
+  return ParseResult::kSuccess;
 }
 
 // ---- Blocks ----
@@ -360,13 +360,13 @@ int ScriptChecker::OpenAfter(Token& keyword, int kind, int (ScriptChecker::*expe
                              int count) {
   // Refused before its arguments are read, so that the error is the
   // keyword's and the arguments are painted as the rest of its line.
-  if (depth() >= kMaxDepth) return Fail(keyword, msg::kBlocksTooDeep);
+  if (depth() >= kMaxDepth) return Fail(keyword, kBlocksTooDeep);
   for (int i = 0; i < count; ++i) {
     const int result = (this->*expect)();
-    if (result != ParseResult::Success) return result;
+    if (result != ParseResult::kSuccess) return result;
   }
   blockStack_.push_back(kind);
-  return ParseResult::Success;
+  return ParseResult::kSuccess;
 }
 
 const char* ScriptChecker::InnermostCloserExpected() const {
@@ -377,7 +377,7 @@ int ScriptChecker::Close(Token& keyword, uint32_t word) {
   if (blockStack_.empty()) return Fail(keyword, NothingOpen(word));
   if (!Accepts(blockStack_.back(), word)) return Fail(keyword, CloserExpected(blockStack_.back()));
   blockStack_.pop_back();
-  return ParseResult::Success;
+  return ParseResult::kSuccess;
 }
 
 // ---- Statements ----
@@ -388,72 +388,72 @@ int ScriptChecker::ParseStatement(int& indent, int& stateOfStatement,
   stateOfStatement = scriptState_;
   statementClassifier = classifier_;
 
-  Token* first = Take(msg::kCommandExpected);
-  if (!first) return ParseResult::OutOfTokens;
-  if (IsLineBreak(*first) || first->tokenClass == TokenClass::Comment) {
+  Token* first = Take(kCommandExpected);
+  if (!first) return ParseResult::kOutOfTokens;
+  if (IsLineBreak(*first) || first->tokenClass == TokenClass::kComment) {
     indent = 0;
-    return ParseResult::Success;
+    return ParseResult::kSuccess;
   }
   if (first->code == 0) {
-    return Fail(*first, scriptState_ == ScriptState::Outside ? msg::kNotInsideScript
-                                                              : msg::kCommandExpected);
+    return Fail(*first, scriptState_ == ScriptState::kOutside ? kNotInsideScript
+                                                              : kCommandExpected);
   }
   Token& keyword = *first;
-  keyword.tokenClass = TokenClass::Command;
+  keyword.tokenClass = TokenClass::kCommand;
   const uint32_t code = keyword.code;
-  int result = ParseResult::Success;
+  int result = ParseResult::kSuccess;
 
   // Scripts.
   if (code == C("iscr") || code == C("rscr")) {
     const bool install = code == C("iscr");
-    if (depth() > 0) return Fail(keyword, msg::kCannotBeNested);
+    if (depth() > 0) return Fail(keyword, kCannotBeNested);
     bool& seen = install ? installSeen_ : removeSeen_;
-    if (seen) return Fail(keyword, install ? msg::kOneInstallScript : msg::kOneRemoveScript);
+    if (seen) return Fail(keyword, install ? kOneInstallScript : kOneRemoveScript);
     seen = true;
-    scriptState_ = install ? ScriptState::Install : ScriptState::Remove;
+    scriptState_ = install ? ScriptState::kInstall : ScriptState::kRemove;
     stateOfStatement = scriptState_;
     classifier_ = ScriptClassifier{};
     statementClassifier = classifier_;
-    return ParseResult::Success;
+    return ParseResult::kSuccess;
   }
   if (code == C("scrp")) {
     int numbers[4];
     for (int& number : numbers) {
       result = ExpectDecimalConstant();
-      if (result != ParseResult::Success) return result;
+      if (result != ParseResult::kSuccess) return result;
       number = LeadingInteger(tokens_[cursor_ - 1].text);
     }
     if (depth() > 0) {
       cursor_ -= 4;
-      return Fail(keyword, msg::kCannotBeNested);
+      return Fail(keyword, kCannotBeNested);
     }
-    scriptState_ = ScriptState::Event;
+    scriptState_ = ScriptState::kEvent;
     stateOfStatement = scriptState_;
     classifier_ = ScriptClassifier{numbers[0], numbers[1], numbers[2], numbers[3]};
     statementClassifier = classifier_;
     blockStack_.push_back(kScrpBlock);
-    return ParseResult::Success;
+    return ParseResult::kSuccess;
   }
-  if (scriptState_ == ScriptState::Outside) return Fail(keyword, msg::kNotInsideScript);
+  if (scriptState_ == ScriptState::kOutside) return Fail(keyword, kNotInsideScript);
 
   switch (code) {
     case C("doif"):
       return OpenAfter(keyword, kDoifBlock, &ScriptChecker::ExpectCondition, 1);
     case C("elif"):
       result = ExpectCondition();
-      if (result != ParseResult::Success) return result;
+      if (result != ParseResult::kSuccess) return result;
       result = Close(keyword, code);
-      if (result != ParseResult::Success) return result;
+      if (result != ParseResult::kSuccess) return result;
       indent = depth();
       return OpenAfter(keyword, kElifBlock, nullptr, 0);
     case C("else"):
       result = Close(keyword, code);
-      if (result != ParseResult::Success) return result;
+      if (result != ParseResult::kSuccess) return result;
       indent = depth();
       return OpenAfter(keyword, kElseBlock, nullptr, 0);
     case C("untl"):
       result = ExpectCondition();
-      if (result != ParseResult::Success) return result;
+      if (result != ParseResult::kSuccess) return result;
       [[fallthrough]];
     case C("endi"):
     case C("repe"):
@@ -461,9 +461,9 @@ int ScriptChecker::ParseStatement(int& indent, int& stateOfStatement,
     case C("next"):
     case C("ever"):
       result = Close(keyword, code);
-      if (result != ParseResult::Success) return result;
+      if (result != ParseResult::kSuccess) return result;
       indent = depth();
-      return ParseResult::Success;
+      return ParseResult::kSuccess;
     case C("loop"):
       return OpenAfter(keyword, kLoopBlock, nullptr, 0);
     case C("reps"):
@@ -479,19 +479,21 @@ int ScriptChecker::ParseStatement(int& indent, int& stateOfStatement,
       return OpenAfter(keyword, kEnumBlock, &ScriptChecker::ExpectAgentRValue, 1);
     case C("endm"):
       if (depth() == 0 &&
-          (scriptState_ == ScriptState::Install || scriptState_ == ScriptState::Remove)) {
+          (scriptState_ == ScriptState::kInstall || scriptState_ == ScriptState::kRemove)) {
         stateOfStatement = scriptState_;
         statementClassifier = ScriptClassifier{};
       } else {
         result = Close(keyword, code);
-        if (result != ParseResult::Success) return result;
+        if (result != ParseResult::kSuccess) return result;
         indent = depth();
       }
-      scriptState_ = ScriptState::Outside;
+      scriptState_ = ScriptState::kOutside;
       classifier_ = ScriptClassifier{};
-      return ParseResult::Success;
+      return ParseResult::kSuccess;
     default:
-      return MatchArguments(keyword, TokenClass::Command, Find(keyword, kCommandTable),
-                            msg::kCommandExpected);
+      return MatchArguments(keyword, TokenClass::kCommand, Find(keyword, archive::kCommandTable),
+                            kCommandExpected);
   }
 }
+
+}  // namespace script

@@ -10,6 +10,8 @@
 #include "script/StatementRecord.h"
 #include "script/Token.h"
 
+namespace script {
+
 // Checks VESK source statement by statement against a syntax description
 // and colours it as rich text.
 //
@@ -35,7 +37,7 @@ class ScriptChecker {
   // Checks against the program-wide syntax description.
   ScriptChecker();
   // Checks against `syntax`, which must outlive the checker.
-  explicit ScriptChecker(const SyntaxDescription& syntax);
+  explicit ScriptChecker(const archive::SyntaxDescription& syntax);
 
   ScriptChecker(const ScriptChecker&) = delete;
   ScriptChecker& operator=(const ScriptChecker&) = delete;
@@ -51,8 +53,8 @@ class ScriptChecker {
   void Tokenize(std::string_view source);
 
   // Checks the statement that starts at the cursor and moves the cursor
-  // past the tokens it took. Returns ParseResult::Success, ErrorAtToken
-  // (message() says what, the token is marked ErrorToken) or OutOfTokens
+  // past the tokens it took. Returns ParseResult::kSuccess, kErrorAtToken
+  // (message() says what, the token is marked kErrorToken) or kOutOfTokens
   // (message() says what was expected). The outputs are the block depth
   // for the statement's line, the script state it belongs to and that
   // script's classifier.
@@ -98,7 +100,7 @@ class ScriptChecker {
   void SetLookupCache(bool on) { cacheLookups_ = on; }
 
  private:
-  enum class ValueType { Decimal, String, Agent, Variable };
+  enum class ValueType { kDecimal, kString, kAgent, kVariable };
 
   // Taking tokens.
   Token* Take(const char* messageIfNone);
@@ -125,7 +127,7 @@ class ScriptChecker {
   // Tries `word` against each table in turn as a ValueWord; the first
   // match whose arguments match wins.
   int TryTables(Token& word, const int* tables, int count, const char* message, int* winner);
-  int MatchArguments(Token& token, int tokenClass, const SyntaxEntry* entry,
+  int MatchArguments(Token& token, int tokenClass, const archive::SyntaxEntry* entry,
                      const char* message);
 
   // Blocks.
@@ -137,17 +139,17 @@ class ScriptChecker {
   const char* InnermostCloserExpected() const;
 
   // Lookups, through the cache when it is on.
-  const SyntaxEntry* Find(const Token& token, int table);
+  const archive::SyntaxEntry* Find(const Token& token, int table);
 
   // Colouring: appends the statement's line to the document.
   void RenderFragment(StatementRecord& record, int steppedOverLineBreak);
 
-  const SyntaxDescription& syntax_;
+  const archive::SyntaxDescription& syntax_;
 
   std::vector<Token> tokens_;
   int cursor_ = 0;
   std::vector<int> blockStack_;  // open block kinds, innermost last
-  int scriptState_ = ScriptState::Install;
+  int scriptState_ = ScriptState::kInstall;
   bool installSeen_ = false;
   bool removeSeen_ = false;
   ScriptClassifier classifier_;
@@ -161,5 +163,7 @@ class ScriptChecker {
   int position_ = 0;          // running position in the reformatted text
 
   bool cacheLookups_ = true;
-  std::unordered_map<uint64_t, const SyntaxEntry*> lookupCache_;  // (table, lower-case code)
+  std::unordered_map<uint64_t, const archive::SyntaxEntry*> lookupCache_;  // (table, lower-case code)
 };
+
+}  // namespace script

@@ -7,6 +7,8 @@
 
 #include "script/TestSyntax.h"
 
+namespace script {
+
 namespace {
 
 using Messages = std::vector<std::string>;
@@ -29,7 +31,7 @@ class ScriptCheckerTest : public ::testing::Test {
     return -100;
   }
 
-  SyntaxDescription syntax = script_test::MakeTestSyntax();
+  archive::SyntaxDescription syntax = testing::MakeTestSyntax();
   ScriptChecker checker{syntax};
 };
 
@@ -117,34 +119,34 @@ TEST_F(ScriptCheckerTest, FailuresAndTheirMessages) {
 
 TEST_F(ScriptCheckerTest, ErrorRestOfLineIsPaintedUpToACommentOrCommand) {
   Errors("seta va00 5 6 7 outv 1 * c\r\nstop");
-  EXPECT_EQ(ClassOf("seta"), TokenClass::Command);
-  EXPECT_EQ(ClassOf("5"), TokenClass::ErrorToken);
-  EXPECT_EQ(ClassOf("6"), TokenClass::ErrorRegion);
-  EXPECT_EQ(ClassOf("7"), TokenClass::ErrorRegion);
-  EXPECT_EQ(ClassOf("outv"), TokenClass::Command);  // starts the next statement
+  EXPECT_EQ(ClassOf("seta"), TokenClass::kCommand);
+  EXPECT_EQ(ClassOf("5"), TokenClass::kErrorToken);
+  EXPECT_EQ(ClassOf("6"), TokenClass::kErrorRegion);
+  EXPECT_EQ(ClassOf("7"), TokenClass::kErrorRegion);
+  EXPECT_EQ(ClassOf("outv"), TokenClass::kCommand);  // starts the next statement
   ASSERT_EQ(checker.statements().size(), 4u);
   EXPECT_EQ(checker.statements()[0].lastToken, 4);
-  EXPECT_EQ(checker.statements()[1].result, ParseResult::Success);
+  EXPECT_EQ(checker.statements()[1].result, ParseResult::kSuccess);
 
   Errors("seta va00 5 6 * c");
-  EXPECT_EQ(ClassOf("* c"), TokenClass::Comment);
+  EXPECT_EQ(ClassOf("* c"), TokenClass::kComment);
   EXPECT_EQ(checker.statements().size(), 2u);
 }
 
 TEST_F(ScriptCheckerTest, TokensAreClassifiedForColouring) {
   Errors("doif va00 eq rand 1 2 and targ <> null dbg: tack targ endi subr here anim [1] "
          "outs \"s\" retn");
-  EXPECT_EQ(ClassOf("doif"), TokenClass::Command);
-  EXPECT_EQ(ClassOf("va00"), TokenClass::ValueWord);
-  EXPECT_EQ(ClassOf("eq"), TokenClass::RelationalOperator);
-  EXPECT_EQ(ClassOf("rand"), TokenClass::ValueWord);
-  EXPECT_EQ(ClassOf("1"), TokenClass::Number);
-  EXPECT_EQ(ClassOf("and"), TokenClass::LogicalOperator);
-  EXPECT_EQ(ClassOf("dbg:"), TokenClass::Command);
-  EXPECT_EQ(ClassOf("tack"), TokenClass::Command);
-  EXPECT_EQ(ClassOf("here"), TokenClass::Label);
-  EXPECT_EQ(ClassOf("[1]"), TokenClass::ByteString);
-  EXPECT_EQ(ClassOf("\"s\""), TokenClass::StringLiteral);
+  EXPECT_EQ(ClassOf("doif"), TokenClass::kCommand);
+  EXPECT_EQ(ClassOf("va00"), TokenClass::kValueWord);
+  EXPECT_EQ(ClassOf("eq"), TokenClass::kRelationalOperator);
+  EXPECT_EQ(ClassOf("rand"), TokenClass::kValueWord);
+  EXPECT_EQ(ClassOf("1"), TokenClass::kNumber);
+  EXPECT_EQ(ClassOf("and"), TokenClass::kLogicalOperator);
+  EXPECT_EQ(ClassOf("dbg:"), TokenClass::kCommand);
+  EXPECT_EQ(ClassOf("tack"), TokenClass::kCommand);
+  EXPECT_EQ(ClassOf("here"), TokenClass::kLabel);
+  EXPECT_EQ(ClassOf("[1]"), TokenClass::kByteString);
+  EXPECT_EQ(ClassOf("\"s\""), TokenClass::kStringLiteral);
 }
 
 // A namespace word followed by a word its subtable does not hold fails
@@ -154,18 +156,18 @@ TEST_F(ScriptCheckerTest, UnknownWordAfterNamespaceWord) {
   checker.Tokenize("dbg: frob");
   int indent, state;
   ScriptClassifier cls;
-  EXPECT_EQ(checker.ParseStatement(indent, state, cls), ParseResult::ErrorAtToken);
+  EXPECT_EQ(checker.ParseStatement(indent, state, cls), ParseResult::kErrorAtToken);
   EXPECT_EQ(checker.message(), "Command expected");
   EXPECT_EQ(checker.cursor(), 1);
 
   checker.Reset();
   checker.Tokenize("dbg:");
-  EXPECT_EQ(checker.ParseStatement(indent, state, cls), ParseResult::OutOfTokens);
+  EXPECT_EQ(checker.ParseStatement(indent, state, cls), ParseResult::kOutOfTokens);
   EXPECT_EQ(checker.message(), "Command expected");
 
   // A subtable number outside the description matches nothing.
-  SyntaxDescription broken = script_test::MakeTestSyntax();
-  script_test::AddEntry(broken, 0, "bad:", "*", 77);
+  archive::SyntaxDescription broken = testing::MakeTestSyntax();
+  testing::AddEntry(broken, 0, "bad:", "*", 77);
   ScriptChecker other(broken);
   other.AnalyseText("bad: play");
   ASSERT_EQ(other.errorStatements().size(), 1u);
@@ -189,13 +191,13 @@ TEST_F(ScriptCheckerTest, StatementsReportIndentStateAndClassifier) {
   ASSERT_EQ(checker.statements().size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {
     const StatementRecord& r = checker.statements()[i];
-    EXPECT_EQ(r.result, ParseResult::Success) << i;
+    EXPECT_EQ(r.result, ParseResult::kSuccess) << i;
     EXPECT_EQ(r.indent, expected[i].indent) << i;
     EXPECT_EQ(r.scriptState, expected[i].state) << i;
     EXPECT_EQ(r.classifier, expected[i].cls) << i;
     EXPECT_EQ(r.lineNumber, static_cast<int>(i) + 1);
   }
-  EXPECT_EQ(checker.scriptState(), ScriptState::Outside);
+  EXPECT_EQ(checker.scriptState(), ScriptState::kOutside);
 }
 
 TEST_F(ScriptCheckerTest, NestingBeyondNinetyNineBlocksIsRefused) {
@@ -235,8 +237,8 @@ TEST_F(ScriptCheckerTest, DeeplyNestedArgumentsFailWithoutExhaustingTheStack) {
   EXPECT_EQ(Errors(text + " \"x\""), Messages{"Arguments nested too deeply, got 'game'"});
   // "outs" (token 0) takes the first level, word n the level n + 1.
   const int limitWord = ScriptChecker::kMaxArgumentNesting;
-  EXPECT_EQ(checker.tokens()[limitWord].tokenClass, TokenClass::ErrorToken);
-  EXPECT_EQ(checker.tokens()[limitWord - 1].tokenClass, TokenClass::ValueWord);
+  EXPECT_EQ(checker.tokens()[limitWord].tokenClass, TokenClass::kErrorToken);
+  EXPECT_EQ(checker.tokens()[limitWord - 1].tokenClass, TokenClass::kValueWord);
 }
 
 TEST_F(ScriptCheckerTest, LongTokensGiveWholeMessagesAndFragments) {
@@ -264,3 +266,5 @@ TEST_F(ScriptCheckerTest, LookupCacheGivesTheSameAnswers) {
 }
 
 }  // namespace
+
+}  // namespace script

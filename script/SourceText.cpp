@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace script {
+
 SourceText::SourceText(std::string original) : originalSize_(static_cast<int>(original.size())) {
   checked_.reserve(original.size() + original.size() / 16);
   lineStarts_.push_back(0);
@@ -29,3 +31,5 @@ SourceText::Location SourceText::LocationOf(int offset) const {
   location.column = original - *line + 1;
   return location;
 }
+
+}  // namespace script

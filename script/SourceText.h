@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace script {
+
 // A script file's text as the checker reads it, and the way back to the
 // file's own lines and columns.
 //
@@ -33,3 +35,5 @@ class SourceText {
   std::vector<int> lineStarts_;   // offsets in the original of each line's start
   int originalSize_ = 0;
 };
+
+}  // namespace script

@@ -7,12 +7,12 @@
 
 #include "archive/SyntaxDescription.h"
 
-namespace script_test {
+namespace script::testing {
 
-inline void AddEntry(SyntaxDescription& syntax, int table, const char* name,
+inline void AddEntry(archive::SyntaxDescription& syntax, int table, const char* name,
                      const char* argumentTypes, int subtable = 0) {
   if (syntax.tables.size() <= static_cast<size_t>(table)) syntax.tables.resize(table + 1);
-  SyntaxEntry entry;
+  archive::SyntaxEntry entry;
   entry.number = static_cast<int>(syntax.tables[table].size());
   entry.name = name;
   entry.argumentTypes = argumentTypes;
@@ -23,8 +23,8 @@ inline void AddEntry(SyntaxDescription& syntax, int table, const char* name,
 
 // Commands (table 0), integer (1), variable (2), float (3), string (4)
 // and agent (5) words, and the "dbg:" namespace (table 15).
-inline SyntaxDescription MakeTestSyntax() {
-  SyntaxDescription s;
+inline archive::SyntaxDescription MakeTestSyntax() {
+  archive::SyntaxDescription s;
   s.tables.resize(16);
   for (auto [name, args] : {std::pair{"outv", "d"}, {"outs", "s"}, {"targ", "a"},
                             {"setv", "vd"}, {"seta", "va"}, {"sets", "vs"}, {"stop", ""},
@@ -53,4 +53,4 @@ inline SyntaxDescription MakeTestSyntax() {
   return s;
 }
 
-}  // namespace script_test
+}  // namespace script::testing

@@ -7,6 +7,8 @@
 #include "script/ScriptChecker.h"
 #include "script/TestSyntax.h"
 
+namespace script {
+
 namespace {
 
 const std::string kHeader =
@@ -27,7 +29,7 @@ class TextAnalysisTest : public ::testing::Test {
     return positions;
   }
 
-  SyntaxDescription syntax = script_test::MakeTestSyntax();
+  archive::SyntaxDescription syntax = testing::MakeTestSyntax();
   ScriptChecker checker{syntax};
 };
 
@@ -92,7 +94,7 @@ TEST_F(TextAnalysisTest, ErrorStatementIsRedWithTheErrorTokenBold) {
   EXPECT_EQ(Positions(), (std::vector<int>{0, 5, 10, 12, 15, 20, 21, 23, 27, 29}));
   EXPECT_EQ(checker.errorStatements(), (std::vector<int>{0, 2}));
   const StatementRecord& reps = checker.statements()[2];
-  EXPECT_EQ(reps.result, ParseResult::ErrorAtToken);
+  EXPECT_EQ(reps.result, ParseResult::kErrorAtToken);
   EXPECT_EQ(reps.message, "Decimal r-value expected, got end-of-line");
   EXPECT_EQ(reps.firstToken, 7);
   EXPECT_EQ(reps.lastToken, 7);  // the line break is not part of it
@@ -105,11 +107,11 @@ TEST_F(TextAnalysisTest, OpenBlocksGiveEndOfTextRecords) {
   EXPECT_EQ(checker.errorStatements(), (std::vector<int>{2, 3, 4}));
   const StatementRecord& doif = checker.statements()[3];
   EXPECT_EQ(doif.message, "'elif', 'else' or 'endi' expected, got end-of-source");
-  EXPECT_EQ(doif.result, ParseResult::ErrorAtToken);
+  EXPECT_EQ(doif.result, ParseResult::kErrorAtToken);
   EXPECT_EQ(doif.firstToken, -1);
   EXPECT_EQ(doif.lastToken, -1);
   EXPECT_EQ(doif.indent, -1);
-  EXPECT_EQ(doif.scriptState, ScriptState::Outside);
+  EXPECT_EQ(doif.scriptState, ScriptState::kOutside);
   EXPECT_EQ(doif.classifier, ScriptClassifier{});
   EXPECT_EQ(doif.lineNumber, 3);
   EXPECT_TRUE(doif.fragment.empty());
@@ -133,15 +135,16 @@ TEST_F(TextAnalysisTest, ResultsAreReplacedByTheNextAnalysisAndCopied) {
 }
 
 TEST(RichText, ColourCodesByClassAndResult) {
-  using rich_text::ColourCode;
-  EXPECT_EQ(ColourCode(TokenClass::ErrorToken, 1), "1\\b ");
-  EXPECT_EQ(ColourCode(TokenClass::ErrorRegion, 1), "1 ");
-  EXPECT_EQ(ColourCode(TokenClass::Comment, 1), "4 ");
-  EXPECT_EQ(ColourCode(TokenClass::Comment, -1), "1 ");
-  EXPECT_EQ(ColourCode(TokenClass::Command, 1), "3 ");
-  EXPECT_EQ(ColourCode(TokenClass::Label, 1), "2 ");
-  EXPECT_EQ(ColourCode(TokenClass::ByteString, 1), "0 ");
-  EXPECT_EQ(ColourCode(TokenClass::Number, -2), "1 ");
+  EXPECT_EQ(RtfColourCode(TokenClass::kErrorToken, 1), "1\\b ");
+  EXPECT_EQ(RtfColourCode(TokenClass::kErrorRegion, 1), "1 ");
+  EXPECT_EQ(RtfColourCode(TokenClass::kComment, 1), "4 ");
+  EXPECT_EQ(RtfColourCode(TokenClass::kComment, -1), "1 ");
+  EXPECT_EQ(RtfColourCode(TokenClass::kCommand, 1), "3 ");
+  EXPECT_EQ(RtfColourCode(TokenClass::kLabel, 1), "2 ");
+  EXPECT_EQ(RtfColourCode(TokenClass::kByteString, 1), "0 ");
+  EXPECT_EQ(RtfColourCode(TokenClass::kNumber, -2), "1 ");
 }
 
 }  // namespace
+
+}  // namespace script

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace script {
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -54,9 +56,9 @@ bool IsNumber(const Token& token) {
   return IsDecimalLiteral(s);
 }
 
-bool IsStringLiteral(const Token& token) { return token.tokenClass == TokenClass::StringLiteral; }
+bool IsStringLiteral(const Token& token) { return token.tokenClass == TokenClass::kStringLiteral; }
 
-bool IsByteString(const Token& token) { return token.tokenClass == TokenClass::ByteString; }
+bool IsByteString(const Token& token) { return token.tokenClass == TokenClass::kByteString; }
 
 bool IsRelationalOperator(const Token& token) {
   static constexpr std::string_view kOperators[] = {"=",  "<",  ">",  "eq", "ne", "<>",
@@ -75,3 +77,5 @@ bool IsKeyword(uint32_t code) {
   }
   return false;
 }
+
+}  // namespace script

@@ -4,35 +4,37 @@
 #include <string>
 #include <string_view>
 
+namespace script {
+
 // One token of VESK source, as cut by the lexer (Lexer.h) and classified
 // further by the statement checker (ScriptChecker.h).
 
-// Token classes. The lexer sets only Unclassified, Comment, LineBreak,
-// StringLiteral and ByteString; the checker sets the others. The values
+// Token classes. The lexer sets only kUnclassified, kComment, kLineBreak,
+// kStringLiteral and kByteString; the checker sets the others. The values
 // are fixed: the colouring and the source view test them.
-namespace TokenClass {
-constexpr int Unclassified = -1;       // words and character literals before checking;
-                                       // strings and byte strings left open
-constexpr int ErrorRegion = 1;         // tokens of a statement after the point of an error
-constexpr int ErrorToken = 2;          // the token at which an error was found
-constexpr int Comment = 3;             // '*' to the end of the line
-constexpr int LineBreak = 4;           // an end of line
-constexpr int Command = 5;             // command word, block keyword or namespace word
-constexpr int RelationalOperator = 7;  // "eq", "<>", ...
-constexpr int StringLiteral = 8;       // a closed string
-constexpr int Number = 9;              // a numeric or character constant
-constexpr int LogicalOperator = 10;    // "and" or "or"
-constexpr int Label = 11;              // a label after a command that takes one
-constexpr int ByteString = 12;         // a closed byte string
-constexpr int ValueWord = 13;          // a variable or value-returning word
-}  // namespace TokenClass
+enum TokenClass : int {
+  kUnclassified = -1,       // words and character literals before checking;
+                            // strings and byte strings left open
+  kErrorRegion = 1,         // tokens of a statement after the point of an error
+  kErrorToken = 2,          // the token at which an error was found
+  kComment = 3,             // '*' to the end of the line
+  kLineBreak = 4,           // an end of line
+  kCommand = 5,             // command word, block keyword or namespace word
+  kRelationalOperator = 7,  // "eq", "<>", ...
+  kStringLiteral = 8,       // a closed string
+  kNumber = 9,              // a numeric or character constant
+  kLogicalOperator = 10,    // "and" or "or"
+  kLabel = 11,              // a label after a command that takes one
+  kByteString = 12,         // a closed byte string
+  kValueWord = 13,          // a variable or value-returning word
+};
 
 struct Token {
   std::string text;           // characters as in the source; "\r\n" for a line break
   int length = 0;             // number of characters in `text`
   int sourceOffset = 0;       // offset of the first character in the source text
   int richTextPosition = -1;  // position in the reformatted text; set by the colouring
-  int tokenClass = TokenClass::Unclassified;
+  int tokenClass = TokenClass::kUnclassified;
   uint32_t code = 0;          // FourCharCode of a four-character word, else 0
 };
 
@@ -76,3 +78,5 @@ bool IsKeyword(uint32_t code);
 
 // The keyword table in its fixed order, ended by a zero code.
 extern const uint32_t kKeywordCodes[];
+
+}  // namespace script

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace script {
+
 namespace {
 
 Token Word(const char* text) {
@@ -69,3 +71,5 @@ TEST(Token, KeywordsAreTheLowerCaseBlockWords) {
 }
 
 }  // namespace
+
+}  // namespace script

@@ -14,7 +14,7 @@
 #include "platform/RegularFile.h"
 #include "script/RichText.h"
 
-namespace veskcheck {
+namespace script {
 
 namespace {
 
@@ -122,15 +122,15 @@ bool ReadScript(const std::string& path, std::istream& in, std::string& text, st
 // statement's last token; -1 for errors at the end of the text. Other tokens
 // of the statement may be marked as errors too (readings tried and given up).
 int ErrorTokenOf(const StatementRecord& record, const std::vector<Token>& tokens) {
-  if (record.firstToken < 0 || record.result == ParseResult::OutOfTokens) return -1;
+  if (record.firstToken < 0 || record.result == ParseResult::kOutOfTokens) return -1;
   // A line break that the error was found at is left out of the statement.
   const int after = record.lastToken + 1;
   if (after < static_cast<int>(tokens.size()) && IsLineBreak(tokens[after]) &&
-      tokens[after].tokenClass == TokenClass::ErrorToken) {
+      tokens[after].tokenClass == TokenClass::kErrorToken) {
     return after;
   }
   for (int i = record.firstToken + 1; i <= record.lastToken; ++i) {
-    if (tokens[i].tokenClass == TokenClass::ErrorRegion) return i - 1;
+    if (tokens[i].tokenClass == TokenClass::kErrorRegion) return i - 1;
   }
   return record.lastToken;
 }
@@ -149,14 +149,14 @@ bool AttachedGameSyntaxPath(std::string& path) {
   // The locator ends the process when no default game is registered;
   // look first, so that this tool can end with its own status.
   std::string game;
-  if (!platform::ReadRegistryString(platform::Hive::kCurrentUser, WhichEngine::kEngineKey,
-                                    WhichEngine::kDefaultGameValue, game) ||
-      game.empty() || game.size() + 1 > WhichEngine::kValueBufferSize) {
+  if (!platform::ReadRegistryString(platform::Hive::kCurrentUser, engine::WhichEngine::kEngineKey,
+                                    engine::WhichEngine::kDefaultGameValue, game) ||
+      game.empty() || game.size() + 1 > engine::WhichEngine::kValueBufferSize) {
     // Reported as the locator itself would report it, caption first.
-    ReportMessage(WhichEngine::kConstructorCaption, WhichEngine::DefaultGameMissingText());
+    engine::ReportMessage(engine::WhichEngine::kConstructorCaption, engine::WhichEngine::DefaultGameMissingText());
     return false;
   }
-  WhichEngine engine;
+  engine::WhichEngine engine;
   const std::string directory = engine.MainDirectory();
   if (directory.empty()) return false;  // reported by the locator
   path = directory + kSyntaxFileName;
@@ -202,40 +202,40 @@ std::string FormatPlainText(const ScriptChecker& checker, const std::string& lin
   return text;
 }
 
-int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+int RunVeskCheck(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
         std::ostream& err) {
   Options options;
   std::string error;
   bool help = false;
   if (!ParseOptions(args, options, error, help)) {
-    err << "veskcheck: " << error << "\n" << kUsageText << std::flush;
-    return kUsage;
+    err << "veskcheck: " << error << "\n" << kVeskCheckUsageText << std::flush;
+    return kVeskCheckUsage;
   }
   if (help) {
-    out << kUsageText << std::flush;
-    return kClean;
+    out << kVeskCheckUsageText << std::flush;
+    return kVeskCheckClean;
   }
 
-  SetMessageReporter([&err](const std::string& caption, const std::string& text) {
+  engine::SetMessageReporter([&err](const std::string& caption, const std::string& text) {
     err << caption << "\n" << text << std::endl;
   });
   std::string syntaxPath = options.syntaxPath;
   const bool havePath = options.syntaxGiven || AttachedGameSyntaxPath(syntaxPath);
-  SetMessageReporter({});
-  if (!havePath) return kUsage;
-  if (!LoadSyntaxDescription(syntaxPath)) {
+  engine::SetMessageReporter({});
+  if (!havePath) return kVeskCheckUsage;
+  if (!archive::LoadSyntaxDescription(syntaxPath)) {
     err << SyntaxLoadFailureText(syntaxPath) << std::endl;
-    return kUsage;
+    return kVeskCheckUsage;
   }
 
   ScriptChecker checker;
-  int status = kClean;
+  int status = kVeskCheckClean;
   for (const std::string& path : options.files) {
     const std::string name = path == "-" ? kStdinName : path;
     std::string text;
     if (!ReadScript(path, in, text, error)) {
       err << "veskcheck: cannot read " << name << ": " << error << std::endl;
-      status = kUsage;
+      status = kVeskCheckUsage;
       continue;
     }
     const SourceText source(std::move(text));
@@ -244,13 +244,13 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     } catch (const std::bad_alloc&) {
       err << "veskcheck: " << name << ": not enough memory to check this file" << std::endl;
       checker.Reset();
-      status = kUsage;
+      status = kVeskCheckUsage;
       continue;
     }
     switch (options.mode) {
       case Mode::kCheck:
         for (const std::string& line : ErrorLines(name, source, checker)) out << line << std::endl;
-        if (!checker.errorStatements().empty() && status == kClean) status = kErrorsFound;
+        if (!checker.errorStatements().empty() && status == kVeskCheckClean) status = kVeskCheckErrorsFound;
         break;
       case Mode::kFormat:
         out << FormatPlainText(checker, "\n") << std::flush;
@@ -263,4 +263,4 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   return status;
 }
 
-}  // namespace veskcheck
+}  // namespace script

@@ -7,6 +7,8 @@
 #include "script/ScriptChecker.h"
 #include "script/SourceText.h"
 
+namespace script {
+
 // The veskcheck tool: checks VESK script files outside the debugger.
 //
 //   veskcheck [--syntax FILE] SCRIPT...      one line per error, compiler style
@@ -15,14 +17,13 @@
 //
 // "-" as a file reads standard input. Without --syntax the syntax file is
 // the attached game's "Main Directory" followed by "vesk.syntax".
-namespace veskcheck {
 
 // Exit statuses.
-constexpr int kClean = 0;        // every file checked without error
-constexpr int kErrorsFound = 1;  // some file has an error
-constexpr int kUsage = 2;        // bad command line, unreadable file or syntax file
+constexpr int kVeskCheckClean = 0;        // every file checked without error
+constexpr int kVeskCheckErrorsFound = 1;  // some file has an error
+constexpr int kVeskCheckUsage = 2;        // bad command line, unreadable file or syntax file
 
-inline constexpr char kUsageText[] =
+inline constexpr char kVeskCheckUsageText[] =
     "usage: veskcheck [--syntax FILE] SCRIPT...\n"
     "       veskcheck [--syntax FILE] --format SCRIPT\n"
     "       veskcheck [--syntax FILE] --rtf SCRIPT\n"
@@ -55,7 +56,7 @@ std::string FormatPlainText(const ScriptChecker& checker, const std::string& lin
 
 // Runs the tool with `args` (without the program name); returns the exit
 // status. Reads "-" from `in`; results go to `out`, complaints to `err`.
-int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+int RunVeskCheck(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
         std::ostream& err);
 
-}  // namespace veskcheck
+}  // namespace script

@@ -17,6 +17,8 @@
 #include "script/TestSyntax.h"
 #include "testsupport/TestFolder.h"
 
+namespace script {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,7 +29,7 @@ class VeskCheckTest : public ::testing::Test {
   void SetUp() override {
     dir = testsupport::FreshTestFolder("veskcheck_test");
     syntaxPath = (dir / "test.syntax").string();
-    ASSERT_TRUE(script_test::MakeTestSyntax().Save(syntaxPath));
+    ASSERT_TRUE(testing::MakeTestSyntax().Save(syntaxPath));
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -40,7 +42,7 @@ class VeskCheckTest : public ::testing::Test {
   int Run(const std::vector<std::string>& args, const std::string& input = "") {
     std::istringstream in(input);
     std::ostringstream o, e;
-    const int status = veskcheck::Run(args, in, o, e);
+    const int status = RunVeskCheck(args, in, o, e);
     out = o.str();
     err = e.str();
     return status;
@@ -74,19 +76,19 @@ TEST_F(VeskCheckTest, ErrorsAreReportedAtTheirTokenInTheFile) {
       "F:6:5: error: 'elif', 'else' or 'endi' expected, got end-of-source",
       "F:6:5: error: 'endm' expected, got end-of-source",
   };
-  SyntaxDescription syntax = script_test::MakeTestSyntax();
+  archive::SyntaxDescription syntax = testing::MakeTestSyntax();
   ScriptChecker checker(syntax);
   for (const std::string& text : {lf, Replace(lf, "\n", "\r\n"), Replace(lf, "\n", "\r")}) {
     const SourceText source(text);
     checker.AnalyseText(source.checkedText());
-    EXPECT_EQ(veskcheck::ErrorLines("F", source, checker), expected);
+    EXPECT_EQ(ErrorLines("F", source, checker), expected);
   }
 
   // The column is that of the token the message names, not of a word that
   // an abandoned reading marked on the way.
   const SourceText tried("outs game game 5\nouts game game 5 6\n");
   checker.AnalyseText(tried.checkedText());
-  EXPECT_EQ(veskcheck::ErrorLines("F", tried, checker),
+  EXPECT_EQ(ErrorLines("F", tried, checker),
             (Lines{"F:1:16: error: String r-value expected, got '5'",
                    "F:2:16: error: String r-value expected, got '5'"}));
 
@@ -94,18 +96,18 @@ TEST_F(VeskCheckTest, ErrorsAreReportedAtTheirTokenInTheFile) {
   // it, so that is where the column points.
   const SourceText mixed("outv 1\r\n\n  dbg: frob\n");
   checker.AnalyseText(mixed.checkedText());
-  EXPECT_EQ(veskcheck::ErrorLines("F", mixed, checker),
+  EXPECT_EQ(ErrorLines("F", mixed, checker),
             Lines{"F:3:3: error: Command expected, got 'dbg:'"});
 }
 
 TEST_F(VeskCheckTest, CheckModeStatusAndOutput) {
   const std::string clean = Write("clean.cos", "scrp 1 2 3 4\n  outv 1\nendm\n");
   const std::string bad = Write("bad.cos", "frob\n");
-  EXPECT_EQ(Run({"--syntax", syntaxPath, clean}), veskcheck::kClean);
+  EXPECT_EQ(Run({"--syntax", syntaxPath, clean}), kVeskCheckClean);
   EXPECT_EQ(out, "");
-  EXPECT_EQ(Run({"--syntax=" + syntaxPath, clean, bad, clean}), veskcheck::kErrorsFound);
+  EXPECT_EQ(Run({"--syntax=" + syntaxPath, clean, bad, clean}), kVeskCheckErrorsFound);
   EXPECT_EQ(out, bad + ":1:1: error: Command expected, got 'frob'\n");
-  EXPECT_EQ(Run({"--syntax", syntaxPath, "-"}, "stop\nendi"), veskcheck::kErrorsFound);
+  EXPECT_EQ(Run({"--syntax", syntaxPath, "-"}, "stop\nendi"), kVeskCheckErrorsFound);
   EXPECT_EQ(out, "<stdin>:2:1: error: No matching 'doif', 'elif' or 'else', got 'endi'\n");
 }
 
@@ -120,29 +122,29 @@ TEST_F(VeskCheckTest, UsageAndUnloadableSyntaxGiveStatusTwo) {
       {"--syntax", syntaxPath, "--format", "--rtf", clean},
   };
   for (const auto& args : usage) {
-    EXPECT_EQ(Run(args), veskcheck::kUsage);
+    EXPECT_EQ(Run(args), kVeskCheckUsage);
     EXPECT_NE(err.find("usage: veskcheck"), std::string::npos);
   }
 
   const std::string notSyntax = Write("not.syntax", "no archive here");
-  EXPECT_EQ(Run({"--syntax", notSyntax, clean}), veskcheck::kUsage);
+  EXPECT_EQ(Run({"--syntax", notSyntax, clean}), kVeskCheckUsage);
   EXPECT_EQ(err, notSyntax +
                      "\n\nThis file does not exist or is not compatible\n"
                      "with this version of VESK Debugger. You need the right version\n"
                      "of the engine for the right version of VESK Debugger.\n");
 
   EXPECT_EQ(Run({"--syntax", syntaxPath, (dir / "missing.cos").string(), clean}),
-            veskcheck::kUsage);
+            kVeskCheckUsage);
   EXPECT_NE(err.find("cannot read"), std::string::npos);
   EXPECT_NE(err.find("No such file"), std::string::npos);
 
   const std::string huge = Write("huge.cos", std::string((32 << 20) + 1, ' '));
-  EXPECT_EQ(Run({"--syntax", syntaxPath, huge}), veskcheck::kUsage);
+  EXPECT_EQ(Run({"--syntax", syntaxPath, huge}), kVeskCheckUsage);
   EXPECT_NE(err.find("larger than 32 MiB"), std::string::npos);
 
   // A file named like an option, after "--".
   const std::string dashed = Write("-x.cos", "stop\n");
-  EXPECT_EQ(Run({"--syntax", syntaxPath, "--", dashed}), veskcheck::kClean);
+  EXPECT_EQ(Run({"--syntax", syntaxPath, "--", dashed}), kVeskCheckClean);
 }
 
 TEST_F(VeskCheckTest, FifosAndDevicesAreRefusedAtOnce) {
@@ -152,12 +154,12 @@ TEST_F(VeskCheckTest, FifosAndDevicesAreRefusedAtOnce) {
   const std::string fifo = (dir / "fifo").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string bad = Write("bad.cos", "frob\n");
-  EXPECT_EQ(Run({"--syntax", syntaxPath, fifo, "/dev/zero", bad}), veskcheck::kUsage);
+  EXPECT_EQ(Run({"--syntax", syntaxPath, fifo, "/dev/zero", bad}), kVeskCheckUsage);
   EXPECT_EQ(err, "veskcheck: cannot read " + fifo + ": not a regular file\n"
                  "veskcheck: cannot read /dev/zero: not a regular file\n");
   EXPECT_EQ(out, bad + ":1:1: error: Command expected, got 'frob'\n");
   for (const std::string& syntax : {fifo, std::string("/dev/zero")}) {
-    EXPECT_EQ(Run({"--syntax", syntax, bad}), veskcheck::kUsage);
+    EXPECT_EQ(Run({"--syntax", syntax, bad}), kVeskCheckUsage);
     EXPECT_EQ(err.substr(0, syntax.size() + 2), syntax + "\n\n");
     EXPECT_EQ(out, "");
   }
@@ -165,22 +167,22 @@ TEST_F(VeskCheckTest, FifosAndDevicesAreRefusedAtOnce) {
 
 TEST_F(VeskCheckTest, FormatAndRtfShowTheColouredLayout) {
   const std::string file = Write("s.cos", "scrp 1 2 3 4 doif va00 eq 1\n\nouts \"a\\b\" endi endm");
-  EXPECT_EQ(Run({"--syntax", syntaxPath, "--format", file}), veskcheck::kClean);
+  EXPECT_EQ(Run({"--syntax", syntaxPath, "--format", file}), kVeskCheckClean);
   EXPECT_EQ(out, "scrp 1 2 3 4\n\tdoif va00 eq 1\n\n\t\touts \"a\\b\"\n\tendi\nendm\n");
-  EXPECT_EQ(Run({"--syntax", syntaxPath, "--rtf", "-"}, "stop"), veskcheck::kClean);
-  EXPECT_EQ(out, std::string(rich_text::kHeader) +
+  EXPECT_EQ(Run({"--syntax", syntaxPath, "--rtf", "-"}, "stop"), kVeskCheckClean);
+  EXPECT_EQ(out, std::string(kRtfHeader) +
                      "\\plain\\f0\\fs20\\cf5 \\plain\\f0\\fs20\\cf3 stop\\line}");
 }
 
 // With CR LF line ends the plain layout is the text whose positions the
 // colouring gives each token.
 TEST_F(VeskCheckTest, PlainLayoutMatchesTokenPositions) {
-  SyntaxDescription syntax = script_test::MakeTestSyntax();
+  archive::SyntaxDescription syntax = testing::MakeTestSyntax();
   ScriptChecker checker(syntax);
   checker.AnalyseText(
       "* head {x}\r\nscrp 1 2 3 4 doif va00 eq 1 outs \"q\\\\\" * c\r\n\r\n"
       "seta va00 5 6 outv 1\r\nreps\r\nelse dbg: frob endi endm\r\nloop");
-  const std::string text = veskcheck::FormatPlainText(checker, "\r\n");
+  const std::string text = FormatPlainText(checker, "\r\n");
   for (const Token& t : checker.tokens()) {
     ASSERT_GE(t.richTextPosition, 0) << t.text;
     EXPECT_EQ(text.substr(t.richTextPosition, t.length), t.text) << t.text;
@@ -197,7 +199,7 @@ TEST_F(VeskCheckTest, RandomTextsKeepPositionsAndABalancedDocument) {
                           "<>", "and", "or", "1", "2.5", "%101", "'a'", "'\\n'", "\"s\"",
                           "\"a\\\"b\"", "\"open", "[1 2]", "[open", "* rem {\\}", "{",
                           "}", "\\", "\r\n", "\r", "\n", "\t", "  ", "DOIF", "x"};
-  SyntaxDescription syntax = script_test::MakeTestSyntax();
+  archive::SyntaxDescription syntax = testing::MakeTestSyntax();
   ScriptChecker checker(syntax);
   unsigned seed = 12345;
   for (int round = 0; round < 400; ++round) {
@@ -209,7 +211,7 @@ TEST_F(VeskCheckTest, RandomTextsKeepPositionsAndABalancedDocument) {
       if ((seed >> 8) % 3) text += ' ';
     }
     checker.AnalyseText(text);
-    const std::string plain = veskcheck::FormatPlainText(checker, "\r\n");
+    const std::string plain = FormatPlainText(checker, "\r\n");
     for (const Token& t : checker.tokens()) {
       ASSERT_GE(t.richTextPosition, 0) << text;
       ASSERT_EQ(plain.substr(t.richTextPosition, t.length), t.text) << text;
@@ -228,7 +230,7 @@ TEST_F(VeskCheckTest, RandomTextsKeepPositionsAndABalancedDocument) {
     }
     ASSERT_EQ(depth, 0) << text;
     size_t errors = 0;
-    for (const StatementRecord& r : checker.statements()) errors += r.result != ParseResult::Success;
+    for (const StatementRecord& r : checker.statements()) errors += r.result != ParseResult::kSuccess;
     ASSERT_EQ(errors, checker.errorStatements().size()) << text;
   }
 }
@@ -241,15 +243,15 @@ TEST_F(VeskCheckTest, DefaultSyntaxComesFromTheAttachedGame) {
   const std::string clean = Write("clean.cos", "stop\n");
   std::string error;
 
-  EXPECT_EQ(Run({clean}), veskcheck::kUsage);
+  EXPECT_EQ(Run({clean}), kVeskCheckUsage);
   // Caption and text, as for the locator's other message below.
-  EXPECT_EQ(err, "WhichEngine::WhichEngine\n" + WhichEngine::DefaultGameMissingText() + "\n");
+  EXPECT_EQ(err, "WhichEngine::WhichEngine\n" + engine::WhichEngine::DefaultGameMissingText() + "\n");
 
   ASSERT_TRUE(platform::WriteRegistryString(platform::Hive::kCurrentUser,
                                             "Software\\Vantrel Technology\\Zoetrians Engine",
                                             "Default Game", "Test World", error))
       << error;
-  EXPECT_EQ(Run({clean}), veskcheck::kUsage);
+  EXPECT_EQ(Run({clean}), kVeskCheckUsage);
   EXPECT_EQ(err.substr(0, 26), "WhichEngine::GetStringKey\n");
   EXPECT_NE(err.find("Main Directory"), std::string::npos);
 
@@ -259,11 +261,11 @@ TEST_F(VeskCheckTest, DefaultSyntaxComesFromTheAttachedGame) {
                                             "Software\\Vantrel Technology\\Test World",
                                             "Main Directory", gameDir, error))
       << error;
-  EXPECT_EQ(Run({clean}), veskcheck::kUsage);
+  EXPECT_EQ(Run({clean}), kVeskCheckUsage);
   EXPECT_EQ(err.substr(0, gameDir.size() + 13), gameDir + "vesk.syntax\n\n");
 
-  ASSERT_TRUE(script_test::MakeTestSyntax().Save(gameDir + "vesk.syntax"));
-  EXPECT_EQ(Run({clean}), veskcheck::kClean) << err;
+  ASSERT_TRUE(testing::MakeTestSyntax().Save(gameDir + "vesk.syntax"));
+  EXPECT_EQ(Run({clean}), kVeskCheckClean) << err;
 
   if (old) {
     setenv("ZOETRIANS_REGISTRY", saved.c_str(), 1);
@@ -290,3 +292,5 @@ TEST_F(VeskCheckTest, ProgramRuns) {
 }
 
 }  // namespace
+
+}  // namespace script

@@ -32,7 +32,7 @@ int32_t EngineConnection::Execute(std::string_view text) {
   reply_.clear();
   if (!connected_ && !(connected_ = channel_.Connect(gameName_))) return ZOETRIANS_NO_ENGINE;
 
-  request_.assign(CommandRunner::kExecutePrefix);
+  request_.assign(engine::CommandRunner::kExecutePrefix);
   request_.append(text);
   const bool sent = request_.size() < UINT32_MAX &&
                     channel_.Transact(request_.c_str(), static_cast<uint32_t>(request_.size() + 1));

@@ -46,7 +46,7 @@ class EngineConnection {
  private:
   std::mutex mutex_;           // held for each operation; guards all below
   const std::string gameName_;
-  EngineChannel channel_;
+  engine::EngineChannel channel_;
   bool connected_ = false;     // channel_ is open
   std::string request_;        // the last request, kept to reuse its storage
   std::string reply_;          // the reply to the last execution

@@ -44,8 +44,8 @@ int32_t ZoetriansLastGame(char* buffer, int32_t size) {
     std::string name;
     // The registry is read directly: WhichEngine would end the process when
     // no game is registered.
-    platform::ReadRegistryString(platform::Hive::kCurrentUser, WhichEngine::kEngineKey,
-                                 WhichEngine::kDefaultGameValue, name);
+    platform::ReadRegistryString(platform::Hive::kCurrentUser, engine::WhichEngine::kEngineKey,
+                                 engine::WhichEngine::kDefaultGameValue, name);
     const int32_t copied = zoengine::CopyText(name, buffer, size);
     return name.empty() ? ZOETRIANS_NO_ENGINE : copied;
   });

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QTreeWidget>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "debugger/AgentKey.h"
+#include "debugger/RunControl.h"
+
+namespace debugger {
+
+// The main window's tree of every agent in the world, grouped by family,
+// genus and species, siblings in ascending numeric order. A refresh fetches
+// the agent list and applies only the difference to the previous one, so
+// expanded branches, the selection and the scroll position survive it.
+class CAgentTree : public QTreeWidget {
+  Q_OBJECT
+
+ public:
+  // `execute` runs the enum text on the engine; it must outlive the tree.
+  explicit CAgentTree(ExecuteFunction execute, QWidget* parent = nullptr);
+  ~CAgentTree() override;
+
+  // Fetches the agent list and brings the tree up to date; a failed fetch
+  // changes nothing.
+  void Refresh();
+  // Runs the enum text; on success replaces `agents` (ascending). False,
+  // with `agents` unchanged, when the engine could not run it.
+  bool FetchAgents();
+  // Brings the tree from `agents` to `fresh` (ascending): adds the new keys
+  // in ascending order, then removes the gone ones.
+  void ApplyAgents(std::vector<AgentKey> fresh);
+
+  // The selected item's key; four -1 values when nothing is selected.
+  AgentKey SelectedKey() const;
+  // The selected agent's unique id; -1 for none or a classifier level.
+  std::int32_t SelectedAgentId() const;
+  // Selects the item of `key` (when there is one) and makes it current.
+  void SelectKey(const AgentKey& key);
+
+  // The agent list as last fetched, ascending.
+  const std::vector<AgentKey>& agents() const { return agents_; }
+  // Every item: classifier levels and agents.
+  const std::map<AgentKey, QTreeWidgetItem*>& items() const { return items_; }
+  // The item of `key`, or null.
+  QTreeWidgetItem* ItemFor(const AgentKey& key) const;
+  // The key an item carries.
+  static AgentKey KeyOf(const QTreeWidgetItem* item);
+
+  // Called to open an agent's watch window (Enter, double-click).
+  void SetWatchOpener(std::function<void(const AgentKey&)> opener) { openWatch_ = std::move(opener); }
+  // Opens the watch window of an agent item; nothing for a classifier level.
+  void OpenWatchForItem(QTreeWidgetItem* item);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  void AddAgent(const AgentKey& key);
+  void RemoveAgent(const AgentKey& key);
+  // Inserts the item of `key` (whose fields below its level are -1) at its
+  // place among its siblings.
+  void InsertItem(const AgentKey& key, int level);
+  // Removes the item of `key` from the tree and from `items_`.
+  void RemoveItem(const AgentKey& key);
+  // True when `point` lies on the icon or the label of `item`.
+  bool OnIconOrLabel(QTreeWidgetItem* item, const QPoint& point) const;
+
+  ExecuteFunction execute_;
+  std::vector<AgentKey> agents_;
+  std::map<AgentKey, QTreeWidgetItem*> items_;
+  std::function<void(const AgentKey&)> openWatch_;
+};
+
+}  // namespace debugger

@@ -1,0 +1,192 @@
+// The agent tree: canned agent lists, and the sample world's births and
+// deaths.
+#include "debugger/CAgentTree.h"
+
+#include <QTest>
+
+#include "debugger/DebuggerTestSupport.h"
+#include "debugger/DebuggerTexts.h"
+
+namespace debugger {
+namespace {
+
+// The agents of the tree in display order, checking on the way that every
+// item shows its level's number, siblings ascend and no classifier level is
+// empty.
+std::vector<AgentKey> AgentsShown(const CAgentTree& tree) {
+  std::vector<AgentKey> shown;
+  std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* parent, int level) {
+    int previous = -1;
+    for (int i = 0; i < parent->childCount(); ++i) {
+      QTreeWidgetItem* item = parent->child(i);
+      const AgentKey key = CAgentTree::KeyOf(item);
+      const int value = level == 0 ? key.family : level == 1 ? key.genus
+                                              : level == 2 ? key.species
+                                                           : key.uniqueId;
+      EXPECT_EQ(item->text(0), QString::number(value));
+      EXPECT_GT(value, previous) << "siblings out of order";
+      previous = value;
+      if (level == 3) {
+        shown.push_back(key);
+      } else {
+        EXPECT_GT(item->childCount(), 0) << "an empty classifier level";
+        walk(item, level + 1);
+      }
+    }
+  };
+  walk(tree.invisibleRootItem(), 0);
+  return shown;
+}
+
+std::vector<AgentKey> Sorted(std::vector<AgentKey> keys) {
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+class CAgentTreeTest : public DebuggerTest {
+ protected:
+  void SetUp() override {
+    DebuggerTest::SetUp();
+    tree = std::make_unique<CAgentTree>(
+        [this](const std::string&, std::string& reply) {
+          reply = cannedReply;
+          return cannedOk;
+        });
+  }
+  void TearDown() override {
+    tree.reset();
+    DebuggerTest::TearDown();
+  }
+
+  std::unique_ptr<CAgentTree> tree;
+  std::string cannedReply;
+  bool cannedOk = true;
+};
+
+TEST_F(CAgentTreeTest, SiblingsStandInNumericOrderWhateverTheEngineListed) {
+  const std::vector<std::vector<AgentKey>> lists = {
+      {{10, 1, 1, 50}, {2, 13, 5000, 1003}, {2, 3, 7, 1007}, {2, 13, 5000, 1001}, {1, 1, 100, 1000}},
+      {{2, 13, 5000, 9}, {2, 13, 5000, 100}, {2, 13, 5000, 20}},
+  };
+  for (const auto& list : lists) {
+    tree.reset(new CAgentTree([](const std::string&, std::string&) { return false; }));
+    // Inserted one by one in the engine's order: each finds its place.
+    for (size_t n = 1; n <= list.size(); ++n) {
+      std::vector<AgentKey> some(list.begin(), list.begin() + n);
+      tree->ApplyAgents(Sorted(some));
+    }
+    EXPECT_EQ(AgentsShown(*tree), Sorted(list));
+  }
+}
+
+TEST_F(CAgentTreeTest, RefreshAppliesOnlyTheDifferenceKeepingExpansionAndSelection) {
+  cannedReply = "1 1 100 1000\n2 13 5000 1001\n2 13 5000 1003\n2 3 7 1007\n3 1 4 1009\n";
+  tree->Refresh();
+  QTreeWidgetItem* lamp = tree->ItemFor({1, 1, 100, 1000});
+  QTreeWidgetItem* critters = tree->ItemFor({2, 13, 5000, -1});
+  ASSERT_NE(critters, nullptr);
+  tree->expandAll();
+  tree->ItemFor({1, -1, -1, -1})->setExpanded(false);
+  tree->SelectKey({2, 13, 5000, 1003});
+
+  // 1002 is born between its siblings, food and the sign die.
+  cannedReply = "2 13 5000 1003\n1 1 100 1000\n2 13 5000 1002\n2 13 5000 1001\n";
+  tree->Refresh();
+  EXPECT_EQ(AgentsShown(*tree), (std::vector<AgentKey>{{1, 1, 100, 1000},
+                                                       {2, 13, 5000, 1001},
+                                                       {2, 13, 5000, 1002},
+                                                       {2, 13, 5000, 1003}}));
+  EXPECT_EQ(tree->ItemFor({1, 1, 100, 1000}), lamp);  // untouched items stay
+  EXPECT_EQ(tree->ItemFor({2, 13, 5000, -1}), critters);
+  EXPECT_EQ(critters->indexOfChild(tree->ItemFor({2, 13, 5000, 1002})), 1);
+  EXPECT_TRUE(critters->isExpanded());
+  EXPECT_FALSE(tree->ItemFor({1, -1, -1, -1})->isExpanded());
+  // Every level of the dead goes with its last agent.
+  for (const AgentKey& gone : std::vector<AgentKey>{
+           {2, 3, 7, 1007}, {2, 3, 7, -1}, {2, 3, -1, -1}, {3, 1, 4, -1}, {3, -1, -1, -1}})
+    EXPECT_EQ(tree->ItemFor(gone), nullptr);
+  EXPECT_EQ(tree->SelectedKey(), (AgentKey{2, 13, 5000, 1003}));
+  EXPECT_EQ(tree->SelectedAgentId(), 1003);
+  EXPECT_EQ(tree->items().size(), 4u + 2 + 2 + 2);
+
+  // A failed fetch changes nothing.
+  cannedOk = false;
+  tree->Refresh();
+  EXPECT_EQ(tree->agents().size(), 4u);
+}
+
+TEST_F(CAgentTreeTest, SelectionGivesKeysAndIdsOfAgentsAndLevels) {
+  cannedReply = "2 13 5000 1001\n";
+  tree->Refresh();
+  EXPECT_EQ(tree->SelectedKey(), AgentKey{});
+  EXPECT_EQ(tree->SelectedAgentId(), -1);
+  tree->SelectKey({2, 13, -1, -1});
+  EXPECT_EQ(tree->SelectedKey(), (AgentKey{2, 13, -1, -1}));
+  EXPECT_EQ(tree->SelectedAgentId(), -1);
+}
+
+TEST_F(CAgentTreeTest, EnterOpensAnAgentAndExpandsALevel) {
+  cannedReply = "2 13 5000 1001\n";
+  tree->Refresh();
+  std::vector<AgentKey> opened;
+  tree->SetWatchOpener([&](const AgentKey& key) { opened.push_back(key); });
+  tree->show();
+  tree->SelectKey({2, 13, -1, -1});
+  QTest::keyClick(tree.get(), Qt::Key_Return);
+  EXPECT_TRUE(tree->ItemFor({2, 13, -1, -1})->isExpanded());
+  QTest::keyClick(tree.get(), Qt::Key_Return);  // never collapses
+  EXPECT_TRUE(tree->ItemFor({2, 13, -1, -1})->isExpanded());
+  EXPECT_TRUE(opened.empty());
+  tree->expandAll();
+  tree->SelectKey({2, 13, 5000, 1001});
+  QTest::keyClick(tree.get(), Qt::Key_Enter);
+  EXPECT_EQ(opened, (std::vector<AgentKey>{{2, 13, 5000, 1001}}));
+}
+
+TEST_F(CAgentTreeTest, DoubleClickOpensOnTheLabelButNotOnTheExpandArrow) {
+  cannedReply = "2 13 5000 1001\n";
+  tree->Refresh();
+  std::vector<AgentKey> opened;
+  tree->SetWatchOpener([&](const AgentKey& key) { opened.push_back(key); });
+  tree->resize(300, 300);
+  tree->show();
+  tree->expandAll();
+  QTreeWidgetItem* agent = tree->ItemFor({2, 13, 5000, 1001});
+  const QRect rect = tree->visualItemRect(agent);
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, QPoint(rect.left() - 8, rect.center().y()));
+  EXPECT_TRUE(opened.empty());
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 24, rect.center().y()));
+  EXPECT_EQ(opened, (std::vector<AgentKey>{{2, 13, 5000, 1001}}));
+  // A classifier level opens nothing.
+  const QRect species = tree->visualItemRect(tree->ItemFor({2, 13, 5000, -1}));
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, QPoint(species.left() + 24, species.center().y()));
+  EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(CAgentTreeTest, FollowsTheBirthsAndDeathsOfTheSampleWorld) {
+  StartEngine(true);
+  CreateFrame();
+  CAgentTree* shown = frame->tree();
+  ASSERT_EQ(shown->agents().size(), 10u);
+  shown->ItemFor({2, -1, -1, -1})->setExpanded(true);
+  shown->SelectKey({1, 1, 100, 1000});  // the lamp lives for ever
+  const std::vector<AgentKey> first = shown->agents();
+  bool born = false, died = false;
+  for (int tick = 0; tick < 700 && !(born && died); ++tick) {
+    Probe("dbg: tock");
+    if (tick % 10 != 0) continue;
+    frame->RefreshAll();
+    const std::vector<AgentKey> now = ReadAgentList(Probe(EnumAgentsText()));
+    ASSERT_EQ(AgentsShown(*shown), now) << "tick " << tick;
+    for (const AgentKey& key : now)
+      born |= !std::binary_search(first.begin(), first.end(), key);
+    for (const AgentKey& key : first) died |= !std::binary_search(now.begin(), now.end(), key);
+  }
+  EXPECT_TRUE(born);
+  EXPECT_TRUE(died);
+  EXPECT_TRUE(shown->ItemFor({2, -1, -1, -1})->isExpanded());
+  EXPECT_EQ(shown->SelectedKey(), (AgentKey{1, 1, 100, 1000}));
+}
+
+}  // namespace
+}  // namespace debugger

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "debugger/RunControl.h"
+#include "debugger/WatchHost.h"
+
+class QAction;
+class QMenu;
+class QShortcut;
+class QTimer;
+class QToolBar;
+
+namespace debugger {
+
+class CAgentTree;
+class CMonitorDialog;
+
+// The main window: the agent tree, a toolbar, a status bar, the monitor
+// (hidden at start) and the open watch windows. It owns the debugger's run
+// state (RunControl) and every command that changes it; two clocks drive
+// it: a 250 ms timer that steps the game in drive mode, and the ticker's
+// once-a-second refresh.
+class CMainFrame : public QMainWindow, public WatchHost {
+  Q_OBJECT
+
+ public:
+  // What the window needs from the program. `execute` runs VESK text on the
+  // engine (with the execute prefix); the functions must outlive the window.
+  struct Environment {
+    ExecuteFunction execute;
+    std::string programFolder;              // where the profile file goes
+    std::function<bool()> loadSyntax;       // Refresh Syntax
+    std::function<void(const AgentKey&, const std::string&, const std::string&)> openWatch;
+  };
+
+  // Creates the window hidden: restores the placement "Main", fills the
+  // tree from the engine, creates the monitor (hidden), and starts the
+  // 250 ms drive timer.
+  explicit CMainFrame(Environment environment, QWidget* parent = nullptr);
+  ~CMainFrame() override;
+
+  // Runs the command `id` (CommandIds.h) as its menu item would, when it is
+  // enabled; false when it is not (or the id is unknown).
+  bool RunCommand(int id);
+  // The action of command `id`, or null.
+  QAction* Action(int id) const;
+
+  // Polls the engine and refreshes every watch window, the tree and, while
+  // shown, the monitor.
+  void RefreshAll() override;
+  void StepOnce() { control_.StepOnce(); UpdateCommandStates(); }
+  bool DriveTick();
+  bool FastDriveTick();
+  void ToggleMonitor();
+  void CloseAllWatches();
+  // Re-reads the enabled and check states of every command from the cached
+  // flags (Track asks the engine only when `withTrack`).
+  void UpdateCommandStates(bool withTrack = false);
+
+  // WatchHost.
+  void RegisterWatch(WatchWindow* watch) override;
+  void UnregisterWatch(WatchWindow* watch) override;
+  std::int32_t FollowedId() const override { return control_.followedId(); }
+  void OpenWatch(const AgentKey& key, const std::string& target, const std::string& name) override;
+  bool ForwardKey(int key, int modifiers) override;
+
+  RunControl& control() { return control_; }
+  const RunControl& control() const { return control_; }
+  CAgentTree* tree() const { return tree_; }
+  CMonitorDialog* monitor() const { return monitor_; }
+  QToolBar* toolBar() const { return toolBar_; }
+  bool monitorShown() const { return monitorShown_; }
+  const std::vector<WatchWindow*>& watches() const { return watches_; }
+  // Whether the idle stepping of fast drive is running now.
+  bool FastDriveRunning() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void customEvent(QEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBar();
+  void CreateStatusBar();
+  QAction* AddCommand(int id, const QString& text, const QList<QKeySequence>& keys,
+                      const QString& statusText, bool checkable, std::function<void()> handler);
+  void FinishProfile();
+  void TrackKey();
+  void ShowAbout();
+  void ShowFailure(const std::string& reply);
+
+  Environment env_;
+  RunControl control_;
+  CAgentTree* tree_ = nullptr;
+  CMonitorDialog* monitor_ = nullptr;
+  QToolBar* toolBar_ = nullptr;
+  std::map<int, QAction*> actions_;
+  QShortcut* trackKey_ = nullptr;
+  std::vector<WatchWindow*> watches_;  // in order of opening; not owned
+  bool monitorShown_ = false;
+  QTimer* driveTimer_ = nullptr;  // 250 ms drive steps
+  QTimer* idleTimer_ = nullptr;   // zero-interval: fast drive, only while it steps
+};
+
+}  // namespace debugger

@@ -1,0 +1,115 @@
+// The program's start-up and its window placements.
+#include "debugger/CVESKDebuggerApp.h"
+
+#include <QTest>
+#include <iostream>
+
+#include "debugger/CAgentTree.h"
+#include "debugger/CMonitorDialog.h"
+#include "debugger/DebuggerTestSupport.h"
+#include "debugger/DebuggerTexts.h"
+#include "debugger/Ticker.h"
+#include "debugger/WindowPlacement.h"
+#include "engine/WhichEngine.h"
+#include "platform/RegistryStore.h"
+
+namespace debugger {
+namespace {
+
+class StartupTest : public DebuggerTest {};
+
+TEST_F(StartupTest, NoGameRegisteredEndsWithTheLocatorsMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        SetMessageBoxHook([](const std::string& caption, const std::string& text) {
+          std::cerr << "box " << caption << ": " << text << std::endl;
+        });
+        DebuggerProgram program;
+        program.InitInstance();
+        std::cerr << "main window created" << std::endl;
+      },
+      ::testing::ExitedWithCode(1), "box WhichEngine::WhichEngine: ");
+}
+
+TEST_F(StartupTest, AWrongMainDirectoryNamesTheSyntaxPathAndOpensNoWindow) {
+  std::string error;
+  ASSERT_TRUE(platform::WriteRegistryString(platform::Hive::kCurrentUser, engine::WhichEngine::kEngineKey,
+                                            engine::WhichEngine::kDefaultGameValue, gameName, error));
+  ASSERT_TRUE(platform::WriteRegistryString(platform::Hive::kLocalMachine,
+                                            engine::WhichEngine::kGameKeyPrefix + gameName,
+                                            engine::WhichEngine::kMainDirectoryValue, "/no/such/game/", error));
+  DebuggerProgram program;
+  EXPECT_FALSE(program.InitInstance());
+  EXPECT_EQ(program.mainFrame(), nullptr);
+  EXPECT_EQ(messages, std::vector<std::string>{"VESK Debugger: " +
+                                               SyntaxFailedText("/no/such/game/vesk.syntax")});
+}
+
+TEST_F(StartupTest, ANormalStartTitlesTheWindowAndFillsTheTree) {
+  StartEngine(true);
+  DebuggerProgram program;
+  ASSERT_TRUE(program.InitInstance());
+  CMainFrame* main = program.mainFrame();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->windowTitle().toStdString(), "VESK Debugger - " + gameName);
+  EXPECT_TRUE(main->isVisible());
+  EXPECT_EQ(main->tree()->agents(), ReadAgentList(Probe(EnumAgentsText())));
+  EXPECT_EQ(main->tree()->agents().size(), 10u);
+  EXPECT_TRUE(IsTicking());
+  EXPECT_TRUE(messages.empty());
+  // Refresh Syntax reads the file again, even with the engine gone.
+  engine.Stop();
+  EXPECT_TRUE(program.LoadSyntax());
+  EXPECT_TRUE(messages.empty());
+  main->close();
+  SetTicking(false);
+}
+
+class PlacementTest : public DebuggerTest {
+ protected:
+  std::string Saved(const char* entry) {
+    std::string value;
+    EXPECT_TRUE(ReadProfileString(kWindowsSection, entry, value)) << entry;
+    return value;
+  }
+};
+
+TEST_F(PlacementTest, ClosingWritesBothPlacementsAndTheNextWindowComesBackThere) {
+  StartEngine(true);
+  CreateFrame();
+  const QSize defaultSize = frame->size();
+  frame->setGeometry(30, 40, 500, 600);
+  frame->close();  // the monitor was never shown
+  EXPECT_EQ(Saved(kMainEntry), "0,1,-1,-1,-1,-1,30,40,530,640");
+  WindowPlacement monitor;
+  EXPECT_TRUE(ParsePlacement(Saved(kMonitorEntry), monitor));
+
+  CreateFrame();
+  EXPECT_EQ(frame->geometry(), QRect(30, 40, 500, 600));
+
+  std::string error;
+  ASSERT_TRUE(WriteProfileString(kWindowsSection, kMainEntry, "0,1,-1,-1,-1,-1,70,80,570", error));
+  CreateFrame();  // nine numbers: left where Qt puts it
+  EXPECT_EQ(frame->size(), defaultSize);
+  EXPECT_NE(frame->geometry().topLeft(), QPoint(70, 80));
+
+  ASSERT_TRUE(WriteProfileString(kWindowsSection, kMonitorEntry, "0,1,-1,-1,-1,-1,600,10,900,410", error));
+  CreateFrame();
+  EXPECT_EQ(frame->monitor()->geometry(), QRect(600, 10, 300, 400));
+}
+
+TEST_F(PlacementTest, AMaximisedWindowIsWrittenWithFlagsTwoAndItsNormalRectangle) {
+  StartEngine(true);
+  CreateFrame();
+  frame->setGeometry(30, 40, 500, 600);
+  frame->show();
+  frame->showMaximized();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(frame->isMaximized());
+  frame->close();
+  EXPECT_EQ(Saved(kMainEntry), "2,3,-1,-1,-1,-1,30,40,530,640");
+}
+
+}  // namespace
+}  // namespace debugger
