@@ -71,13 +71,18 @@ class LanguageServerTest : public ::testing::Test {
     ASSERT_TRUE(TestSyntax().Save(syntaxPath));
   }
 
-  // Starts a server and takes it through initialize with `options`.
-  void Start(const Json& options = Json(), const std::string& commandLineSyntax = "") {
+  // A new server whose every frame lands in `received`.
+  void MakeServer(const std::string& commandLineSyntax = "") {
     server = std::make_unique<LanguageServer>(commandLineSyntax, [this](const std::string& frame) {
       reader.Feed(frame);
       std::string body, error;
       while (reader.Next(body, error) == lsp::MessageReader::Result::kMessage) received.push_back(Json::parse(body));
     });
+  }
+
+  // Starts a server and takes it through initialize with `options`.
+  void Start(const Json& options = Json(), const std::string& commandLineSyntax = "") {
+    MakeServer(commandLineSyntax);
     Json params = {{"processId", nullptr}, {"capabilities", Json::object()}};
     if (!options.is_null()) params["initializationOptions"] = options;
     Request("initialize", params);
@@ -157,11 +162,7 @@ TEST_F(LanguageServerTest, InitializeAnnouncesWhatTheServerDoes) {
 }
 
 TEST_F(LanguageServerTest, RequestBeforeInitializeIsRefused) {
-  server = std::make_unique<LanguageServer>("", [this](const std::string& frame) {
-    reader.Feed(frame);
-    std::string body, error;
-    while (reader.Next(body, error) == lsp::MessageReader::Result::kMessage) received.push_back(Json::parse(body));
-  });
+  MakeServer();
   Open("outv 1");  // a notification before initialize is dropped
   const Json reply = Request("textDocument/hover", At(0, 0));
   EXPECT_EQ(reply["error"]["code"], LanguageServer::kServerNotInitialized);

@@ -23,8 +23,7 @@ int Utf16Length(std::string_view text) {
 
 TextPositions::TextPositions(std::string_view text) : text_(text) {
   lineStarts_.push_back(0);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r') continue;
+  for (size_t i = text.find('\r'); i != std::string_view::npos; i = text.find('\r', i + 1)) {
     if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
     lineStarts_.push_back(static_cast<int>(i + 1));
   }
