@@ -3,8 +3,10 @@
 #
 # Starts the sample engine for the game "Sample World" in the background,
 # registered as the game that ran last (as a real game registers itself), and
-# then the VESK console in the foreground. Ending the console (Ctrl-C, or the
-# end of its input) ends the engine too.
+# then, in the foreground, the debugger VESKDebugger when a display is there
+# ($DISPLAY or $WAYLAND_DISPLAY) and ZOETRIANS_DEMO is not "console", else the
+# VESK console. Closing the debugger, or ending the console (Ctrl-C, or the
+# end of its input), ends the engine too.
 #
 # The registration goes to the registry store's folder: $ZOETRIANS_REGISTRY
 # when set, else ${XDG_CONFIG_HOME:-$HOME/.config}/zoetrians. Set
@@ -49,10 +51,17 @@ if ! grep -q "ready" "$log"; then
 fi
 
 echo "Sample engine for \"$game\" runs (process $engine), registered in $registry."
+status=0
+if [ "${ZOETRIANS_DEMO:-}" != "console" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "VESKDebugger opens on it; closing its window ends the engine."
+  echo "(ZOETRIANS_DEMO=console ./run.sh demo opens the VESK console instead.)"
+  "$bin/VESKDebugger" || status=$?
+  stop_engine
+  exit "$status"
+fi
 echo "Type VESK at the prompt, for example: outs \"hello\"  or  outv totl 0 0 0"
 echo "Ctrl-C (or Ctrl-D) ends the console and the engine."
 echo
-status=0
 "$bin/VESK" || status=$?
 stop_engine
 exit "$status"

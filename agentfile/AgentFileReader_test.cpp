@@ -8,7 +8,7 @@
 
 #include "agentfile/AgentFileBuilder.h"
 #include "agentfile/PrayFormat.h"
-#include "agentfile/TestFolder.h"
+#include "testsupport/TestFolder.h"
 
 namespace agentfile {
 namespace {
@@ -20,7 +20,7 @@ struct WalkedBlock {
   std::string type, name, data;
 };
 
-std::vector<WalkedBlock> Walk(const testing::TestFolder& folder, const std::string& bytes) {
+std::vector<WalkedBlock> Walk(const testsupport::TestFolder& folder, const std::string& bytes) {
   folder.Write("walk.agents", bytes);
   AgentFileReader reader;
   EXPECT_TRUE(reader.Open(folder.Path("walk.agents")));
@@ -126,7 +126,7 @@ void DynamicHeader(BitWriter& w, int litlenCount, int distanceCount, int firstDi
 }
 
 TEST(AgentFileReaderTest, MagicAloneHasNoBlocksAndStrayBytesAreIgnored) {
-  testing::TestFolder folder("reader_empty");
+  testsupport::TestFolder folder("reader_empty");
   EXPECT_TRUE(Walk(folder, Magic()).empty());
   EXPECT_TRUE(Walk(folder, Magic() + std::string(143, 'x')).empty());
   auto blocks = Walk(folder, Magic() + PlainBlock("FILE", "a", "1") + std::string(143, 'x'));
@@ -135,7 +135,7 @@ TEST(AgentFileReaderTest, MagicAloneHasNoBlocksAndStrayBytesAreIgnored) {
 }
 
 TEST(AgentFileReaderTest, RefusesWhatIsNotACompiledAgentFile) {
-  testing::TestFolder folder("reader_magic");
+  testsupport::TestFolder folder("reader_magic");
   AgentFileReader reader;
   EXPECT_FALSE(reader.Open(folder.Path("missing.agents")));
   EXPECT_FALSE(reader.Open(folder.Path()));  // a directory
@@ -148,7 +148,7 @@ TEST(AgentFileReaderTest, RefusesWhatIsNotACompiledAgentFile) {
 }
 
 TEST(AgentFileReaderTest, GivesBlockDataPlainOrInflated) {
-  testing::TestFolder folder("reader_data");
+  testsupport::TestFolder folder("reader_data");
   const std::string big(5000, 'z');
   const std::string name128(128, 'n');
   auto blocks = Walk(folder, Magic() +
@@ -168,7 +168,7 @@ TEST(AgentFileReaderTest, GivesBlockDataPlainOrInflated) {
 }
 
 TEST(AgentFileReaderTest, InflatedSizeMayExceedFullLengthByTwoAtMost) {
-  testing::TestFolder folder("reader_room");
+  testsupport::TestFolder folder("reader_room");
   const std::string data = "0123456789";
   const std::string stored = Compress(data);
   auto block = [&](std::uint32_t full) {
@@ -281,7 +281,7 @@ TEST(AgentFileReaderTest, InflatesAsZlibUncompressDoes) {
 }
 
 TEST(AgentFileReaderTest, UnreadableDataLetsTheWalkGoOn) {
-  testing::TestFolder folder("reader_unreadable");
+  testsupport::TestFolder folder("reader_unreadable");
   const std::string stored = Compress("payload");
   std::string corrupt = stored;
   corrupt[corrupt.size() - 1] ^= 0x55;  // breaks the Adler-32 check
@@ -299,7 +299,7 @@ TEST(AgentFileReaderTest, UnreadableDataLetsTheWalkGoOn) {
 }
 
 TEST(AgentFileReaderTest, DataPastTheEndIsUnreadableAndEndsTheWalk) {
-  testing::TestFolder folder("reader_past_end");
+  testsupport::TestFolder folder("reader_past_end");
   // The block after is swallowed by the claimed length, so the walk ends.
   for (std::uint32_t stored : {200u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
     auto blocks = Walk(folder, Magic() + Header("FILE", "long", stored, stored, 0) + "abcd" +

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "agentfile/AgentFileBuilder.h"
-#include "agentfile/TestFolder.h"
+#include "testsupport/TestFolder.h"
 
 namespace agentfile {
 namespace {
@@ -48,7 +48,7 @@ std::string CosHeader(const std::string& key, const std::string& agent) {
 class UnspindlerTest : public ::testing::Test {
  protected:
   UnspindlerTest()
-      : folder(::testing::UnitTest::GetInstance()->current_test_info()->name()),
+      : folder("unspindler"),
         agent(folder.Path("pets.agents")),
         out(folder.Path("out") + "/") {
     folder.MakeFolder("out");
@@ -66,7 +66,7 @@ class UnspindlerTest : public ::testing::Test {
   }
   std::string Script() const { return folder.Read("out/pets.ps"); }
 
-  testing::TestFolder folder;
+  testsupport::TestFolder folder;
   const std::string agent;
   const std::string out;
 };

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "agentfile/AgentFileBuilder.h"
-#include "agentfile/TestFolder.h"
+#include "testsupport/TestFolder.h"
 #include "agentfile/Unspindler.h"
 
 namespace agentfile {
@@ -55,7 +55,7 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::stri
 const std::string kBanner = "Tesselar UNSPINDLER\nLast updated " + BuildDate() + "\n\n";
 
 TEST(UnspindlerProgramTest, DecompilesIntoTheGivenFolder) {
-  testing::TestFolder folder("cli_run");
+  testsupport::TestFolder folder("cli_run");
   folder.MakeFolder("out");
   folder.Write("pets.agents",
                Magic() + CompressedBlock("FILE", "a.txt", "contents") +
@@ -83,7 +83,7 @@ TEST(UnspindlerProgramTest, DecompilesIntoTheGivenFolder) {
 }
 
 TEST(UnspindlerProgramTest, ExitCodesOfTheFailures) {
-  testing::TestFolder folder("cli_fail");
+  testsupport::TestFolder folder("cli_fail");
   folder.Write("pets.agents", Magic());
   folder.Write("text.agents", "not an agent file");
   const std::string usage =

@@ -2,12 +2,12 @@
 // words every VESK script leans on: the block keywords the checker knows
 // the shapes of, the common commands and the variables. Its agreement with
 // the sample engine, and the texts the debugger sends, are checked in
-// enginesim/SampleGameAgreement_test.cpp and script/DebuggerTexts_test.cpp.
+// enginesim/SampleGameAgreement_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "archive/SampleGameSyntaxPath.h"
+#include "testsupport/Programs.h"
 #include "archive/SyntaxDescription.h"
 #include "archive/SyntaxVocabulary.h"
 
@@ -19,7 +19,7 @@ class SampleGameSyntaxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(syntax_.Load(testing::SampleGameSyntaxPath(), error)) << error;
+    ASSERT_TRUE(syntax_.Load(testsupport::SampleSyntaxPath(), error)) << error;
   }
   SyntaxDescription syntax_;
 };

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 
 #include "archive/ArchiveTestSupport.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/TestFolder.h"
 
 namespace archive {
 
@@ -191,17 +193,11 @@ TEST(VeskSyntaxToolUsageTest, WrongArgumentsGiveUsageAndTwo) {
 }
 
 TEST(VeskSyntaxProgramTest, DumpOfANonSyntaxFileExitsWithOne) {
-  const char* bin = std::getenv("ZOETRIANS_BIN");
-  if (bin == nullptr) GTEST_SKIP() << "ZOETRIANS_BIN not set";
-  const std::string input = TempPath("program_input");
-  const std::string errors = TempPath("program_errors");
-  WriteFile(input, "hello");
-  const int status = std::system((std::string(bin) + "/vesk-syntax dump " + input + " 2>" + errors).c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(ReadFile(errors), "vesk-syntax: " + input + ": ZAR0002: Not a zoetrians archive\n");
-  std::remove(input.c_str());
-  std::remove(errors.c_str());
+  const testsupport::TestFolder folder("vesk_syntax_program");
+  const std::string input = folder.Write("program_input", "hello");
+  const testsupport::ProgramRun run = testsupport::RunProgram("vesk-syntax", {"dump", input});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "vesk-syntax: " + input + ": ZAR0002: Not a zoetrians archive\n");
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "genome/Genome.h"
 #include "genome/GenomeComparison.h"
 #include "genome/testing/GenomeFiles.h"
+#include "testsupport/TestFolder.h"
 
 extern char** environ;
 
@@ -87,7 +88,7 @@ struct Files {
     report = (dir.path() / "report.txt").string();
   }
 
-  genome::testing::ScratchDir dir;
+  testsupport::TestFolder dir;
   std::string original;
   std::string copy;       // byte for byte the original
   std::string mutated;   // the original with a few changes

@@ -4,12 +4,15 @@
 // again and again (as a source view re-colours its text), on a new checker
 // each time (as veskcheck checks a file), and with the per-analysis lookup
 // cache off, so that every word scans its table as the syntax
-// description's lookups do.
+// description's lookups do. Peak memory per input byte is counted by
+// replacing the global operator new and delete with counting ones.
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -17,6 +20,44 @@
 
 #include "archive/SyntaxDescription.h"
 #include "script/ScriptChecker.h"
+
+// Bytes the program holds from operator new, and the most it has held since
+// the last reset of the peak. malloc_usable_size is left out: the count is
+// of what was asked for.
+namespace heap {
+std::atomic<std::size_t> live{0};
+std::atomic<std::size_t> peak{0};
+void Add(std::size_t n) {
+  const std::size_t now = live.fetch_add(n) + n;
+  std::size_t high = peak.load();
+  while (now > high && !peak.compare_exchange_weak(high, now)) {
+  }
+}
+void ResetPeak() { peak.store(live.load()); }
+}  // namespace heap
+
+// Each block carries its size in front, so that delete can count it off.
+// (GCC takes the free in operator delete for a mismatch; it is not one.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+constexpr std::size_t kSizeRoom = alignof(std::max_align_t);
+
+void* operator new(std::size_t n) {
+  auto* block = static_cast<unsigned char*>(std::malloc(n + kSizeRoom));
+  if (!block) throw std::bad_alloc();
+  *reinterpret_cast<std::size_t*>(block) = n;
+  heap::Add(n);
+  return block + kSizeRoom;
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept {
+  if (!p) return;
+  auto* block = static_cast<unsigned char*>(p) - kSizeRoom;
+  heap::live.fetch_sub(*reinterpret_cast<std::size_t*>(block));
+  std::free(block);
+}
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -107,6 +148,33 @@ void BM_AnalyseTextFreshChecker(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
+// The most heap a fresh checker holds during one analysis and while its
+// results stay, per byte of script (the script itself not counted).
+void BM_AnalyseTextPeakMemory(benchmark::State& state) {
+  const std::string& text = Script(static_cast<size_t>(state.range(0)));
+  SampleSyntax();
+  std::size_t peak = 0, kept = 0;
+  for (auto _ : state) {
+    const std::size_t before = heap::live.load();
+    heap::ResetPeak();
+    {
+      script::ScriptChecker checker(SampleSyntax());
+      checker.AnalyseText(text);
+      benchmark::DoNotOptimize(checker.GetRichText().data());
+      kept = heap::live.load() - before;
+    }
+    peak = heap::peak.load() - before;
+  }
+  const auto bytes = static_cast<double>(text.size());
+  state.counters["peak_B/byte"] = static_cast<double>(peak) / bytes;
+  state.counters["kept_B/byte"] = static_cast<double>(kept) / bytes;
+  state.counters["rich_text_B/byte"] = [&] {
+    script::ScriptChecker checker(SampleSyntax());
+    checker.AnalyseText(text);
+    return static_cast<double>(checker.GetRichText().size()) / bytes;
+  }();
+}
+
 void BM_AnalyseTextLinearLookups(benchmark::State& state) { AnalyseText(state, false); }
 
 void BM_SplitAndCopyFloor(benchmark::State& state) {
@@ -138,6 +206,7 @@ void BM_SplitAndCopyFloor(benchmark::State& state) {
 BENCHMARK(BM_SplitAndCopyFloor)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseText)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseTextFreshChecker)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyseTextPeakMemory)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseTextLinearLookups)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

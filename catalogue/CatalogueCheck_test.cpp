@@ -1,17 +1,13 @@
 #include "catalogue/CatalogueCheck.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
-#include "catalogue/CatalogueTestFolder.h"
-
-extern char** environ;
+#include "testsupport/ChildProcess.h"
+#include "testsupport/TestFolder.h"
 
 namespace catalogue {
 namespace {
@@ -56,7 +52,7 @@ class CatalogueCheckTest : public ::testing::Test {
                  "TAG \"Menu\" \"File\"\n");
   }
 
-  CatalogueTestFolder folder;
+  testsupport::TestFolder folder{"catalogue"};
 };
 
 TEST_F(CatalogueCheckTest, UsageWithoutADirectory) {
@@ -109,53 +105,29 @@ TEST_F(CatalogueCheckTest, DisagreementOrBadFolderStopsWithoutListing) {
             "Catalogue Error: CLE0002: Error reading directory \"" + Dir("missing") + "\"\n");
 }
 
-// Runs the built program with `arguments`, its output streams sent to files.
-Outcome RunProgram(const std::string& scratch, const std::vector<std::string>& arguments) {
-  const char* bin = std::getenv("ZOETRIANS_BIN");
-  const std::string program = std::string(bin ? bin : "bin") + "/catalogue-check";
-  const std::string outFile = scratch + "/stdout.txt", errFile = scratch + "/stderr.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  EXPECT_EQ(spawned, 0) << program;
-  int status = -1;
-  if (spawned == 0) waitpid(pid, &status, 0);
-  auto slurp = [](const std::string& path) {
-    std::ostringstream text;
-    text << std::ifstream(path, std::ios::binary).rdbuf();
-    return text.str();
-  };
-  const bool exited = spawned == 0 && WIFEXITED(status);
-  return {exited ? WEXITSTATUS(status) : -1, slurp(outFile), slurp(errFile)};
+// Runs the built program with `arguments`.
+Outcome RunProgram(const std::vector<std::string>& arguments) {
+  const testsupport::ProgramRun run = testsupport::RunProgram("catalogue-check", arguments);
+  EXPECT_TRUE(run.ended) << run.err;
+  return {run.status, run.out, run.err};
 }
 
 TEST_F(CatalogueCheckTest, ProgramEndToEnd) {
   WriteThreeFolders();
-  const std::string scratch = Dir("scratch");
-  std::filesystem::create_directories(scratch);
 
-  Outcome outcome = RunProgram(scratch, {"en-GB", Dir("main"), Dir("aux1"), Dir("aux2")});
+  Outcome outcome = RunProgram({"en-GB", Dir("main"), Dir("aux1"), Dir("aux2")});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, "");
   EXPECT_EQ(outcome.out,
             "Ap: 1\nApp: 3\nLocked: 1\nMenu: 3\nZebra: 1\napple: 1\naux only: 1\n");
 
-  outcome = RunProgram(scratch, {"en-GB"});
+  outcome = RunProgram({"en-GB"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err, kUsage);
 
   folder.Write("bad/x.catalogue", "TAG \"A\"\n\"x\" 12\n");
-  outcome = RunProgram(scratch, {"en-GB", Dir("main"), Dir("bad")});
+  outcome = RunProgram({"en-GB", Dir("main"), Dir("bad")});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err, "Catalogue Error: CLE0014: Unexpected number (\"" + Dir("bad") +

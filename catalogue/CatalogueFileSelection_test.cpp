@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "catalogue/CatalogueTestFolder.h"
+#include "testsupport/TestFolder.h"
 
 namespace catalogue {
 namespace {
@@ -55,7 +55,7 @@ class SelectionTest : public ::testing::Test {
     return names;
   }
 
-  CatalogueTestFolder folder;
+  testsupport::TestFolder folder{"catalogue"};
 };
 
 TEST_F(SelectionTest, PreferencesInOrder) {

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "catalogue/CatalogueMessages.h"
-#include "catalogue/CatalogueTestFolder.h"
+#include "testsupport/TestFolder.h"
 
 namespace catalogue {
 namespace {
@@ -45,7 +45,7 @@ class CatalogueTest : public ::testing::Test {
     return catalogue;
   }
 
-  CatalogueTestFolder folder;
+  testsupport::TestFolder folder{"catalogue"};
 };
 
 TEST_F(CatalogueTest, ReadsTheSampleFile) {

@@ -18,18 +18,20 @@
 #include "console/ConsoleTexts.h"
 #include "enginesim/EngineServerProcess.h"
 #include "platform/RegistryStore.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/Programs.h"
 #include "testsupport/TestFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using enginesim::ChildProcess;
+using testsupport::ChildProcess;
 using namespace std::chrono_literals;
 
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = testsupport::FreshTestFolder("console_test");
+    folder = scratch.path();
     gameName = "Console " + std::to_string(getpid());
   }
   void TearDown() override {
@@ -45,7 +47,7 @@ class ConsoleTest : public ::testing::Test {
   // Starts VESK (the built one, or `program`) with the call recorder in
   // front of the library.
   void StartConsole(std::vector<std::string> environment = {}, std::string program = "") {
-    if (program.empty()) program = enginesim::ProgramDirectory() + "/VESK";
+    if (program.empty()) program = testsupport::ProgramDirectory() + "/VESK";
     environment.push_back("ZOETRIANS_REGISTRY=" + folder.string());
     environment.push_back(std::string("LD_PRELOAD=") + VESK_CALL_RECORDER);
     environment.push_back("VESK_CALL_LOG=" + CallLogPath());
@@ -76,6 +78,7 @@ class ConsoleTest : public ::testing::Test {
            "...\nConnected to engine.  Press CTRL-Break to exit.\n\n";
   }
 
+  testsupport::TestFolder scratch{"console_test"};
   fs::path folder;
   std::string gameName;
   enginesim::EngineServerProcess engine;
@@ -133,7 +136,7 @@ TEST_F(ConsoleTest, AMovedTreeFindsItsLibraryBesideTheProgram) {
   // library through its own folder, not through the build's path.
   fs::create_directories(folder / "moved/bin");
   fs::create_directories(folder / "moved/lib");
-  fs::copy_file(enginesim::ProgramDirectory() + "/VESK", folder / "moved/bin/VESK");
+  fs::copy_file(testsupport::ProgramDirectory() + "/VESK", folder / "moved/bin/VESK");
   const fs::path library = ZOENGINE_LIBRARY;
   fs::copy_file(library, folder / "moved/lib" / library.filename());
   const std::string moved = (folder / "moved/bin/VESK").string();
@@ -240,7 +243,7 @@ TEST_F(ConsoleTest, OnATerminalEarlierLinesComeBackWithTheUpKey) {
   posix_spawn_file_actions_init(&actions);
   for (int fd : {0, 1, 2}) posix_spawn_file_actions_adddup2(&actions, device, fd);
   posix_spawn_file_actions_addclose(&actions, terminal);
-  const std::string program = enginesim::ProgramDirectory() + "/VESK";
+  const std::string program = testsupport::ProgramDirectory() + "/VESK";
   std::string registryVariable = "ZOETRIANS_REGISTRY=" + folder.string();
   std::string termVariable = "TERM=xterm";
   std::string homeVariable = "HOME=" + folder.string();  // no ~/.editrc of the user's

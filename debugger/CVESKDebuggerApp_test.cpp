@@ -99,6 +99,34 @@ TEST_F(PlacementTest, ClosingWritesBothPlacementsAndTheNextWindowComesBackThere)
   EXPECT_EQ(frame->monitor()->geometry(), QRect(600, 10, 300, 400));
 }
 
+// A watch window as the main window sees it: closing unregisters it.
+class FakeWatch : public WatchWindow {
+ public:
+  FakeWatch(WatchHost& host, int& closed) : host_(host), closed_(closed) { host_.RegisterWatch(this); }
+  void RefreshValues() override {}
+  void CloseWatch() override {
+    host_.UnregisterWatch(this);
+    ++closed_;
+  }
+
+ private:
+  WatchHost& host_;
+  int& closed_;
+};
+
+TEST_F(PlacementTest, ClosingWithThreeWatchWindowsClosesThemAndWritesBothPlacements) {
+  StartEngine(true);
+  CreateFrame();
+  int closed = 0;
+  FakeWatch first(*frame, closed), second(*frame, closed), third(*frame, closed);
+  ASSERT_EQ(frame->watches().size(), 3u);
+  frame->close();
+  EXPECT_EQ(closed, 3);
+  EXPECT_TRUE(frame->watches().empty());
+  Saved(kMainEntry);
+  Saved(kMonitorEntry);
+}
+
 TEST_F(PlacementTest, AMaximisedWindowIsWrittenWithFlagsTwoAndItsNormalRectangle) {
   StartEngine(true);
   CreateFrame();

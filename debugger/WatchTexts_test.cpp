@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "script/DebuggerTexts.h"
 
 namespace debugger {
 namespace {
@@ -18,28 +17,6 @@ TEST(WatchTextsTest, TitlesNamesAndTargetsOfTheThreeKinds) {
             "Watch - <2,13,5000> [targ agnt 1234]");
   EXPECT_EQ(WatchTitle("", ""), "Watch");
   EXPECT_EQ(WatchTitle("", "targ norm"), "Watch [targ norm]");
-}
-
-// Every text a watch window sends is one the sample game's syntax and
-// engine are checked against.
-TEST(WatchTextsTest, SentTextsAreTheCheckedOnes) {
-  const AgentKey key{2, 13, 5000, 1234};
-  const std::vector<std::string> sent = {
-      SourceQueryText(""),
-      SourceQueryText(kHotspotTarget),
-      SourceQueryText(AgentTarget(1234)),
-      RowText(kHotspotTarget, "outv unid"),
-      ClassifierQuery(1234),
-      FollowText(-1, key, AgentTarget(1234)),
-      FollowText(1234, key, AgentTarget(1234)),
-      CycleClassifierText(key),
-  };
-  for (const std::string& text : sent) {
-    EXPECT_NE(std::find(script_test::kDebuggerTexts.begin(), script_test::kDebuggerTexts.end(), text),
-              script_test::kDebuggerTexts.end())
-        << text;
-  }
-  EXPECT_EQ(std::string(kSourceQuery), script_test::kSourceQuery);
 }
 
 TEST(WatchTextsTest, SourceReplyReadsSixNumbersUntilOneIsMissing) {

@@ -31,11 +31,14 @@ bool EngineChannel::Connect(const std::string& gameName) {
     if (betweenOpens != nullptr) betweenOpens(count);
     return true;
   };
-  bool ok = ObjectName(channel::kMutexFormat, gameName, name) && mutex_.Open(name) && opened(1) &&
-            ObjectName(channel::kRequestFormat, gameName, name) && requestEvent_.Open(name) && opened(2) &&
-            ObjectName(channel::kResultFormat, gameName, name) && resultEvent_.Open(name) && opened(3) &&
-            ObjectName(channel::kMappingFormat, gameName, name) &&
-            mapping_.OpenDescriptor(name, channel::kHeaderSize) && mapping_.Map();
+  platform::ObjectFolderHandle folder;
+  std::string error;  // an unsafe folder: no engine can serve from it, it refuses to start there
+  bool ok = platform::OpenObjectFolder(folder, error) &&
+            ObjectName(channel::kMutexFormat, gameName, name) && mutex_.Open(folder, name) && opened(1) &&
+            ObjectName(channel::kRequestFormat, gameName, name) && requestEvent_.Open(folder, name) &&
+            opened(2) && ObjectName(channel::kResultFormat, gameName, name) &&
+            resultEvent_.Open(folder, name) && opened(3) && ObjectName(channel::kMappingFormat, gameName, name) &&
+            mapping_.OpenDescriptor(folder, name, channel::kHeaderSize) && mapping_.Map();
   if (ok) {
     block_ = channel::BlockView(mapping_.data(), mapping_.size());
     // One engine instance made all four, and it still serves them: a
@@ -50,6 +53,9 @@ bool EngineChannel::Connect(const std::string& gameName) {
 }
 
 bool EngineChannel::WaitForResult() {
+  // Most replies come within the first slice; the engine's process is
+  // looked up only for a longer wait.
+  if (resultEvent_.Wait(platform::kProcessCheckInterval)) return true;
   // The handle stays open while the block names the same process, so a kept
   // connection opens the engine once; a handle on a process that has ended
   // keeps saying so, even if its id is reused meanwhile.

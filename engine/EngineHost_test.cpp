@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
+#include "engine/EngineChannel.h"
 #include "engine/EngineTestSupport.h"
 #include "platform/NamedEvent.h"
 
@@ -26,6 +32,12 @@ TEST_F(EngineHostTest, ReplacesTheObjectsOfADeadEngineButNotOfALiveOne) {
   EXPECT_NE(error.find("already running (process " + std::to_string(first) + ")"), std::string::npos)
       << error;
   StopEngine(first);  // dies without removing its objects
+  {
+    // ... and its process id now names a live process (this one).
+    platform::SharedObject stale;
+    ASSERT_TRUE(stale.Open(game + "_mem", channel::kHeaderSize));
+    channel::BlockView(stale.data(), stale.size()).WriteU32(channel::kProcessIdOffset, ::getpid());
+  }
   ASSERT_TRUE(host.Create(game, 64, error)) << error;
   EXPECT_EQ(host.Capacity(), 64u);
   EXPECT_FALSE(host.ServeOne([](std::string_view) { return EngineReply{}; }, 1ms));
@@ -59,6 +71,79 @@ TEST_F(EngineHostTest, RequestAndReplyAreCutToTheCapacity) {
   ASSERT_TRUE(host.ServeOne([](std::string_view) -> EngineReply { throw std::runtime_error("broken"); }, 1s));
   EXPECT_EQ(view.ReadU32(channel::kStatusOffset), 1u);
   EXPECT_EQ(view.DataText(), "broken");
+}
+
+// Names that somebody made before the engine starts cannot stop it: names in
+// the shared /dev/shm (where another user could make them) are not used at
+// all, and whatever lies in the private folder under the game's names (a
+// link, a file too small to be a block, a file of another owner) is
+// replaced, without following a link.
+TEST_F(EngineHostTest, NamesMadeBeforehandDoNotStopTheEngine) {
+  namespace fs = std::filesystem;
+  const std::string game = NewGame();
+  const std::string uid = std::to_string(::geteuid());
+  std::vector<fs::path> planted;
+  if (fs::is_directory("/dev/shm")) {
+    for (const char* suffix : {"_mutex", "_request", "_result", "_mem"}) {
+      planted.push_back(fs::path("/dev/shm") / ("zoetrians." + uid + "." + game + suffix));
+      std::ofstream(planted.back()) << "in the way";
+    }
+  }
+  std::string folder, error;
+  ASSERT_TRUE(platform::ObjectFolder(folder, error)) << error;
+  const fs::path target = registry / "target";
+  fs::create_directories(registry);
+  std::ofstream(target) << "untouched";
+  fs::create_symlink(target, folder + "/" + game + "_mutex");
+  std::ofstream(folder + "/" + game + "_mem") << "tiny";
+  std::ofstream(folder + "/" + game + "_request") << std::string(64, 'q');
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown((folder + "/" + game + "_request").c_str(), 65534, 65534), 0);
+  }
+
+  EngineHost host;
+  ASSERT_TRUE(host.Create(game, 64, error)) << error;
+  std::ifstream in(target);
+  std::string text;
+  std::getline(in, text);
+  EXPECT_EQ(text, "untouched");
+  EXPECT_FALSE(fs::is_symlink(folder + "/" + game + "_mutex"));
+  EngineChannel channel;
+  EXPECT_TRUE(channel.Connect(game));
+  for (const fs::path& path : planted) fs::remove(path);
+}
+
+// A folder that is open to others, or another user's, stops the engine
+// with a message that says what is wrong; clients find no engine there.
+TEST_F(EngineHostTest, UnsafeObjectFolderIsRefusedWithItsReason) {
+  namespace fs = std::filesystem;
+  const fs::path runtime = registry / "runtime";
+  fs::create_directories(runtime / "zoetrians");
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  struct Case {
+    const char* what;
+    mode_t mode;
+    bool otherOwner;
+    std::string message;
+  } cases[] = {
+      {"open to the group", 0770, false, "is open to others (mode 0770)"},
+      {"open to all", 0777, false, "is open to others (mode 0777)"},
+      {"another user's", 0700, true, "belongs to user 65534"},
+  };
+  for (const Case& c : cases) {
+    if (c.otherOwner && ::geteuid() != 0) continue;  // only root can give a folder away
+    const fs::path folder = runtime / "zoetrians";
+    ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+    ASSERT_EQ(::chown(folder.c_str(), c.otherOwner ? 65534 : ::geteuid(), static_cast<gid_t>(-1)), 0);
+    EngineHost host;
+    std::string error;
+    EXPECT_FALSE(host.Create(NewGame(), 64, error)) << c.what;
+    EXPECT_NE(error.find(folder.string() + " " + c.message), std::string::npos) << c.what << ": " << error;
+    EngineChannel channel;
+    EXPECT_FALSE(channel.Connect(games.back())) << c.what;
+    ASSERT_EQ(::chown(folder.c_str(), ::geteuid(), static_cast<gid_t>(-1)), 0);
+  }
+  ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "engine/WhichEngine.h"
 #include "enginesim/EngineServerProcess.h"
 #include "platform/RegistryStore.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/Programs.h"
 #include "testsupport/TestFolder.h"
 
 namespace {
@@ -74,7 +76,7 @@ TEST(ServerOptionsTest, ReadsEveryOptionAndNamesWhatIsWrong) {
 class EngineProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registry = testsupport::FreshTestFolder("engine_program_test");
+    registry = scratch.path();
     setenv("ZOETRIANS_REGISTRY", registry.c_str(), 1);
     gameName = "Engine program " + std::to_string(getpid());
     runner = std::make_unique<engine::CommandRunner>(gameName);
@@ -92,6 +94,7 @@ class EngineProgramTest : public ::testing::Test {
     return reply;
   }
 
+  testsupport::TestFolder scratch{"engine_program_test"};
   fs::path registry;
   std::string gameName;
   enginesim::EngineServerProcess engine;
@@ -110,7 +113,7 @@ TEST_F(EngineProgramTest, RegistersTheGameWithItsMainDirectory) {
   EXPECT_EQ(value.back(), '/');
   EXPECT_TRUE(fs::path(value).is_absolute());
   // The game folder beside the programs' folder.
-  const fs::path gameDir = fs::path(enginesim::ProgramDirectory()) / ".." / "game";
+  const fs::path gameDir = fs::path(testsupport::ProgramDirectory()) / ".." / "game";
   EXPECT_TRUE(fs::equivalent(value, gameDir)) << value << " vs " << gameDir;
 }
 
@@ -162,7 +165,7 @@ TEST_F(EngineProgramTest, AnswersTheDebuggersRequestsInTheFormsItParses) {
 }
 
 TEST_F(EngineProgramTest, EndsOnSignalRemovingItsObjectsAndReplacesStaleOnes) {
-  const enginesim::ChildProcess::Ending ending = engine.Stop();
+  const testsupport::ChildProcess::Ending ending = engine.Stop();
   ASSERT_TRUE(ending.ended);
   EXPECT_EQ(ending.exitCode, 0);
   engine::EngineChannel channel;
@@ -190,13 +193,13 @@ TEST_F(EngineProgramTest, AReplyLargerThanTheChannelFailsInsteadOfBeingCut) {
 }
 
 TEST(EngineProgramHelpTest, HelpPrintsTheUsageAndEndsWithZero) {
-  enginesim::ChildProcess program;
+  testsupport::ChildProcess program;
   std::string error;
-  ASSERT_TRUE(program.Start(enginesim::ProgramDirectory() + "/enginesim", {"--help"}, {}, error))
+  ASSERT_TRUE(program.Start(testsupport::ProgramDirectory() + "/enginesim", {"--help"}, {}, error))
       << error;
   EXPECT_TRUE(program.ReadToEnd(std::chrono::seconds(10)));
   EXPECT_EQ(program.output(), enginesim::kServerUsage);
-  const enginesim::ChildProcess::Ending ending = program.Wait(std::chrono::seconds(10));
+  const testsupport::ChildProcess::Ending ending = program.Wait(std::chrono::seconds(10));
   EXPECT_TRUE(ending.ended);
   EXPECT_EQ(ending.exitCode, 0);
 }
@@ -216,7 +219,7 @@ TEST_F(EngineProgramTest, LoadsTheWorldFileItIsGivenAndRefusesABadOne) {
   std::ofstream(world) << "no such statement\n";
   for (const std::string& file : {world.string(), std::string("/dev/zero")}) {
     EXPECT_FALSE(engine.Start(gameName, registry, {"--world", file}, error)) << file;
-    const enginesim::ChildProcess::Ending ending = engine.Stop();
+    const testsupport::ChildProcess::Ending ending = engine.Stop();
     EXPECT_TRUE(ending.ended);
     EXPECT_EQ(ending.exitCode, 1);
   }

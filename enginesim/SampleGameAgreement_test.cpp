@@ -11,15 +11,15 @@
 #include <sstream>
 #include <string>
 
-#include "archive/SampleGameSyntaxPath.h"
+#include "testsupport/Programs.h"
 #include "archive/SyntaxDescription.h"
 #include "archive/SyntaxVocabulary.h"
 #include "debugger/DebuggerTexts.h"
+#include "debugger/WatchTexts.h"
 #include "enginesim/Compiler.h"
 #include "enginesim/SampleWorld.h"
 #include "enginesim/SimEngine.h"
 #include "enginesim/Words.h"
-#include "script/DebuggerTexts.h"
 #include "script/ScriptChecker.h"
 
 namespace {
@@ -37,7 +37,7 @@ class SampleGameAgreementTest : public testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(syntax_.Load(archive::testing::SampleGameSyntaxPath(), error)) << error;
+    ASSERT_TRUE(syntax_.Load(testsupport::SampleSyntaxPath(), error)) << error;
   }
 
   // The messages of every failed statement and open block of `text`, one
@@ -119,31 +119,28 @@ TEST_F(SampleGameAgreementTest, SyntaxHoldsNoWordTheSampleEngineLacks) {
   }
 }
 
-// The debugger's texts pass its checker (script/DebuggerTexts_test.cpp);
-// the sample engine must run them too.
-TEST_F(SampleGameAgreementTest, DebuggersTextsCompileInTheSampleEngine) {
-  for (const std::string& text : script_test::kDebuggerTexts) {
-    enginesim::Program program;
-    std::string error;
-    EXPECT_TRUE(enginesim::Compile(text, program, error)) << text << ": " << error;
-  }
-}
-
-// Every text the debugger's main window, agent tree and monitor send, as
-// their own functions build it, passes the debugger's checker and compiles
-// in the sample engine.
-TEST_F(SampleGameAgreementTest, MainWindowTextsPassTheCheckerAndCompileInTheSampleEngine) {
+// Every text the debugger sends, as its own functions build them (the main
+// window, tree and monitor, the watch windows and the runner's script fetch,
+// with sample numbers), passes the debugger's checker against the sample
+// vesk.syntax and compiles in the sample engine.
+TEST_F(SampleGameAgreementTest, DebuggersTextsPassTheCheckerAndCompileInTheSampleEngine) {
+  using namespace debugger;
+  const AgentKey key{2, 13, 5000, 1234};
   const std::string texts[] = {
-      debugger::PollPausedText(),     debugger::PollFollowedText(),
-      debugger::IsTrackingText(),     debugger::PauseToggleText(),
-      debugger::StepText(-1),         debugger::StepText(1234),
-      debugger::DrivePauseText(),     debugger::DrivePlayText(),
-      debugger::StopFollowingText(),  debugger::FlushInputText(),
-      debugger::KillText({2, 13, 5000, 1234}), debugger::KillText({2, 13, 5000, -1}),
-      debugger::KillText({2, -1, -1, -1}),     debugger::CameraText(1234),
-      debugger::TrackText(1234),      debugger::TrackText(-1),
-      debugger::StartProfileText(),   debugger::FinishProfileText(),
-      debugger::EnumAgentsText(),     debugger::PollText(),
+      // Main window, agent tree and monitor.
+      PollPausedText(), PollFollowedText(), IsTrackingText(), PauseToggleText(), StepText(-1),
+      StepText(1234), DrivePauseText(), DrivePlayText(), StopFollowingText(), FlushInputText(),
+      KillText(key), KillText({2, 13, 5000, -1}), KillText({2, -1, -1, -1}), CameraText(1234),
+      TrackText(1234), TrackText(-1), StartProfileText(), FinishProfileText(), EnumAgentsText(),
+      PollText(),
+      // Watch windows: source of the global, hot-spot and agent targets, a
+      // row of the hot-spot target, double-click, follow and cycle.
+      SourceQueryText(""), SourceQueryText(kHotspotTarget), SourceQueryText(AgentTarget(1234)),
+      RowText(kHotspotTarget, "outv unid"), ClassifierQuery(1234),
+      FollowText(-1, key, AgentTarget(1234)), FollowText(1234, key, AgentTarget(1234)),
+      CycleClassifierText(key),
+      // The runner's script fetch (engine::CommandRunner::FetchScriptSource).
+      "outs sorc 2 13 5000 9",
   };
   script::ScriptChecker checker(syntax_);
   for (const std::string& text : texts) {

@@ -351,7 +351,7 @@ TEST(SimEngineTest, WorldBearsAndBuriesAgentsDeterministically) {
 
 TEST(SimEngineTest, ClockThreadAndRequestsMayRunTogether) {
   SimEngine engine;
-  std::thread clock([&] {
+  std::jthread clock([&] {  // joined also when an assertion ends the test early
     for (int i = 0; i < 400; ++i) engine.Tick();
   });
   for (int i = 0; i < 400; ++i) {

@@ -8,8 +8,7 @@ target_link_libraries(engineserver PUBLIC simengine enginehost engine platform T
 
 # Runs the sample engine program as a child process, for tests and benchmarks.
 add_library(engineprocess STATIC ${CMAKE_CURRENT_LIST_DIR}/EngineServerProcess.cpp)
-target_include_directories(engineprocess PUBLIC ${PROJECT_SOURCE_DIR})
-target_compile_definitions(engineprocess PRIVATE ZOETRIANS_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+target_link_libraries(engineprocess PUBLIC testsupport)
 
 zoetrians_test(engineserver_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/EngineServer_test.cpp

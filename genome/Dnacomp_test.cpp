@@ -1,9 +1,5 @@
 #include "genome/Dnacomp.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,14 +10,13 @@
 #include <vector>
 
 #include "genome/testing/GenomeFiles.h"
-
-extern char** environ;
+#include "testsupport/TestFolder.h"
+#include "testsupport/ChildProcess.h"
 
 namespace genome {
 namespace {
 
 using testing::GenomeBytes;
-using testing::ScratchDir;
 
 const char kBannerAndUsage[] = "dnacomp (version 0.1)\nusage: dnacomp file1.gen file2.gen\n";
 
@@ -51,39 +46,11 @@ Outcome RunLibrary(const std::vector<std::string>& args) {
   return run;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs the dnacomp program itself, standard output and error into files.
+// Runs the dnacomp program itself.
 Outcome RunProgram(const std::vector<std::string>& args) {
-  // CTest names the program folder; run by hand, the test uses the program
-  // built beside it.
-  const char* bin = std::getenv("ZOETRIANS_BIN");
-  const std::string program = bin ? std::string(bin) + "/dnacomp" : std::string(DNACOMP_PROGRAM);
-  ScratchDir dir;
-  const std::string outPath = (dir.path() / "out").string();
-  const std::string errPath = (dir.path() / "err").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid;
-  Outcome run;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  EXPECT_EQ(spawned, 0) << program;
-  if (spawned != 0) return run;
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  run.out = ReadFile(outPath);
-  run.err = ReadFile(errPath);
-  return run;
+  const testsupport::ProgramRun run = testsupport::RunProgram("dnacomp", args);
+  EXPECT_TRUE(run.ended) << run.err;
+  return {run.status, run.out, run.err};
 }
 
 void ExpectOutcome(const Outcome& run, int status, const std::string& out, const std::string& err) {
@@ -159,7 +126,7 @@ class DnacompReportTest : public ::testing::Test {
     });
   }
 
-  ScratchDir dir;
+  testsupport::TestFolder dir;
   std::string first;
   std::string second;
   std::string expectedReport;

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "genome/testing/GenomeFiles.h"
+#include "testsupport/TestFolder.h"
 
 namespace genome {
 namespace {
 
 using testing::GenomeBytes;
-using testing::ScratchDir;
 
 const std::vector<std::string> kSectionLines = {
     "--------------- brlobe ---------------------", "--------------- borgan ---------------------",
@@ -46,7 +46,7 @@ const std::string kSomeGenome = GenomeBytes()
                                     .bytes();
 
 TEST(GenomeComparisonTest, AGenomeComparedWithItselfShowsOnlySections) {
-  ScratchDir dir;
+  testsupport::TestFolder dir;
   const Genome a(dir.Write("a.gen", kSomeGenome));
   const Genome b(dir.Write("b.gen", kSomeGenome));
   std::ostringstream out;
@@ -59,7 +59,7 @@ TEST(GenomeComparisonTest, AGenomeComparedWithItselfShowsOnlySections) {
 }
 
 TEST(GenomeComparisonTest, TwoEmptyGenomes) {
-  ScratchDir dir;
+  testsupport::TestFolder dir;
   const Genome a(dir.Write("a.gen", "dna3gend"));
   std::ostringstream out;
   CompareGenomes(a, a, out);
@@ -69,7 +69,7 @@ TEST(GenomeComparisonTest, TwoEmptyGenomes) {
 }
 
 TEST(GenomeComparisonTest, SummaryOnlyCountsTheSameAsTheFullReport) {
-  ScratchDir dir;
+  testsupport::TestFolder dir;
   const Genome a(dir.Write("a.gen", kSomeGenome));
   const Genome empty(dir.Write("b.gen", "dna3gend"));
   std::ostringstream full;
@@ -96,7 +96,7 @@ class FlushRecorder : public std::stringbuf {
 };
 
 TEST(GenomeComparisonTest, EveryLineIsFlushedOnItsOwn) {
-  ScratchDir dir;
+  testsupport::TestFolder dir;
   const Genome a(dir.Write("a.gen", kSomeGenome));
   const Genome b(dir.Write("b.gen", GenomeBytes().Gene({.type = 2, .subtype = 1, .id = 7}).End().bytes()));
   FlushRecorder recorder;

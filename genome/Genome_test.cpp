@@ -10,16 +10,16 @@
 #include <string>
 
 #include "genome/testing/GenomeFiles.h"
+#include "testsupport/TestFolder.h"
 
 namespace genome {
 namespace {
 
 using testing::GenomeBytes;
-using testing::ScratchDir;
 
 // The message of the Genome::Err that loading `bytes` throws, or "" when
 // the load succeeds.
-std::string LoadError(const std::string& bytes, const ScratchDir& dir = ScratchDir()) {
+std::string LoadError(const std::string& bytes, const testsupport::TestFolder& dir = testsupport::TestFolder()) {
   try {
     Genome genome(dir.Write("g.gen", bytes));
   } catch (const Genome::Err& e) {
@@ -34,7 +34,7 @@ const char kUnknownKind[] = "Error reading genfile - unknown type/subtype found"
 const char kTruncated[] = "Error loading genome (file is truncated)";
 
 TEST(GenomeTest, CookieAndEndMarkerAloneMakeAnEmptyGenome) {
-  ScratchDir dir;
+  testsupport::TestFolder dir;
   const std::string path = dir.Write("empty.gen", "dna3gend");
   const Genome genome(path);
   EXPECT_EQ(genome.name(), path);
@@ -42,14 +42,14 @@ TEST(GenomeTest, CookieAndEndMarkerAloneMakeAnEmptyGenome) {
 }
 
 TEST(GenomeTest, KeepsTheNameExactlyAsGiven) {
-  ScratchDir dir;
+  testsupport::TestFolder dir;
   dir.Write("a.gen", "dna3gend");
   const std::string relative = dir.path().string() + "/./a.gen";
   EXPECT_EQ(Genome(relative).name(), relative);
 }
 
 TEST(GenomeTest, CountsIndexAndOrganInFileOrder) {
-  ScratchDir dir;
+  testsupport::TestFolder dir;
   const std::string bytes = GenomeBytes()
                                 .Gene({.type = 2, .subtype = 1, .id = 4, .fill = 0x41})  // genus
                                 .Gene({.type = 2, .subtype = 0, .id = 5})                // stimls
@@ -147,7 +147,7 @@ TEST(GenomeTest, EveryShortenedFileFailsAsTruncated) {
                                 .Gene({.type = 1, .subtype = 4, .id = 3}, "nd")
                                 .End()
                                 .bytes();
-  ScratchDir dir;
+  testsupport::TestFolder dir;
   ASSERT_EQ(LoadError(whole, dir), "");
   for (std::size_t size = 0; size < whole.size(); ++size) {
     EXPECT_EQ(LoadError(whole.substr(0, size), dir), size < 4 ? kCookieMissing : kTruncated) << "size " << size;
@@ -155,7 +155,7 @@ TEST(GenomeTest, EveryShortenedFileFailsAsTruncated) {
 }
 
 TEST(GenomeTest, UnopenableFilesFail) {
-  ScratchDir dir;
+  testsupport::TestFolder dir;
   // A FIFO without a writer would block an ordinary open for ever, and a
   // device such as /dev/zero never ends: neither is a genome file.
   const std::string fifo = (dir.path() / "fifo.gen").string();

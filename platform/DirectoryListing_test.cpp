@@ -13,11 +13,11 @@ namespace {
 class DirectoryListingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = testsupport::FreshTestFolder("listing_test");
+    root = scratch.path();
   }
-  void TearDown() override { fs::remove_all(root); }
   void Touch(const std::string& name) { std::ofstream(root / name) << "x"; }
 
+  testsupport::TestFolder scratch{"listing_test"};
   fs::path root;
 };
 

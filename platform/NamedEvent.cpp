@@ -74,6 +74,10 @@ bool NamedEvent::Create(const std::string& objectName, ResetMode mode, std::stri
 
 bool NamedEvent::Open(const std::string& objectName) { return OpenBlock<EventBlock>(object_, objectName); }
 
+bool NamedEvent::Open(const ObjectFolderHandle& folder, const std::string& objectName) {
+  return OpenBlock<EventBlock>(object_, folder, objectName);
+}
+
 void NamedEvent::Set() {
   if (!isOpen()) return;
   EventBlock* block = BlockOf(object_);

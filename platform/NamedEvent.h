@@ -31,6 +31,8 @@ class NamedEvent {
   // Client side: opens the current user's existing event. False when it is
   // missing, someone else's or not (yet) set up.
   bool Open(const std::string& objectName);
+  // The same in a folder that the caller opened (several objects, one check).
+  bool Open(const ObjectFolderHandle& folder, const std::string& objectName);
   void Close() { object_.Close(); }
   bool isOpen() const { return object_.isMapped(); }
   // The id of the creator that made this event.

@@ -29,6 +29,10 @@ bool NamedMutex::Create(const std::string& objectName, std::string& error, uint6
 
 bool NamedMutex::Open(const std::string& objectName) { return OpenBlock<MutexBlock>(object_, objectName); }
 
+bool NamedMutex::Open(const ObjectFolderHandle& folder, const std::string& objectName) {
+  return OpenBlock<MutexBlock>(object_, folder, objectName);
+}
+
 NamedMutex::WaitResult NamedMutex::Wait(std::chrono::milliseconds timeout) {
   if (!isOpen()) return WaitResult::kFailed;
   pthread_mutex_t* mutex = &BlockOf(object_)->mutex;

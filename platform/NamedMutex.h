@@ -31,6 +31,8 @@ class NamedMutex {
   // Client side: opens the current user's existing mutex. False when it is
   // missing, someone else's or not (yet) set up.
   bool Open(const std::string& objectName);
+  // The same in a folder that the caller opened (several objects, one check).
+  bool Open(const ObjectFolderHandle& folder, const std::string& objectName);
   // Unmaps; the object itself stays until its creator removes the name.
   void Close() { object_.Close(); }
   bool isOpen() const { return object_.isMapped(); }

@@ -24,7 +24,7 @@ constexpr char kEngineKey[] = "Software\\Vantrel Technology\\Zoetrians Engine";
 class RegistryStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = testsupport::FreshTestFolder("registry_test", false);
+    folder = scratch.path();
     ::setenv("ZOETRIANS_REGISTRY", folder.c_str(), 1);
   }
   void TearDown() override {
@@ -42,6 +42,7 @@ class RegistryStoreTest : public ::testing::Test {
     return s.str();
   }
 
+  testsupport::TestFolder scratch{"registry_test", false};
   fs::path folder;
 };
 

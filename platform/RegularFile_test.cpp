@@ -15,7 +15,8 @@ using platform::FileRead;
 namespace {
 
 TEST(RegularFileTest, ReadsRegularFilesAndRefusesEverythingElseAtOnce) {
-  const fs::path folder = testsupport::FreshTestFolder("regular_file_test");
+  const testsupport::TestFolder scratch("regular_file_test");
+  const fs::path& folder = scratch.path();
   std::ofstream(folder / "plain", std::ios::binary) << "0123456789";
   fs::create_symlink(folder / "plain", folder / "link");
   ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);  // no writer: a blocking open hangs
@@ -53,7 +54,6 @@ TEST(RegularFileTest, ReadsRegularFilesAndRefusesEverythingElseAtOnce) {
       EXPECT_EQ(reason, c.reason) << c.path;
     }
   }
-  fs::remove_all(folder);
 }
 
 }  // namespace

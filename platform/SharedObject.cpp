@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 namespace platform {
@@ -61,9 +62,12 @@ bool CheckObjectFolder(const struct stat& info, uid_t owner, const std::string& 
   return false;
 }
 
-bool ObjectFolder(std::string& folder, std::string& error) {
+namespace {
+
+// Looks at the folder (making it when missing) and checks it; its lstat goes
+// to `info`.
+bool CheckedFolder(std::string& folder, struct stat& info, std::string& error) {
   folder = FolderPath();
-  struct stat info;
   if (::lstat(folder.c_str(), &info) != 0) {
     if (errno != ENOENT || (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) ||
         ::lstat(folder.c_str(), &info) != 0) {
@@ -74,9 +78,52 @@ bool ObjectFolder(std::string& folder, std::string& error) {
   return CheckObjectFolder(info, EffectiveUser(), folder, error);
 }
 
+bool ValidObjectName(const std::string& objectName) {
+  return !objectName.empty() && objectName.size() <= kMaxFileName &&
+         objectName.find('/') == std::string::npos && objectName.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+bool ObjectFolder(std::string& folder, std::string& error) {
+  struct stat info;
+  return CheckedFolder(folder, info, error);
+}
+
+bool OpenObjectFolder(ObjectFolderHandle& folder, std::string& error) {
+  // One descriptor per folder for the whole process: a client connects
+  // afresh for every request, and opening the folder each time would cost
+  // as much as the check. The check itself is made every time; the
+  // descriptor is exchanged when the folder is no longer the one it names.
+  // A replaced descriptor stays open, since another thread may still use it.
+  static std::mutex lock;
+  static std::string cachedPath;
+  static dev_t cachedDevice = 0;
+  static ino_t cachedInode = 0;
+  static int cachedFd = -1;
+  struct stat info;
+  if (!CheckedFolder(folder.path, info, error)) return false;
+  std::lock_guard<std::mutex> guard(lock);
+  if (cachedFd < 0 || cachedPath != folder.path || cachedDevice != info.st_dev || cachedInode != info.st_ino) {
+    const int fd = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat opened;
+    if (fd < 0 || ::fstat(fd, &opened) != 0 || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino) {
+      error = "cannot open the engine objects' folder " + folder.path + ": " +
+              (fd < 0 ? std::strerror(errno) : "it changed while it was opened");
+      if (fd >= 0) ::close(fd);
+      return false;
+    }
+    cachedFd = fd;
+    cachedPath = folder.path;
+    cachedDevice = info.st_dev;
+    cachedInode = info.st_ino;
+  }
+  folder.fd = cachedFd;
+  return true;
+}
+
 bool SharedObjectPath(const std::string& objectName, std::string& path, std::string& error) {
-  if (objectName.empty() || objectName.size() > kMaxFileName ||
-      objectName.find('/') != std::string::npos || objectName.find('\0') != std::string::npos) {
+  if (!ValidObjectName(objectName)) {
     error = "invalid object name \"" + objectName + "\" (empty, too long, or holding '/')";
     return false;
   }
@@ -184,10 +231,16 @@ bool SharedObject::Create(const std::string& objectName, size_t size, std::strin
 }
 
 bool SharedObject::OpenDescriptor(const std::string& objectName, size_t minSize) {
+  ObjectFolderHandle folder;
+  std::string error;
+  return OpenObjectFolder(folder, error) && OpenDescriptor(folder, objectName, minSize);
+}
+
+bool SharedObject::OpenDescriptor(const ObjectFolderHandle& folder, const std::string& objectName,
+                                  size_t minSize) {
   Close();
-  std::string path, error;
-  if (!SharedObjectPath(objectName, path, error)) return false;
-  int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (folder.fd < 0 || !ValidObjectName(objectName)) return false;
+  int fd = ::openat(folder.fd, objectName.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info;
   if (::fstat(fd, &info) != 0 || !IsOwnedBy(info, EffectiveUser()) ||
@@ -200,7 +253,7 @@ bool SharedObject::OpenDescriptor(const std::string& objectName, size_t minSize)
   size_ = static_cast<size_t>(info.st_size) - kIdSize;
   device_ = info.st_dev;
   inode_ = info.st_ino;
-  path_ = std::move(path);
+  path_ = folder.path + "/" + objectName;
   return true;
 }
 
@@ -218,7 +271,13 @@ bool SharedObject::Map() {
 }
 
 bool SharedObject::Open(const std::string& objectName, size_t minSize) {
-  if (!OpenDescriptor(objectName, minSize)) return false;
+  ObjectFolderHandle folder;
+  std::string error;
+  return OpenObjectFolder(folder, error) && Open(folder, objectName, minSize);
+}
+
+bool SharedObject::Open(const ObjectFolderHandle& folder, const std::string& objectName, size_t minSize) {
+  if (!OpenDescriptor(folder, objectName, minSize)) return false;
   const bool mapped = Map();
   ::close(std::exchange(fd_, -1));
   if (!mapped) Close();

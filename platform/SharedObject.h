@@ -16,6 +16,18 @@ namespace platform {
 // `error` when it cannot be created or fails CheckObjectFolder.
 bool ObjectFolder(std::string& folder, std::string& error);
 
+// The object folder, checked and open: `fd` is a descriptor of the folder
+// itself (kept by this process for as long as the folder stays the same, so
+// the holder does not close it), `path` its path.
+struct ObjectFolderHandle {
+  int fd = -1;
+  std::string path;
+};
+
+// Checks the object folder as ObjectFolder does (making it when missing)
+// and gives a descriptor of it, for opening several objects with one check.
+bool OpenObjectFolder(ObjectFolderHandle& folder, std::string& error);
+
 // True when `info` (an lstat of `folder`) shows a real folder, not a link,
 // owned by `owner` and closed to group and others; otherwise false with a
 // message in `error` that says what is wrong and what to do.
@@ -66,12 +78,14 @@ class SharedObject {
   // false (nothing left open) when it is missing, a link, someone else's,
   // too small or cannot be mapped.
   bool Open(const std::string& objectName, size_t minSize);
+  bool Open(const ObjectFolderHandle& folder, const std::string& objectName, size_t minSize);
 
   // The two halves of `Open` for a file mapping, whose handle and view are
   // separate: `OpenDescriptor` opens and checks the object as `Open` does
   // but maps nothing; `Map` then maps the whole object and keeps the
   // descriptor until `Close`. `Unmap` drops the view only.
   bool OpenDescriptor(const std::string& objectName, size_t minSize);
+  bool OpenDescriptor(const ObjectFolderHandle& folder, const std::string& objectName, size_t minSize);
   bool Map();
   void Unmap();
 

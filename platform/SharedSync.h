@@ -49,12 +49,20 @@ bool CreateBlock(SharedObject& object, const std::string& name, uint64_t instanc
 // when it is missing, someone else's, too small, not yet ready or another
 // kind of object.
 template <typename Block>
-bool OpenBlock(SharedObject& object, const std::string& name) {
-  if (!object.Open(name, sizeof(Block))) return false;
+bool OpenBlock(SharedObject& object, const ObjectFolderHandle& folder, const std::string& name) {
+  if (!object.Open(folder, name, sizeof(Block))) return false;
   if (static_cast<Block*>(object.data())->ready.load(std::memory_order_acquire) == Block::kReadyMark)
     return true;
   object.Close();
   return false;
+}
+
+// The same in the object folder, checked for this one object.
+template <typename Block>
+bool OpenBlock(SharedObject& object, const std::string& name) {
+  ObjectFolderHandle folder;
+  std::string error;
+  return OpenObjectFolder(folder, error) && OpenBlock<Block>(object, folder, name);
 }
 
 }  // namespace platform

@@ -25,76 +25,81 @@ size_t BackslashesBefore(std::string_view s, size_t quote, size_t opening) {
   return count;
 }
 
-void Append(std::vector<Token>& tokens, std::string_view source, size_t begin, size_t end,
-            int tokenClass) {
-  Token token;
-  token.text.assign(source.substr(begin, end - begin));
-  token.length = static_cast<int>(end - begin);
-  token.sourceOffset = static_cast<int>(begin);
-  token.tokenClass = tokenClass;
-  tokens.push_back(std::move(token));
+}  // namespace
+
+size_t TokenEnd(std::string_view s, size_t start, int& tokenClass) {
+  const char c = s[start];
+  if (c == '\r') {
+    tokenClass = TokenClass::kLineBreak;
+    return start + 1 < s.size() && s[start + 1] == '\n' ? start + 2 : start + 1;
+  }
+  if (c == '*') {
+    tokenClass = TokenClass::kComment;
+    return LineEnd(s, start);
+  }
+  if (c == '[') {
+    const size_t lineEnd = LineEnd(s, start);
+    const size_t close = s.substr(0, lineEnd).find(']', start + 1);
+    if (close == std::string_view::npos) {
+      tokenClass = TokenClass::kUnclassified;
+      return lineEnd;
+    }
+    tokenClass = TokenClass::kByteString;
+    return close + 1;
+  }
+  if (c == '"') {
+    const size_t lineEnd = LineEnd(s, start);
+    size_t quote = start + 1;
+    while (quote < lineEnd) {
+      if (s[quote] == '"' && BackslashesBefore(s, quote, start) % 2 == 0) break;
+      ++quote;
+    }
+    if (quote < lineEnd) {
+      tokenClass = TokenClass::kStringLiteral;
+      return quote + 1;
+    }
+    tokenClass = TokenClass::kUnclassified;
+    return lineEnd;
+  }
+  tokenClass = TokenClass::kUnclassified;
+  if (c == '\'') {
+    const size_t lineEnd = LineEnd(s, start);
+    const size_t close = s.substr(0, lineEnd).find('\'', start + 1);
+    return close == std::string_view::npos ? lineEnd : close + 1;
+  }
+  size_t i = start;
+  while (i < s.size() && !IsBlank(s[i]) && s[i] != '\r') ++i;
+  return i;
 }
 
-}  // namespace
+size_t SkipBlanks(std::string_view s, size_t i) {
+  while (i < s.size() && IsBlank(s[i])) ++i;
+  return i;
+}
+
+bool IsWordStart(char c) { return c != '\r' && c != '*' && c != '[' && c != '"' && c != '\''; }
 
 void Tokenize(std::string_view s, std::vector<Token>& tokens) {
   // Scripts average some four characters per token; room for that many
   // up front spares the copies of growing a long list step by step.
   const size_t expected = std::max(kInitialRoom, tokens.size() + s.size() / 4);
   if (tokens.capacity() < expected) tokens.reserve(expected);
-  size_t i = 0;
-  while (true) {
-    while (i < s.size() && IsBlank(s[i])) ++i;
-    if (i >= s.size()) break;
-    const size_t start = i;
-    const char c = s[i];
-    if (c == '\r') {
-      Token token;
+  for (size_t i = SkipBlanks(s, 0); i < s.size(); i = SkipBlanks(s, i)) {
+    int tokenClass = TokenClass::kUnclassified;
+    const size_t end = TokenEnd(s, i, tokenClass);
+    Token token;
+    token.sourceOffset = static_cast<int>(i);
+    token.tokenClass = tokenClass;
+    if (tokenClass == TokenClass::kLineBreak) {
       token.text = "\r\n";
       token.length = 2;
-      token.sourceOffset = static_cast<int>(start);
-      token.tokenClass = TokenClass::kLineBreak;
-      tokens.push_back(std::move(token));
-      ++i;
-      if (i < s.size() && s[i] == '\n') ++i;
-    } else if (c == '*') {
-      i = LineEnd(s, start);
-      Append(tokens, s, start, i, TokenClass::kComment);
-    } else if (c == '[') {
-      const size_t lineEnd = LineEnd(s, start);
-      const size_t close = s.substr(0, lineEnd).find(']', start + 1);
-      if (close == std::string_view::npos) {
-        i = lineEnd;
-        Append(tokens, s, start, i, TokenClass::kUnclassified);
-      } else {
-        i = close + 1;
-        Append(tokens, s, start, i, TokenClass::kByteString);
-      }
-    } else if (c == '"') {
-      const size_t lineEnd = LineEnd(s, start);
-      size_t quote = start + 1;
-      while (quote < lineEnd) {
-        if (s[quote] == '"' && BackslashesBefore(s, quote, start) % 2 == 0) break;
-        ++quote;
-      }
-      if (quote < lineEnd) {
-        i = quote + 1;
-        Append(tokens, s, start, i, TokenClass::kStringLiteral);
-      } else {
-        i = lineEnd;
-        Append(tokens, s, start, i, TokenClass::kUnclassified);
-      }
-    } else if (c == '\'') {
-      const size_t lineEnd = LineEnd(s, start);
-      const size_t close = s.substr(0, lineEnd).find('\'', start + 1);
-      i = close == std::string_view::npos ? lineEnd : close + 1;
-      Append(tokens, s, start, i, TokenClass::kUnclassified);
     } else {
-      while (i < s.size() && !IsBlank(s[i]) && s[i] != '\r') ++i;
-      Append(tokens, s, start, i, TokenClass::kUnclassified);
-      tokens.back().code = FourCharCode(tokens.back().text);
-      if (i < s.size() && IsBlank(s[i])) ++i;
+      token.text.assign(s.substr(i, end - i));
+      token.length = static_cast<int>(end - i);
+      if (IsWordStart(s[i])) token.code = FourCharCode(token.text);
     }
+    tokens.push_back(std::move(token));
+    i = end;
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -27,5 +28,16 @@ namespace script {
 // The list's room starts at 10000 tokens and doubles; it is not trimmed,
 // so a list that is cleared and filled again reuses its room.
 void Tokenize(std::string_view source, std::vector<Token>& tokens);
+
+// The end of the token that starts at `start` (not a blank, before the
+// end of `source`) by the rules above, and its initial class. A line
+// break ends after its CR, or after the LF of a CR LF pair.
+size_t TokenEnd(std::string_view source, size_t start, int& tokenClass);
+
+// The first offset at or after `from` that is not a blank or tab.
+size_t SkipBlanks(std::string_view source, size_t from);
+
+// True when a token starting with `first` is a word (and so has a code).
+bool IsWordStart(char first);
 
 }  // namespace script

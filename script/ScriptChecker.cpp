@@ -1,11 +1,13 @@
 #include "script/ScriptChecker.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "archive/SyntaxVocabulary.h"
 #include "script/CheckerMessages.h"
 #include "script/Lexer.h"
 #include "script/RichText.h"
+
 
 namespace script {
 
@@ -71,7 +73,7 @@ const char* NothingOpen(uint32_t word) {
 
 // Reads the leading base-10 integer of a constant ("2.5" gives 2, "%10"
 // gives 0), clamped to int.
-int LeadingInteger(const std::string& text) {
+int LeadingInteger(std::string_view text) {
   size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
@@ -86,11 +88,6 @@ int LeadingInteger(const std::string& text) {
   return static_cast<int>(value);
 }
 
-// A label begins with an ASCII letter.
-bool StartsWithLetter(const Token& token) {
-  const char first = token.text.empty() ? '\0' : token.text[0];
-  return (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
-}
 
 uint32_t LowerCaseCode(uint32_t code) {
   uint32_t lower = 0;
@@ -109,9 +106,16 @@ ScriptChecker::ScriptChecker() : ScriptChecker(archive::ProgramSyntaxDescription
 ScriptChecker::ScriptChecker(const archive::SyntaxDescription& syntax) : syntax_(syntax) { Reset(); }
 
 void ScriptChecker::Reset() {
+  text_.clear();
+  parts_.clear();
   tokens_.clear();
+  analysed_ = false;
   statements_.clear();
+  openAtEnd_ = 0;
+  classifiers_.clear();
   errorStatements_.clear();
+  errorMessages_.clear();
+  endPosition_ = 0;
   richText_.assign(kRtfHeader);
   richText_.append(kRtfEnd);
   blockStack_.clear();
@@ -126,73 +130,226 @@ void ScriptChecker::Reset() {
   lookupCache_.clear();
 }
 
-void ScriptChecker::Tokenize(std::string_view source) { script::Tokenize(source, tokens_); }
+void ScriptChecker::Tokenize(std::string_view source) {
+  TextPart part;
+  part.firstToken = static_cast<int>(tokens_.size());
+  part.begin = text_.size();
+  text_.append(source);
+  part.end = text_.size();
+  parts_.push_back(part);
+  const std::string_view s(text_.data() + part.begin, source.size());
+  for (size_t i = SkipBlanks(s, 0); i < s.size(); i = SkipBlanks(s, i)) {
+    int tokenClass = TokenClass::kUnclassified;
+    const size_t end = TokenEnd(s, i, tokenClass);
+    const size_t offset = part.begin + i;
+    CompactToken token;
+    for (int b = 0; b < 4; ++b) token.bytes[b] = static_cast<unsigned char>(offset >> (8 * b));
+    token.bytes[4] = static_cast<unsigned char>(std::min<size_t>(end - i, kLongToken));
+    tokens_.push_back(token);
+    SetClass(static_cast<int>(tokens_.size()) - 1, tokenClass);
+    i = end;
+  }
+}
 
-const archive::SyntaxEntry* ScriptChecker::Find(const Token& token, int table) {
-  if (!cacheLookups_ || token.code == 0) return syntax_.Find(token.text, table);
+// ---- Tokens ----
+
+const ScriptChecker::TextPart& ScriptChecker::PartOf(int index) const {
+  if (parts_.size() == 1) return parts_[0];
+  auto after = std::upper_bound(parts_.begin(), parts_.end(), index,
+                                [](int i, const TextPart& part) { return i < part.firstToken; });
+  return *(after - 1);
+}
+
+int ScriptChecker::LengthOf(int index) const {
+  if (IsLineBreakAt(index)) return 2;
+  const int length = StoredLength(index);
+  if (length < kLongToken) return length;
+  const TextPart& part = PartOf(index);
+  const std::string_view s(text_.data() + part.begin, part.end - part.begin);
+  const size_t start = OffsetOf(index) - part.begin;
+  int tokenClass = 0;
+  return static_cast<int>(TokenEnd(s, start, tokenClass) - start);
+}
+
+std::string_view ScriptChecker::TextOf(int index) const {
+  if (IsLineBreakAt(index)) return "\r\n";
+  return std::string_view(text_).substr(OffsetOf(index), static_cast<size_t>(LengthOf(index)));
+}
+
+uint32_t ScriptChecker::CodeOf(int index) const {
+  const size_t offset = OffsetOf(index);
+  if (StoredLength(index) != 4 || !IsWordStart(text_[offset])) return 0;
+  return FourCharCode(std::string_view(text_).substr(offset, 4));
+}
+
+int ScriptChecker::LastTokenOf(int statement) const {
+  const int next = statement + 1 < static_cast<int>(statements_.size())
+                       ? static_cast<int>(statements_[statement + 1].firstToken)
+                       : static_cast<int>(tokens_.size());
+  return next - 1 - (statements_[statement].steppedOver ? 1 : 0);
+}
+
+int ScriptChecker::EndPositionOf(int statement) const {
+  return statement + 1 < static_cast<int>(statements_.size())
+             ? static_cast<int>(statements_[statement + 1].position)
+             : endPosition_;
+}
+
+int ScriptChecker::RichTextPositionOf(int index) const {
+  if (!analysed_ || statements_.empty()) return -1;
+  // The last statement that starts at or before `index`.
+  int low = 0, high = static_cast<int>(statements_.size());
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    if (static_cast<int>(statements_[middle].firstToken) <= index)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  if (low == 0) return -1;
+  const int statement = low - 1;
+  const CompactStatement& s = statements_[statement];
+  const int last = LastTokenOf(statement);
+  if (index > last) return s.steppedOver && index == last + 1 ? EndPositionOf(statement) - 2 : -1;
+  // The same steps as the colouring's running position.
+  int position = static_cast<int>(s.position);
+  if (IsLineBreakAt(static_cast<int>(s.firstToken))) return position;
+  if (s.indent > 0) position += s.indent;
+  for (int i = static_cast<int>(s.firstToken); i < index; ++i) position += LengthOf(i) + 1;
+  return position;
+}
+
+Token ScriptChecker::MakeToken(int index) const {
+  Token token;
+  token.text.assign(TextOf(index));
+  token.length = LengthOf(index);
+  token.sourceOffset = static_cast<int>(OffsetOf(index) - PartOf(index).begin);
+  token.richTextPosition = RichTextPositionOf(index);
+  token.tokenClass = ClassOf(index);
+  token.code = CodeOf(index);
+  return token;
+}
+
+StatementRecord ScriptChecker::MakeStatement(int statement) const {
+  StatementRecord record;
+  const int ordinary = static_cast<int>(statements_.size());
+  if (statement >= ordinary) {  // a block left open at the end
+    record.result = ParseResult::kErrorAtToken;
+    record.message = errorMessages_[errorMessages_.size() - (ordinary + openAtEnd_ - statement)];
+    record.lineNumber = ordinary;
+    return record;
+  }
+  const CompactStatement& s = statements_[statement];
+  record.firstToken = static_cast<int>(s.firstToken);
+  record.lastToken = LastTokenOf(statement);
+  record.result = s.result;
+  if (s.result != ParseResult::kSuccess) {
+    const auto error = std::lower_bound(errorStatements_.begin(), errorStatements_.end(), statement);
+    record.message = errorMessages_[error - errorStatements_.begin()];
+  }
+  const size_t end = statement + 1 < ordinary ? statements_[statement + 1].fragmentStart
+                                              : richText_.size() - kRtfEnd.size();
+  record.fragment = std::string_view(richText_).substr(s.fragmentStart, end - s.fragmentStart);
+  record.fragmentLength = static_cast<int>(record.fragment.size());
+  record.indent = s.indent;
+  record.scriptState = s.scriptState;
+  auto from = std::upper_bound(
+      classifiers_.begin(), classifiers_.end(), statement,
+      [](int i, const std::pair<int, ScriptClassifier>& change) { return i < change.first; });
+  if (from != classifiers_.begin()) record.classifier = (from - 1)->second;
+  record.lineNumber = statement + 1;
+  return record;
+}
+
+template <>
+Token CheckerResultList<Token>::operator[](std::size_t index) const {
+  return checker_->MakeToken(static_cast<int>(index));
+}
+
+template <>
+StatementRecord CheckerResultList<StatementRecord>::operator[](std::size_t index) const {
+  return checker_->MakeStatement(static_cast<int>(index));
+}
+
+const archive::SyntaxEntry* ScriptChecker::Find(std::string_view text, uint32_t code, int table) {
+  if (!cacheLookups_ || code == 0) return syntax_.Find(std::string(text), table);
   const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(table)) << 32) |
-                       LowerCaseCode(token.code);
+                       LowerCaseCode(code);
   auto [it, inserted] = lookupCache_.try_emplace(key, nullptr);
-  if (inserted) it->second = syntax_.Find(token.text, table);
+  if (inserted) it->second = syntax_.Find(std::string(text), table);
   return it->second;
 }
 
 bool ScriptChecker::IsStatementStart(const Token& token) {
-  return Find(token, archive::kCommandTable) != nullptr || IsKeyword(token.code);
+  return Find(token.text, token.code, archive::kCommandTable) != nullptr || IsKeyword(token.code);
+}
+
+bool ScriptChecker::IsStatementStartAt(int index) {
+  const uint32_t code = CodeOf(index);
+  return Find(TextOf(index), code, archive::kCommandTable) != nullptr || IsKeyword(code);
 }
 
 // ---- Taking tokens ----
 
-Token* ScriptChecker::Take(const char* messageIfNone) {
+int ScriptChecker::Take(const char* messageIfNone) {
   if (cursor_ >= static_cast<int>(tokens_.size())) {
     message_ = messageIfNone;
-    return nullptr;
+    return -1;
   }
-  return &tokens_[cursor_++];
+  return cursor_++;
 }
 
-int ScriptChecker::Fail(Token& token, std::string_view message) {
+int ScriptChecker::Fail(int index, std::string_view message) {
   message_ = message;
-  token.tokenClass = TokenClass::kErrorToken;
+  SetClass(index, TokenClass::kErrorToken);
   return ParseResult::kErrorAtToken;
 }
 
-int ScriptChecker::ExpectToken(bool (*accepts)(const Token&), int givenClass,
+bool ScriptChecker::StartsWithLetterAt(int index) const {
+  // A label begins with an ASCII letter.
+  const std::string_view text = TextOf(index);
+  const char first = text.empty() ? '\0' : text[0];
+  return (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
+}
+
+int ScriptChecker::ExpectToken(bool (ScriptChecker::*accepts)(int) const, int givenClass,
                                const char* message) {
-  Token* t = Take(message);
-  if (!t) return ParseResult::kOutOfTokens;
-  if (!accepts(*t)) return Fail(*t, message);
-  if (givenClass != kKeepClass) t->tokenClass = givenClass;
+  const int t = Take(message);
+  if (t < 0) return ParseResult::kOutOfTokens;
+  if (!(this->*accepts)(t)) return Fail(t, message);
+  if (givenClass != kKeepClass) SetClass(t, givenClass);
   return ParseResult::kSuccess;
 }
 
 int ScriptChecker::ExpectDecimalConstant() {
-  return ExpectToken(IsNumber, TokenClass::kNumber, kDecimalConstantExpected);
+  return ExpectToken(&ScriptChecker::IsNumberAt, TokenClass::kNumber, kDecimalConstantExpected);
 }
 
 int ScriptChecker::ExpectStringConstant() {
-  return ExpectToken(IsStringLiteral, kKeepClass, kStringConstantExpected);
+  return ExpectToken(&ScriptChecker::IsStringLiteralAt, kKeepClass, kStringConstantExpected);
 }
 
 int ScriptChecker::ExpectByteString() {
-  return ExpectToken(IsByteString, kKeepClass, kByteStringExpected);
+  return ExpectToken(&ScriptChecker::IsByteStringAt, kKeepClass, kByteStringExpected);
 }
 
 int ScriptChecker::ExpectRelationalOperator() {
-  return ExpectToken(IsRelationalOperator, TokenClass::kRelationalOperator,
+  return ExpectToken(&ScriptChecker::IsRelationalOperatorAt, TokenClass::kRelationalOperator,
                      kRelationalOperatorExpected);
 }
 
 int ScriptChecker::ExpectLabel() {
-  return ExpectToken(StartsWithLetter, TokenClass::kLabel, kLabelExpected);
+  return ExpectToken(&ScriptChecker::StartsWithLetterAt, TokenClass::kLabel, kLabelExpected);
 }
 
-int ScriptChecker::TryTables(Token& word, const int* tables, int count, const char* message,
+int ScriptChecker::TryTables(int word, const int* tables, int count, const char* message,
                              int* winner) {
-  if (word.code == 0) return Fail(word, message);
+  const uint32_t code = CodeOf(word);
+  if (code == 0) return Fail(word, message);
   int result = ParseResult::kErrorAtToken;
   for (int i = 0; i < count; ++i) {
-    result = MatchArguments(word, TokenClass::kValueWord, Find(word, tables[i]), message);
+    result = MatchArguments(word, TokenClass::kValueWord, Find(TextOf(word), code, tables[i]),
+                            message);
     // Past the nesting limit no other reading can succeed: its message stands.
     if (nestingExceeded_) return result;
     if (result == ParseResult::kSuccess) {
@@ -204,47 +361,47 @@ int ScriptChecker::TryTables(Token& word, const int* tables, int count, const ch
 }
 
 int ScriptChecker::ExpectVariable() {
-  Token* t = Take(kVariableExpected);
-  if (!t) return ParseResult::kOutOfTokens;
+  const int t = Take(kVariableExpected);
+  if (t < 0) return ParseResult::kOutOfTokens;
   static constexpr int kTables[] = {archive::kVariableTable};
-  return TryTables(*t, kTables, 1, kVariableExpected, nullptr);
+  return TryTables(t, kTables, 1, kVariableExpected, nullptr);
 }
 
 int ScriptChecker::ExpectDecimalRValue() {
-  Token* t = Take(kDecimalRValueExpected);
-  if (!t) return ParseResult::kOutOfTokens;
-  if (IsNumber(*t)) {
-    t->tokenClass = TokenClass::kNumber;
+  const int t = Take(kDecimalRValueExpected);
+  if (t < 0) return ParseResult::kOutOfTokens;
+  if (IsNumberAt(t)) {
+    SetClass(t, TokenClass::kNumber);
     return ParseResult::kSuccess;
   }
   static constexpr int kTables[] = {archive::kVariableTable, archive::kFloatTable, archive::kIntegerTable};
-  return TryTables(*t, kTables, 3, kDecimalRValueExpected, nullptr);
+  return TryTables(t, kTables, 3, kDecimalRValueExpected, nullptr);
 }
 
 int ScriptChecker::ExpectStringRValue() {
-  Token* t = Take(kStringRValueExpected);
-  if (!t) return ParseResult::kOutOfTokens;
-  if (IsStringLiteral(*t)) return ParseResult::kSuccess;
+  const int t = Take(kStringRValueExpected);
+  if (t < 0) return ParseResult::kOutOfTokens;
+  if (IsStringLiteralAt(t)) return ParseResult::kSuccess;
   static constexpr int kTables[] = {archive::kVariableTable, archive::kStringTable};
-  return TryTables(*t, kTables, 2, kStringRValueExpected, nullptr);
+  return TryTables(t, kTables, 2, kStringRValueExpected, nullptr);
 }
 
 int ScriptChecker::ExpectAgentRValue() {
-  Token* t = Take(kAgentRValueExpected);
-  if (!t) return ParseResult::kOutOfTokens;
+  const int t = Take(kAgentRValueExpected);
+  if (t < 0) return ParseResult::kOutOfTokens;
   static constexpr int kTables[] = {archive::kAgentTable, archive::kVariableTable};
-  return TryTables(*t, kTables, 2, kAgentRValueExpected, nullptr);
+  return TryTables(t, kTables, 2, kAgentRValueExpected, nullptr);
 }
 
 int ScriptChecker::ExpectAnyRValue(ValueType& type) {
-  Token* t = Take(kRValueExpected);
-  if (!t) return ParseResult::kOutOfTokens;
-  if (IsNumber(*t)) {
-    t->tokenClass = TokenClass::kNumber;
+  const int t = Take(kRValueExpected);
+  if (t < 0) return ParseResult::kOutOfTokens;
+  if (IsNumberAt(t)) {
+    SetClass(t, TokenClass::kNumber);
     type = ValueType::kDecimal;
     return ParseResult::kSuccess;
   }
-  if (IsStringLiteral(*t)) {
+  if (IsStringLiteralAt(t)) {
     type = ValueType::kString;
     return ParseResult::kSuccess;
   }
@@ -254,7 +411,7 @@ int ScriptChecker::ExpectAnyRValue(ValueType& type) {
                                          ValueType::kString, ValueType::kAgent,
                                          ValueType::kVariable};
   int winner = 0;
-  const int result = TryTables(*t, kTables, 5, kRValueExpected, &winner);
+  const int result = TryTables(t, kTables, 5, kRValueExpected, &winner);
   if (result == ParseResult::kSuccess) type = kTypes[winner];
   return result;
 }
@@ -279,12 +436,12 @@ int ScriptChecker::ExpectCondition() {
     const int result = ExpectComparison();
     if (result != ParseResult::kSuccess) return result;
     if (cursor_ >= static_cast<int>(tokens_.size())) return ParseResult::kSuccess;
-    Token& next = tokens_[cursor_++];
-    if (IsLogicalOperator(next)) {
-      next.tokenClass = TokenClass::kLogicalOperator;
+    const int next = cursor_++;
+    if (IsLogicalOperator(TextOf(next))) {
+      SetClass(next, TokenClass::kLogicalOperator);
       continue;
     }
-    if (IsLineBreak(next) || IsStatementStart(next)) {
+    if (IsLineBreakAt(next) || IsStatementStartAt(next)) {
       --cursor_;
       return ParseResult::kSuccess;
     }
@@ -292,10 +449,10 @@ int ScriptChecker::ExpectCondition() {
   }
 }
 
-int ScriptChecker::MatchArguments(Token& token, int tokenClass, const archive::SyntaxEntry* entry,
+int ScriptChecker::MatchArguments(int token, int tokenClass, const archive::SyntaxEntry* entry,
                                   const char* message) {
   if (!entry) return Fail(token, message);
-  token.tokenClass = tokenClass;
+  SetClass(token, tokenClass);
   // Arguments may be words with arguments of their own; bound how deep
   // that goes so that no text can exhaust the stack.
   if (argumentNesting_ == 0) nestingExceeded_ = false;
@@ -334,14 +491,14 @@ int ScriptChecker::MatchArguments(Token& token, int tokenClass, const archive::S
           message_ = message;
           return ParseResult::kOutOfTokens;
         }
-        Token& word = tokens_[cursor_++];
-        const archive::SyntaxEntry* found = syntax_.FindInSubtable(word.text, *entry);
+        const int word = cursor_++;
+        const archive::SyntaxEntry* found = syntax_.FindInSubtable(std::string(TextOf(word)), *entry);
         if (!found) {
           --cursor_;
           message_ = message;
           return ParseResult::kErrorAtToken;
         }
-        word.tokenClass = TokenClass::kCommand;
+        SetClass(word, TokenClass::kCommand);
         entry = found;
         types = &entry->argumentTypes;
         i = static_cast<size_t>(-1);  // start again with the found word's letters
@@ -356,7 +513,7 @@ int ScriptChecker::MatchArguments(Token& token, int tokenClass, const archive::S
 
 // ---- Blocks ----
 
-int ScriptChecker::OpenAfter(Token& keyword, int kind, int (ScriptChecker::*expect)(),
+int ScriptChecker::OpenAfter(int keyword, int kind, int (ScriptChecker::*expect)(),
                              int count) {
   // Refused before its arguments are read, so that the error is the
   // keyword's and the arguments are painted as the rest of its line.
@@ -373,7 +530,7 @@ const char* ScriptChecker::InnermostCloserExpected() const {
   return CloserExpected(blockStack_.back());
 }
 
-int ScriptChecker::Close(Token& keyword, uint32_t word) {
+int ScriptChecker::Close(int keyword, uint32_t word) {
   if (blockStack_.empty()) return Fail(keyword, NothingOpen(word));
   if (!Accepts(blockStack_.back(), word)) return Fail(keyword, CloserExpected(blockStack_.back()));
   blockStack_.pop_back();
@@ -388,19 +545,19 @@ int ScriptChecker::ParseStatement(int& indent, int& stateOfStatement,
   stateOfStatement = scriptState_;
   statementClassifier = classifier_;
 
-  Token* first = Take(kCommandExpected);
-  if (!first) return ParseResult::kOutOfTokens;
-  if (IsLineBreak(*first) || first->tokenClass == TokenClass::kComment) {
+  const int first = Take(kCommandExpected);
+  if (first < 0) return ParseResult::kOutOfTokens;
+  if (IsLineBreakAt(first) || ClassOf(first) == TokenClass::kComment) {
     indent = 0;
     return ParseResult::kSuccess;
   }
-  if (first->code == 0) {
-    return Fail(*first, scriptState_ == ScriptState::kOutside ? kNotInsideScript
+  const uint32_t code = CodeOf(first);
+  if (code == 0) {
+    return Fail(first, scriptState_ == ScriptState::kOutside ? kNotInsideScript
                                                               : kCommandExpected);
   }
-  Token& keyword = *first;
-  keyword.tokenClass = TokenClass::kCommand;
-  const uint32_t code = keyword.code;
+  const int keyword = first;
+  SetClass(keyword, TokenClass::kCommand);
   int result = ParseResult::kSuccess;
 
   // Scripts.
@@ -421,7 +578,7 @@ int ScriptChecker::ParseStatement(int& indent, int& stateOfStatement,
     for (int& number : numbers) {
       result = ExpectDecimalConstant();
       if (result != ParseResult::kSuccess) return result;
-      number = LeadingInteger(tokens_[cursor_ - 1].text);
+      number = LeadingInteger(TextOf(cursor_ - 1));
     }
     if (depth() > 0) {
       cursor_ -= 4;
@@ -491,7 +648,7 @@ int ScriptChecker::ParseStatement(int& indent, int& stateOfStatement,
       classifier_ = ScriptClassifier{};
       return ParseResult::kSuccess;
     default:
-      return MatchArguments(keyword, TokenClass::kCommand, Find(keyword, archive::kCommandTable),
+      return MatchArguments(keyword, TokenClass::kCommand, Find(TextOf(keyword), code, archive::kCommandTable),
                             kCommandExpected);
   }
 }

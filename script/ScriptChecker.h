@@ -1,16 +1,69 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "archive/SyntaxDescription.h"
+#include "script/ChunkedArray.h"
 #include "script/StatementRecord.h"
 #include "script/Token.h"
 
 namespace script {
+
+class ScriptChecker;
+
+// A read-only list of `Record`s that the checker keeps in a compact form
+// and makes whole on each access: `list[i]`, `size()`, range-for.
+template <typename Record>
+class CheckerResultList {
+ public:
+  using value_type = Record;
+  class iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = Record;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = Record;
+    iterator(const CheckerResultList* list, std::size_t index) : list_(list), index_(index) {}
+    Record operator*() const { return (*list_)[index_]; }
+    iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator before = *this;
+      ++index_;
+      return before;
+    }
+    bool operator==(const iterator& other) const { return index_ == other.index_; }
+
+   private:
+    const CheckerResultList* list_;
+    std::size_t index_;
+  };
+
+  CheckerResultList(const ScriptChecker& checker, std::size_t size)
+      : checker_(&checker), size_(size) {}
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Record operator[](std::size_t index) const;
+  Record back() const { return (*this)[size_ - 1]; }
+  iterator begin() const { return iterator(this, 0); }
+  iterator end() const { return iterator(this, size_); }
+
+ private:
+  const ScriptChecker* checker_;
+  std::size_t size_;
+};
+
+using TokenList = CheckerResultList<Token>;
+using StatementList = CheckerResultList<StatementRecord>;
 
 // Checks VESK source statement by statement against a syntax description
 // and colours it as rich text.
@@ -22,7 +75,9 @@ namespace script {
 // it takes (Token.h), which is what the colouring paints.
 //
 // Results (tokens, statements, error list, rich text) belong to the checker
-// and stay valid until the next AnalyseText, Tokenize or Reset. The
+// and stay valid until the next AnalyseText, Tokenize or Reset. The checker
+// keeps its own copy of the text and a few bytes per token and statement;
+// tokens() and statements() make each record whole when it is read. The
 // syntax description must outlive the checker. Lookups are remembered from
 // one Reset (AnalyseText resets) to the next, so the description must not
 // be reloaded between a Reset and the last ParseStatement on that text; a
@@ -53,8 +108,8 @@ class ScriptChecker {
   void Tokenize(std::string_view source);
 
   // Checks the statement that starts at the cursor and moves the cursor
-  // past the tokens it took. Returns ParseResult::kSuccess, kErrorAtToken
-  // (message() says what, the token is marked kErrorToken) or kOutOfTokens
+  // past the tokens it took. Returns ParseResult::kSuccess, ErrorAtToken
+  // (message() says what, the token is marked ErrorToken) or OutOfTokens
   // (message() says what was expected). The outputs are the block depth
   // for the statement's line, the script state it belongs to and that
   // script's classifier.
@@ -64,7 +119,7 @@ class ScriptChecker {
   // block keyword.
   bool IsStatementStart(const Token& token);
 
-  const std::vector<Token>& tokens() const { return tokens_; }
+  TokenList tokens() const { return TokenList(*this, tokens_.size()); }
   int cursor() const { return cursor_; }
   int depth() const { return static_cast<int>(blockStack_.size()); }
   int scriptState() const { return scriptState_; }
@@ -90,7 +145,9 @@ class ScriptChecker {
   void CopyResults(std::vector<Token>& tokens, std::vector<StatementRecord>& statements,
                    std::vector<int>& errorStatements) const;
 
-  const std::vector<StatementRecord>& statements() const { return statements_; }
+  StatementList statements() const {
+    return StatementList(*this, statements_.size() + openAtEnd_);
+  }
   // Indices into statements() of every record whose result is not Success.
   const std::vector<int>& errorStatements() const { return errorStatements_; }
 
@@ -100,17 +157,82 @@ class ScriptChecker {
   void SetLookupCache(bool on) { cacheLookups_ = on; }
 
  private:
+  friend class CheckerResultList<Token>;
+  friend class CheckerResultList<StatementRecord>;
+
   enum class ValueType { kDecimal, kString, kAgent, kVariable };
 
-  // Taking tokens.
-  Token* Take(const char* messageIfNone);
-  int Fail(Token& token, std::string_view message);
+  // One token in five bytes: where it starts in text_, then its length
+  // when under 15 (else 15, and the lexer finds its end again) in the low
+  // four bits and its class in the high four. A token is a line break when
+  // it starts with CR; a word's code comes from its text.
+  struct CompactToken {
+    unsigned char bytes[5];
+  };
+  static constexpr int kLongToken = 15;
+
+  // One statement of an analysis. Its last token comes from the next
+  // statement's first; its rich-text fragment ends where the next begins.
+  struct CompactStatement {
+    std::uint32_t firstToken = 0;
+    std::uint32_t position = 0;       // running position at its start
+    std::uint32_t fragmentStart = 0;  // offset of its line in richText_
+    std::int8_t indent = 0;
+    std::int8_t result = 0;
+    std::int8_t scriptState = 0;
+    bool steppedOver = false;  // the line break after its last token is its
+  };
+
+  // The text given to one Tokenize: tokens from firstToken on lie in
+  // text_[begin, end).
+  struct TextPart {
+    int firstToken = 0;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+  };
+
+  // Tokens, by index.
+  std::size_t OffsetOf(int index) const {
+    const unsigned char* b = tokens_[index].bytes;
+    return b[0] | (std::size_t{b[1]} << 8) | (std::size_t{b[2]} << 16) | (std::size_t{b[3]} << 24);
+  }
+  const TextPart& PartOf(int index) const;
+  int LengthOf(int index) const;
+  std::string_view TextOf(int index) const;
+  uint32_t CodeOf(int index) const;
+  bool IsLineBreakAt(int index) const { return text_[OffsetOf(index)] == '\r'; }
+  int ClassOf(int index) const {
+    const int stored = tokens_[index].bytes[4] >> 4;
+    return stored == 0 ? TokenClass::kUnclassified : stored;
+  }
+  void SetClass(int index, int tokenClass) {
+    unsigned char& packed = tokens_[index].bytes[4];
+    const int stored = tokenClass == TokenClass::kUnclassified ? 0 : tokenClass;
+    packed = static_cast<unsigned char>((packed & 0x0F) | (stored << 4));
+  }
+  int StoredLength(int index) const { return tokens_[index].bytes[4] & 0x0F; }
+  int RichTextPositionOf(int index) const;
+  Token MakeToken(int index) const;
+
+  // Statements, by index.
+  int LastTokenOf(int statement) const;
+  int EndPositionOf(int statement) const;
+  StatementRecord MakeStatement(int statement) const;
+
+  // Taking tokens: the index taken, or -1 when none is left.
+  int Take(const char* messageIfNone);
+  int Fail(int index, std::string_view message);
 
   // Expectations: each takes one token (and a word's arguments).
   static constexpr int kKeepClass = 0;
   // Takes one token that `accepts`; gives it `givenClass` unless that is
   // kKeepClass.
-  int ExpectToken(bool (*accepts)(const Token&), int givenClass, const char* message);
+  int ExpectToken(bool (ScriptChecker::*accepts)(int) const, int givenClass, const char* message);
+  bool IsNumberAt(int index) const { return IsNumber(TextOf(index)); }
+  bool IsStringLiteralAt(int index) const { return ClassOf(index) == TokenClass::kStringLiteral; }
+  bool IsByteStringAt(int index) const { return ClassOf(index) == TokenClass::kByteString; }
+  bool IsRelationalOperatorAt(int index) const { return IsRelationalOperator(TextOf(index)); }
+  bool StartsWithLetterAt(int index) const;
   int ExpectDecimalConstant();
   int ExpectStringConstant();
   int ExpectByteString();
@@ -126,27 +248,31 @@ class ScriptChecker {
 
   // Tries `word` against each table in turn as a ValueWord; the first
   // match whose arguments match wins.
-  int TryTables(Token& word, const int* tables, int count, const char* message, int* winner);
-  int MatchArguments(Token& token, int tokenClass, const archive::SyntaxEntry* entry,
-                     const char* message);
+  int TryTables(int word, const int* tables, int count, const char* message, int* winner);
+  int MatchArguments(int token, int tokenClass, const archive::SyntaxEntry* entry, const char* message);
 
   // Blocks.
   // Takes `count` arguments with `expect`, then opens a block of `kind`;
   // refuses a block beyond kMaxDepth.
-  int OpenAfter(Token& keyword, int kind, int (ScriptChecker::*expect)(), int count);
-  int Close(Token& keyword, uint32_t word);
+  int OpenAfter(int keyword, int kind, int (ScriptChecker::*expect)(), int count);
+  int Close(int keyword, uint32_t word);
   // The message for the innermost open block when its closer is missing.
   const char* InnermostCloserExpected() const;
 
   // Lookups, through the cache when it is on.
-  const archive::SyntaxEntry* Find(const Token& token, int table);
+  const archive::SyntaxEntry* Find(std::string_view text, uint32_t code, int table);
+  bool IsStatementStartAt(int index);
 
-  // Colouring: appends the statement's line to the document.
-  void RenderFragment(StatementRecord& record, int steppedOverLineBreak);
+  // Colouring: the length of the statement's line in the document and the
+  // running position after it; then the line itself.
+  std::size_t MeasureFragment(const CompactStatement& statement, int lastToken, int& position) const;
+  void RenderFragment(const CompactStatement& statement, int lastToken);
 
   const archive::SyntaxDescription& syntax_;
 
-  std::vector<Token> tokens_;
+  std::string text_;              // every text tokenized since the last Reset
+  std::vector<TextPart> parts_;   // one per Tokenize since the last Reset
+  ChunkedArray<CompactToken, 12> tokens_;
   int cursor_ = 0;
   std::vector<int> blockStack_;  // open block kinds, innermost last
   int scriptState_ = ScriptState::kInstall;
@@ -157,13 +283,22 @@ class ScriptChecker {
   int argumentNesting_ = 0;  // MatchArguments calls in progress
   bool nestingExceeded_ = false;  // the current statement hit kMaxArgumentNesting
 
-  std::vector<StatementRecord> statements_;
+  bool analysed_ = false;  // the tokens belong to a whole analysis
+  ChunkedArray<CompactStatement, 11> statements_;  // the ordinary records
+  int openAtEnd_ = 0;       // end-of-text records after them
+  std::vector<std::pair<int, ScriptClassifier>> classifiers_;  // from which record on
   std::vector<int> errorStatements_;
+  std::vector<std::string> errorMessages_;  // of each of errorStatements_
+  int endPosition_ = 0;     // running position after the last statement
   std::string richText_;
-  int position_ = 0;          // running position in the reformatted text
 
   bool cacheLookups_ = true;
   std::unordered_map<uint64_t, const archive::SyntaxEntry*> lookupCache_;  // (table, lower-case code)
 };
+
+template <>
+Token CheckerResultList<Token>::operator[](std::size_t index) const;
+template <>
+StatementRecord CheckerResultList<StatementRecord>::operator[](std::size_t index) const;
 
 }  // namespace script

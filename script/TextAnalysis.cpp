@@ -4,120 +4,154 @@
 #include <cstddef>
 
 #include "script/CheckerMessages.h"
+#include "script/Lexer.h"
 #include "script/RichText.h"
 #include "script/ScriptChecker.h"
+
 
 namespace script {
 
 namespace {
-constexpr size_t kInitialStatementRoom = 5000;
 constexpr size_t kInitialErrorRoom = 500;
+
+// Length of `text` once AppendEscaped has put a backslash before each '\',
+// '{' and '}'.
+size_t EscapedLength(std::string_view text) {
+  size_t length = text.size();
+  for (char c : text) length += c == '\\' || c == '{' || c == '}';
+  return length;
+}
 }  // namespace
 
 void ScriptChecker::AnalyseText(std::string_view source) {
   Reset();
-  richText_.clear();
   errorStatements_.reserve(kInitialErrorRoom);
   Tokenize(source);
-  statements_.reserve(kInitialStatementRoom);
-  position_ = 0;
-  // Each token takes its text and a colour prefix of some 20 characters;
-  // room that is never touched costs nothing.
-  richText_.reserve(kRtfHeader.size() + source.size() * 5 + 1);
-  richText_.append(kRtfHeader);
+  int position = 0;  // running position in the reformatted text
+  size_t documentSize = kRtfHeader.size();
+  ScriptClassifier lastClassifier;
   const int count = static_cast<int>(tokens_.size());
 
   while (cursor_ < count) {
-    StatementRecord record;
-    record.firstToken = cursor_;
-    record.result = ParseStatement(record.indent, record.scriptState, record.classifier);
+    CompactStatement statement;
+    statement.firstToken = static_cast<uint32_t>(cursor_);
+    int indent = 0, scriptState = 0;
+    ScriptClassifier classifier;
+    const int result = ParseStatement(indent, scriptState, classifier);
     int last = cursor_ - 1;
-    int steppedOver = -1;  // a line break taken after the statement, or -1
-    if (record.result == ParseResult::kSuccess) {
-      if (cursor_ < count && !IsLineBreak(tokens_[last]) && IsLineBreak(tokens_[cursor_])) {
-        steppedOver = cursor_++;
+    bool steppedOver = false;  // a line break taken after the statement
+    if (result == ParseResult::kSuccess) {
+      if (cursor_ < count && !IsLineBreakAt(last) && IsLineBreakAt(cursor_)) {
+        steppedOver = true;
+        ++cursor_;
       }
-    } else if (record.result == ParseResult::kErrorAtToken) {
-      if (IsLineBreak(tokens_[last])) {
+    } else if (result == ParseResult::kErrorAtToken) {
+      if (IsLineBreakAt(last)) {
         message_ += kGotEndOfLine;
-        steppedOver = last;
+        steppedOver = true;
         --last;
       } else {
         message_ += kGotToken;
-        message_ += tokens_[last].text;
+        message_ += TextOf(last);
         message_ += '\'';
         while (cursor_ < count) {
-          Token& t = tokens_[cursor_];
-          if (IsLineBreak(t)) {
-            steppedOver = cursor_++;
+          const int t = cursor_;
+          if (IsLineBreakAt(t)) {
+            steppedOver = true;
+            ++cursor_;
             break;
           }
-          if (t.tokenClass == TokenClass::kComment || IsStatementStart(t)) break;
-          t.tokenClass = TokenClass::kErrorRegion;
+          if (ClassOf(t) == TokenClass::kComment || IsStatementStartAt(t)) break;
+          SetClass(t, TokenClass::kErrorRegion);
           last = cursor_++;
         }
       }
     } else {
       message_ += kGotEndOfSource;
     }
-    record.lastToken = last;
-    if (record.result != ParseResult::kSuccess) record.message = message_;
-    record.lineNumber = static_cast<int>(statements_.size()) + 1;
-    RenderFragment(record, steppedOver);
-    statements_.push_back(std::move(record));
-    if (statements_.back().result != ParseResult::kSuccess) {
-      errorStatements_.push_back(static_cast<int>(statements_.size()) - 1);
+    statement.position = static_cast<uint32_t>(position);
+    statement.fragmentStart = static_cast<uint32_t>(documentSize);
+    statement.indent = static_cast<int8_t>(indent);
+    statement.result = static_cast<int8_t>(result);
+    statement.scriptState = static_cast<int8_t>(scriptState);
+    statement.steppedOver = steppedOver;
+    documentSize += MeasureFragment(statement, last, position);
+    const int index = static_cast<int>(statements_.size());
+    if (!(classifier == lastClassifier)) {
+      classifiers_.emplace_back(index, classifier);
+      lastClassifier = classifier;
+    }
+    statements_.push_back(statement);
+    if (result != ParseResult::kSuccess) {
+      errorStatements_.push_back(index);
+      errorMessages_.push_back(message_);
     }
   }
+  endPosition_ = position;
 
   const int ordinaryRecords = static_cast<int>(statements_.size());
   while (!blockStack_.empty()) {
-    StatementRecord record;
-    record.result = ParseResult::kErrorAtToken;
-    record.message = std::string(InnermostCloserExpected()) + kGotEndOfSource;
-    record.lineNumber = ordinaryRecords;
-    statements_.push_back(std::move(record));
-    errorStatements_.push_back(static_cast<int>(statements_.size()) - 1);
+    errorStatements_.push_back(ordinaryRecords + openAtEnd_);
+    errorMessages_.push_back(std::string(InnermostCloserExpected()) + kGotEndOfSource);
+    ++openAtEnd_;
     blockStack_.pop_back();
   }
+  // The document is written once its size is known, so that it never grows.
+  const size_t documentEnd = documentSize + kRtfEnd.size();
+  richText_.clear();
+  if (richText_.capacity() < documentEnd) richText_.shrink_to_fit();
+  richText_.reserve(documentEnd);
+  richText_.append(kRtfHeader);
+  for (int i = 0; i < ordinaryRecords; ++i) RenderFragment(statements_[i], LastTokenOf(i));
   richText_.append(kRtfEnd);
-  // The document is complete and will not move: point each record at its line.
-  size_t offset = kRtfHeader.size();
-  for (StatementRecord& record : statements_) {
-    record.fragment = std::string_view(richText_).substr(offset, record.fragmentLength);
-    offset += record.fragmentLength;
-  }
+  analysed_ = true;
 }
 
-void ScriptChecker::RenderFragment(StatementRecord& record, int steppedOverLineBreak) {
-  std::string& out = richText_;
-  const size_t start = out.size();
-  out.append(kRtfLineStart);
-  Token& first = tokens_[record.firstToken];
-  if (IsLineBreak(first)) {
-    out.append(kRtfLineEnd);
-    first.richTextPosition = position_;
-    position_ += 2;
-  } else {
-    for (int i = 0; i < record.indent; ++i) out.append(kRtfIndent);
-    if (record.indent > 0) position_ += record.indent;
-    for (int i = record.firstToken; i <= record.lastToken; ++i) {
-      Token& t = tokens_[i];
-      out.append(kRtfTokenStart);
-      out.append(RtfColourCode(t.tokenClass, record.result));
-      AppendRtfEscaped(out, t.text);
-      t.richTextPosition = position_;
-      if (i < record.lastToken) {
-        out.push_back(' ');
-        position_ += t.length + 1;
-      } else {
-        out.append(kRtfLineEnd);
-        position_ += t.length + 2;
-      }
+size_t ScriptChecker::MeasureFragment(const CompactStatement& statement, int lastToken,
+                                      int& position) const {
+  size_t length = kRtfLineStart.size();
+  const int first = static_cast<int>(statement.firstToken);
+  if (IsLineBreakAt(first)) {
+    position += 2;
+    return length + kRtfLineEnd.size();
+  }
+  if (statement.indent > 0) {
+    length += kRtfIndent.size() * static_cast<size_t>(statement.indent);
+    position += statement.indent;
+  }
+  for (int i = first; i <= lastToken; ++i) {
+    const std::string_view text = TextOf(i);
+    length += kRtfTokenStart.size() +
+              RtfColourCode(ClassOf(i), statement.result).size() + EscapedLength(text);
+    if (i < lastToken) {
+      length += 1;
+      position += LengthOf(i) + 1;
+    } else {
+      length += kRtfLineEnd.size();
+      position += LengthOf(i) + 2;
     }
   }
-  if (steppedOverLineBreak >= 0) tokens_[steppedOverLineBreak].richTextPosition = position_ - 2;
-  record.fragmentLength = static_cast<int>(out.size() - start);
+  return length;
+}
+
+void ScriptChecker::RenderFragment(const CompactStatement& statement, int lastToken) {
+  std::string& out = richText_;
+  out.append(kRtfLineStart);
+  const int first = static_cast<int>(statement.firstToken);
+  if (IsLineBreakAt(first)) {
+    out.append(kRtfLineEnd);
+    return;
+  }
+  for (int i = 0; i < statement.indent; ++i) out.append(kRtfIndent);
+  for (int i = first; i <= lastToken; ++i) {
+    out.append(kRtfTokenStart);
+    out.append(RtfColourCode(ClassOf(i), statement.result));
+    AppendRtfEscaped(out, TextOf(i));
+    if (i < lastToken)
+      out.push_back(' ');
+    else
+      out.append(kRtfLineEnd);
+  }
 }
 
 const std::string& ScriptChecker::GetRichText() const {
@@ -127,8 +161,10 @@ const std::string& ScriptChecker::GetRichText() const {
 void ScriptChecker::CopyResults(std::vector<Token>& tokens,
                                 std::vector<StatementRecord>& statements,
                                 std::vector<int>& errorStatements) const {
-  tokens = tokens_;
-  statements = statements_;
+  const TokenList tokenList = this->tokens();
+  tokens.assign(tokenList.begin(), tokenList.end());
+  const StatementList statementList = this->statements();
+  statements.assign(statementList.begin(), statementList.end());
   errorStatements = errorStatements_;
 }
 

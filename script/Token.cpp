@@ -39,8 +39,9 @@ const uint32_t kKeywordCodes[] = {
     FourCharCode("ever"), FourCharCode("enum"), FourCharCode("etch"), FourCharCode("esee"),
     FourCharCode("epas"), FourCharCode("next"), FourCharCode("econ"), 0};
 
-bool IsNumber(const Token& token) {
-  std::string_view s = token.text;
+bool IsNumber(const Token& token) { return IsNumber(std::string_view(token.text)); }
+
+bool IsNumber(std::string_view s) {
   if (!s.empty() && s[0] == '%') {
     if (s.size() < 2 || s.size() > 33) return false;
     for (size_t i = 1; i < s.size(); ++i) {
@@ -61,15 +62,23 @@ bool IsStringLiteral(const Token& token) { return token.tokenClass == TokenClass
 bool IsByteString(const Token& token) { return token.tokenClass == TokenClass::kByteString; }
 
 bool IsRelationalOperator(const Token& token) {
+  return IsRelationalOperator(std::string_view(token.text));
+}
+
+bool IsRelationalOperator(std::string_view text) {
   static constexpr std::string_view kOperators[] = {"=",  "<",  ">",  "eq", "ne", "<>",
                                                     "gt", "lt", "ge", ">=", "le", "<="};
   for (std::string_view op : kOperators) {
-    if (token.text == op) return true;
+    if (text == op) return true;
   }
   return false;
 }
 
-bool IsLogicalOperator(const Token& token) { return token.text == "and" || token.text == "or"; }
+bool IsLogicalOperator(const Token& token) {
+  return IsLogicalOperator(std::string_view(token.text));
+}
+
+bool IsLogicalOperator(std::string_view text) { return text == "and" || text == "or"; }
 
 bool IsKeyword(uint32_t code) {
   for (const uint32_t* k = kKeywordCodes; *k != 0; ++k) {

@@ -56,6 +56,7 @@ inline bool IsLineBreak(const Token& token) { return token.text == "\r\n"; }
 // quotes; or a whole decimal floating-point literal (optional sign, digits,
 // optional fraction and exponent) with nothing left over.
 bool IsNumber(const Token& token);
+bool IsNumber(std::string_view text);
 
 // The token's class is StringLiteral (a closed string).
 bool IsStringLiteral(const Token& token);
@@ -66,9 +67,11 @@ bool IsByteString(const Token& token);
 // The text is one of "=", "<", ">", "eq", "ne", "<>", "gt", "lt", "ge",
 // ">=", "le", "<=" (lower case only).
 bool IsRelationalOperator(const Token& token);
+bool IsRelationalOperator(std::string_view text);
 
 // The text is "and" or "or" (lower case only).
 bool IsLogicalOperator(const Token& token);
+bool IsLogicalOperator(std::string_view text);
 
 // The code is one of the block keywords "scrp", "endm", "reps", "repe",
 // "subr", "retn", "doif", "elif", "else", "endi", "loop", "untl", "ever",

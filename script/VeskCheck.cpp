@@ -121,7 +121,7 @@ bool ReadScript(const std::string& path, std::istream& in, std::string& text, st
 // token just before the rest of the line that the error painted, else the
 // statement's last token; -1 for errors at the end of the text. Other tokens
 // of the statement may be marked as errors too (readings tried and given up).
-int ErrorTokenOf(const StatementRecord& record, const std::vector<Token>& tokens) {
+int ErrorTokenOf(const StatementRecord& record, const TokenList& tokens) {
   if (record.firstToken < 0 || record.result == ParseResult::kOutOfTokens) return -1;
   // A line break that the error was found at is left out of the statement.
   const int after = record.lastToken + 1;
@@ -136,9 +136,10 @@ int ErrorTokenOf(const StatementRecord& record, const std::vector<Token>& tokens
 }
 
 // Offset just after the text's last token that is not a line break.
-int EndOfLastToken(const std::vector<Token>& tokens) {
-  for (auto t = tokens.rbegin(); t != tokens.rend(); ++t) {
-    if (!IsLineBreak(*t)) return t->sourceOffset + t->length;
+int EndOfLastToken(const TokenList& tokens) {
+  for (size_t i = tokens.size(); i-- > 0;) {
+    const Token t = tokens[i];
+    if (!IsLineBreak(t)) return t.sourceOffset + t.length;
   }
   return 0;
 }
@@ -173,7 +174,7 @@ std::string SyntaxLoadFailureText(const std::string& path) {
 std::vector<std::string> ErrorLines(const std::string& fileName, const SourceText& source,
                                     const ScriptChecker& checker) {
   std::vector<std::string> lines;
-  const std::vector<Token>& tokens = checker.tokens();
+  const TokenList tokens = checker.tokens();
   for (int index : checker.errorStatements()) {
     const StatementRecord& record = checker.statements()[index];
     const int token = ErrorTokenOf(record, tokens);
@@ -187,7 +188,7 @@ std::vector<std::string> ErrorLines(const std::string& fileName, const SourceTex
 
 std::string FormatPlainText(const ScriptChecker& checker, const std::string& lineEnd) {
   std::string text;
-  const std::vector<Token>& tokens = checker.tokens();
+  const TokenList tokens = checker.tokens();
   for (const StatementRecord& record : checker.statements()) {
     if (record.firstToken < 0) continue;  // a block left open at the end
     if (!IsLineBreak(tokens[record.firstToken])) {

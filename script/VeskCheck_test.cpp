@@ -15,6 +15,7 @@
 #include "platform/RegistryStore.h"
 #include "script/RichText.h"
 #include "script/TestSyntax.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/TestFolder.h"
 
 namespace script {
@@ -27,11 +28,10 @@ using Lines = std::vector<std::string>;
 class VeskCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = testsupport::FreshTestFolder("veskcheck_test");
+    dir = scratch.path();
     syntaxPath = (dir / "test.syntax").string();
     ASSERT_TRUE(testing::MakeTestSyntax().Save(syntaxPath));
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   std::string Write(const std::string& name, const std::string& text) {
     const std::string path = (dir / name).string();
@@ -48,6 +48,7 @@ class VeskCheckTest : public ::testing::Test {
     return status;
   }
 
+  testsupport::TestFolder scratch{"veskcheck_test"};
   fs::path dir;
   std::string syntaxPath;
   std::string out, err;
@@ -276,19 +277,10 @@ TEST_F(VeskCheckTest, DefaultSyntaxComesFromTheAttachedGame) {
 
 // The program itself: thin main, same statuses.
 TEST_F(VeskCheckTest, ProgramRuns) {
-  const char* bin = getenv("ZOETRIANS_BIN");
-  if (!bin) GTEST_SKIP() << "ZOETRIANS_BIN not set";
   const std::string bad = Write("bad.cos", "frob\n");
-  const std::string command =
-      std::string(bin) + "/veskcheck --syntax '" + syntaxPath + "' '" + bad + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char buffer[512] = {};
-  const size_t n = fread(buffer, 1, sizeof buffer - 1, pipe);
-  const int status = pclose(pipe);
-  EXPECT_EQ(std::string(buffer, n), bad + ":1:1: error: Command expected, got 'frob'\n");
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const testsupport::ProgramRun run = testsupport::RunProgram("veskcheck", {"--syntax", syntaxPath, bad});
+  EXPECT_EQ(run.out, bad + ":1:1: error: Command expected, got 'frob'\n");
+  EXPECT_EQ(run.status, 1);
 }
 
 }  // namespace

@@ -196,7 +196,7 @@ TEST_F(ZoengineTest, DisconnectFromAnotherThreadDuringExecutionsIsSafe) {
     ASSERT_EQ(ZoetriansConnect(gameName.c_str(), &handle), ZOETRIANS_OK);
     std::atomic<int> executions{0};
     std::atomic<int32_t> lastResult{ZOETRIANS_OK};
-    std::thread worker([&] {
+    std::jthread worker([&] {  // joined also when an assertion ends the round early
       // Works on a copy of the handle, as the console's main thread reads it.
       const int32_t mine = handle;
       for (;;) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers for tests and benchmarks: genome files assembled byte by byte, and
-// a scratch folder to write them into. Not part of the genome library.
+// Helpers for tests and benchmarks: genome files assembled byte by byte.
+// Not part of the genome library.
 
 #include <cstdint>
 #include <cstdlib>
@@ -66,35 +66,6 @@ class GenomeBytes {
 
  private:
   std::string bytes_;
-};
-
-// A fresh folder under the system's temporary folder, removed with all it
-// holds when the object is destroyed.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "genome.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
-  // Writes `bytes` to the file `name` in this folder; returns its path.
-  std::string Write(const std::string& name, std::string_view bytes) const {
-    const std::filesystem::path file = path_ / name;
-    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return file.string();
-  }
-
- private:
-  std::filesystem::path path_;
 };
 
 }  // namespace genome::testing

@@ -1,0 +1,241 @@
+// The debugger's main window in numbers. Run with QT_QPA_PLATFORM unset: the
+// program sets offscreen itself.
+//   Tree/FirstFill/N     a fresh tree filled from a canned reply of N agents
+//   Tree/Churn/10000     a refresh with 100 births and 100 deaths
+//   Tree/ReadFloor/10000 reading and sorting that reply alone (the floor)
+//   RefreshAll           tree and shown monitor, no watch windows, live engine
+//   BareRefreshRequests  the same requests back to back through the runner
+//   RefreshAllAgainstBare both alternately in one loop: their ratio
+//   Monitor/Append10MB   10 MB of trace appended in 200-byte pieces
+//   FastDrive            steps per second with drive and fast drive on
+//   BareTock             the "dbg: tock" round trip alone
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "debugger/CAgentTree.h"
+#include "debugger/CMainFrame.h"
+#include "debugger/CMonitorDialog.h"
+#include "debugger/CommandIds.h"
+#include "debugger/DebuggerTexts.h"
+#include "engine/CommandRunner.h"
+#include "enginesim/EngineServerProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using debugger::AgentKey;
+using debugger::CAgentTree;
+
+std::string gameName;
+
+// `count` agents spread over 4 families, 10 genera and 5 species each, ids
+// from `firstId`, listed in the engine's order (by unique id).
+std::string CannedReply(int count, int firstId, int skipEvery = 0) {
+  std::string reply;
+  for (int i = 0; i < count; ++i) {
+    if (skipEvery > 0 && i % skipEvery == 0) continue;
+    const int id = firstId + i;
+    reply += std::to_string(1 + id % 4) + " " + std::to_string(1 + id / 4 % 10) + " " +
+             std::to_string(1000 + id / 40 % 5) + " " + std::to_string(id) + "\n";
+  }
+  return reply;
+}
+
+CAgentTree* NewTree(const std::string* reply) {
+  return new CAgentTree([reply](const std::string&, std::string& out) {
+    out = *reply;
+    return true;
+  });
+}
+
+void BM_TreeFirstFill(benchmark::State& state) {
+  const std::string reply = CannedReply(static_cast<int>(state.range(0)), 1000);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<CAgentTree> tree(NewTree(&reply));
+    state.ResumeTiming();
+    tree->Refresh();
+    state.PauseTiming();
+    tree.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TreeFirstFill)->Name("Tree/FirstFill")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Alternates between two lists of 10,000 agents that differ in 100 deaths
+// (every 100th agent of the first) and 100 births (new ids at the end).
+void BM_TreeChurn(benchmark::State& state) {
+  const std::string before = CannedReply(10000, 1000);
+  const std::string after = CannedReply(10000, 1000, 100) + CannedReply(100, 20000);
+  std::string reply = before;
+  std::unique_ptr<CAgentTree> tree(NewTree(&reply));
+  tree->Refresh();
+  bool flip = false;
+  for (auto _ : state) {
+    reply = flip ? before : after;
+    flip = !flip;
+    tree->Refresh();
+  }
+  if (tree->agents().size() < 9900) state.SkipWithError("the tree lost agents");
+}
+BENCHMARK(BM_TreeChurn)->Name("Tree/Churn/10000")->Unit(benchmark::kMicrosecond);
+
+void BM_TreeReadFloor(benchmark::State& state) {
+  const std::string reply = CannedReply(10000, 1000, 100) + CannedReply(100, 20000);
+  for (auto _ : state) benchmark::DoNotOptimize(debugger::ReadAgentList(reply));
+}
+BENCHMARK(BM_TreeReadFloor)->Name("Tree/ReadFloor/10000")->Unit(benchmark::kMicrosecond);
+
+// A main window on the live engine, its monitor shown.
+struct LiveFrame {
+  LiveFrame() : runner(gameName) {
+    debugger::CMainFrame::Environment environment;
+    environment.execute = [this](const std::string& text, std::string& reply) {
+      return runner.Execute(text, reply, true);
+    };
+    environment.programFolder = fs::temp_directory_path().string();
+    frame = std::make_unique<debugger::CMainFrame>(std::move(environment));
+  }
+  engine::CommandRunner runner;
+  std::unique_ptr<debugger::CMainFrame> frame;
+};
+
+void BM_RefreshAll(benchmark::State& state) {
+  LiveFrame live;
+  live.frame->ToggleMonitor();
+  for (auto _ : state) live.frame->RefreshAll();
+  live.frame->ToggleMonitor();
+}
+BENCHMARK(BM_RefreshAll)->Name("RefreshAll")->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_BareRefreshRequests(benchmark::State& state) {
+  engine::CommandRunner runner(gameName);
+  const std::string texts[] = {debugger::PollPausedText(), debugger::PollFollowedText(),
+                               debugger::EnumAgentsText(), debugger::PollText()};
+  std::string reply;
+  for (auto _ : state) {
+    for (const std::string& text : texts) runner.Execute(text, reply, true);
+  }
+}
+BENCHMARK(BM_BareRefreshRequests)->Name("BareRefreshRequests")->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// RefreshAll and its bare requests alternately in one loop, so that a busy
+// machine slows both alike; the counter is the ratio of their total times.
+void BM_RefreshAllAgainstBare(benchmark::State& state) {
+  LiveFrame live;
+  live.frame->ToggleMonitor();
+  engine::CommandRunner runner(gameName);
+  const std::string texts[] = {debugger::PollPausedText(), debugger::PollFollowedText(),
+                               debugger::EnumAgentsText(), debugger::PollText()};
+  std::string reply;
+  double refreshSeconds = 0, bareSeconds = 0;
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    live.frame->RefreshAll();
+    refreshSeconds += static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+    clock.restart();
+    for (const std::string& text : texts) runner.Execute(text, reply, true);
+    bareSeconds += static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+  }
+  live.frame->ToggleMonitor();
+  state.counters["refresh_over_bare"] = refreshSeconds / bareSeconds;
+}
+BENCHMARK(BM_RefreshAllAgainstBare)->Name("RefreshAllAgainstBare")->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// 10 MB of trace appended to the shown monitor in pieces of 200 bytes; the
+// counters give the time of the first and of the last megabyte, which stay
+// alike when an append costs the same however long the text already is.
+void BM_MonitorAppend10MB(benchmark::State& state) {
+  std::string piece;
+  for (int i = 0; i < 8; ++i) piece += "critter 1001 rests\nbird 10\n";
+  piece.resize(200);
+  constexpr size_t kMegabyte = 1u << 20;
+  for (auto _ : state) {
+    debugger::CMonitorDialog monitor([](const std::string&, std::string&) { return false; });
+    monitor.show();
+    QElapsedTimer clock;
+    clock.start();
+    double firstMs = 0, lastMs = 0;
+    qint64 megabyteStart = 0;
+    for (size_t written = 0; written < 10 * kMegabyte; written += piece.size()) {
+      monitor.Append(piece);
+      if ((written + piece.size()) / kMegabyte != written / kMegabyte) {
+        const qint64 now = clock.elapsed();
+        if (megabyteStart == 0 && firstMs == 0) firstMs = static_cast<double>(now);
+        lastMs = static_cast<double>(now - megabyteStart);
+        megabyteStart = now;
+      }
+    }
+    QCoreApplication::processEvents();  // one paint of the end state
+    state.counters["first_MB_ms"] = firstMs;
+    state.counters["last_MB_ms"] = lastMs;
+  }
+  state.SetBytesProcessed(state.iterations() * 10 * kMegabyte);
+}
+BENCHMARK(BM_MonitorAppend10MB)->Name("Monitor/Append10MB")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_FastDrive(benchmark::State& state) {
+  LiveFrame live;
+  engine::CommandRunner probe(gameName);
+  std::string reply;
+  for (auto _ : state) {
+    live.frame->RunCommand(debugger::kIdFastDrive);
+    probe.Execute("outv wtik", reply, true);
+    const long first = std::stol(reply);
+    live.frame->RunCommand(debugger::kIdDriveGame);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    live.frame->RunCommand(debugger::kIdDriveGame);
+    live.frame->RunCommand(debugger::kIdFastDrive);
+    probe.Execute("outv wtik", reply, true);
+    state.counters["steps_per_s"] = static_cast<double>(std::stol(reply) - first) * 1000.0 /
+                                    static_cast<double>(clock.elapsed());
+  }
+}
+BENCHMARK(BM_FastDrive)->Name("FastDrive")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_BareTock(benchmark::State& state) {
+  engine::CommandRunner runner(gameName);
+  std::string reply;
+  runner.Execute("dbg: paws", reply, true);
+  for (auto _ : state) runner.Execute("dbg: tock", reply, true);
+  runner.Execute("dbg: play", reply, true);
+  state.counters["tocks_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BareTock)->Name("BareTock")->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  const fs::path registry =
+      fs::temp_directory_path() / ("debugger_main_bench_" + std::to_string(getpid()));
+  fs::create_directories(registry);
+  setenv("ZOETRIANS_REGISTRY", registry.c_str(), 1);  // placements stay out of the user's
+  gameName = "debugger bench " + std::to_string(getpid());
+  enginesim::EngineServerProcess engine;
+  std::string error;
+  if (!engine.Start(gameName, registry.string(), {}, error)) {
+    std::fprintf(stderr, "bench_debugger_main: %s\n", error.c_str());
+    fs::remove_all(registry);
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  engine.Stop();
+  fs::remove_all(registry);
+  return 0;
+}

@@ -1,0 +1,63 @@
+#include "testsupport/TestFolder.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+
+namespace testsupport {
+
+namespace {
+
+std::string UniqueName(const std::string& label) {
+  static std::atomic<unsigned> made{0};
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = "zoetrians_" + label + "_" + std::to_string(::getpid()) + "_" +
+                     std::to_string(made++) + "_" +
+                     (test != nullptr ? std::string(test->test_suite_name()) + "_" + test->name()
+                                      : std::string("none"));
+  for (char& c : name)
+    if (c == '/') c = '_';  // parameterised tests are named "Suite/Test/0"
+  return name;
+}
+
+}  // namespace
+
+TestFolder::TestFolder(const std::string& label, bool create)
+    : root_(std::filesystem::temp_directory_path() / UniqueName(label)) {
+  std::filesystem::remove_all(root_);
+  if (create) std::filesystem::create_directories(root_);
+}
+
+TestFolder::~TestFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(root_, ignored);
+}
+
+std::string TestFolder::Write(const std::string& relative, std::string_view bytes) const {
+  const std::filesystem::path file = root_ / relative;
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return file.string();
+}
+
+std::string TestFolder::Read(const std::string& relative) const {
+  std::ifstream in(root_ / relative, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string TestFolder::MakeFolder(const std::string& relative) const {
+  std::filesystem::create_directories(root_ / relative);
+  return (root_ / relative).string();
+}
+
+std::set<std::string> TestFolder::Contents() const {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root_))
+    names.insert(std::filesystem::relative(entry.path(), root_).string());
+  return names;
+}
+
+}  // namespace testsupport
