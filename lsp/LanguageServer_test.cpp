@@ -66,7 +66,7 @@ archive::SyntaxDescription TestSyntax() {
 class LanguageServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = testsupport::FreshTestFolder("lsp");
+    folder = testFolder.path();
     syntaxPath = (folder / "vesk.syntax").string();
     ASSERT_TRUE(TestSyntax().Save(syntaxPath));
   }
@@ -131,6 +131,7 @@ class LanguageServerTest : public ::testing::Test {
   Json Document() { return {{"textDocument", {{"uri", kUri}}}}; }
 
   static constexpr char kUri[] = "file:///work/test.vesk";
+  testsupport::TestFolder testFolder{"lsp"};
   fs::path folder;
   std::string syntaxPath;
   std::unique_ptr<LanguageServer> server;
