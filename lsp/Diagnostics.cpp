@@ -10,7 +10,7 @@ constexpr int kSeverityError = 1;
 
 Json Diagnostics(const ScriptDocument& document) {
   const script::ScriptChecker& checker = document.checker();
-  const std::vector<script::Token>& tokens = checker.tokens();
+  const script::TokenList tokens = checker.tokens();
   const int end = static_cast<int>(document.checkedText().size());
   Json list = Json::array();
   for (int index : checker.errorStatements()) {
@@ -18,11 +18,11 @@ Json Diagnostics(const ScriptDocument& document) {
     int begin = end;
     int finish = end;
     if (record.firstToken >= 0) {
-      const script::Token& first = tokens[static_cast<size_t>(record.firstToken)];
+      const script::Token first = tokens[static_cast<size_t>(record.firstToken)];
       begin = first.sourceOffset;
       finish = begin;
       if (record.lastToken >= record.firstToken) {
-        const script::Token& last = tokens[static_cast<size_t>(record.lastToken)];
+        const script::Token last = tokens[static_cast<size_t>(record.lastToken)];
         // A line break ends the range at the end of its line, not on the next.
         finish = last.sourceOffset + (script::IsLineBreak(last) ? 0 : last.length);
       }

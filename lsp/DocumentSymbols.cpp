@@ -37,12 +37,13 @@ Json ToJson(const Symbol& symbol, const TextPositions& positions) {
 }
 
 // The statement's tokens joined by blanks ("scrp 2 3 4 5").
-std::string StatementText(const std::vector<script::Token>& tokens, const script::StatementRecord& record) {
+std::string StatementText(const script::TokenList& tokens, const script::StatementRecord& record) {
   std::string text;
   for (int i = record.firstToken; i <= record.lastToken; ++i) {
-    if (script::IsLineBreak(tokens[static_cast<size_t>(i)])) break;
+    const script::Token token = tokens[static_cast<size_t>(i)];
+    if (script::IsLineBreak(token)) break;
     if (!text.empty()) text += ' ';
-    text += tokens[static_cast<size_t>(i)].text;
+    text += token.text;
   }
   return text;
 }
@@ -51,7 +52,7 @@ std::string StatementText(const std::vector<script::Token>& tokens, const script
 
 Json DocumentSymbols(const ScriptDocument& document) {
   const script::ScriptChecker& checker = document.checker();
-  const std::vector<script::Token>& tokens = checker.tokens();
+  const script::TokenList tokens = checker.tokens();
   std::vector<Symbol> scripts;
   std::optional<Symbol> script;      // the script being read
   std::optional<Symbol> subroutine;  // the subroutine being read, inside it
@@ -71,9 +72,9 @@ Json DocumentSymbols(const ScriptDocument& document) {
 
   for (const script::StatementRecord& record : checker.statements()) {
     if (record.firstToken < 0) continue;
-    const script::Token& first = tokens[static_cast<size_t>(record.firstToken)];
+    const script::Token first = tokens[static_cast<size_t>(record.firstToken)];
     if (script::IsLineBreak(first) || first.tokenClass == script::TokenClass::kComment) continue;
-    const script::Token& last = tokens[static_cast<size_t>(record.lastToken)];
+    const script::Token last = tokens[static_cast<size_t>(record.lastToken)];
     const int begin = first.sourceOffset;
     const int end = last.sourceOffset + (script::IsLineBreak(last) ? 0 : last.length);
     const bool ok = record.result == script::ParseResult::kSuccess && first.tokenClass == script::TokenClass::kCommand;

@@ -1,4 +1,6 @@
 // textDocument/hover: what the syntax description says of a word.
+#include <optional>
+
 #include "archive/SyntaxListing.h"
 #include "archive/SyntaxVocabulary.h"
 #include "lsp/DocumentRequests.h"
@@ -25,10 +27,12 @@ std::string EntryMarkdown(const archive::SyntaxDescription& syntax, const TableE
   return text;
 }
 
-// The previous token on the same line, or null.
-const script::Token* PreviousOnLine(const std::vector<script::Token>& tokens, int index) {
-  if (index <= 0 || script::IsLineBreak(tokens[static_cast<size_t>(index - 1)])) return nullptr;
-  return &tokens[static_cast<size_t>(index - 1)];
+// The previous token on the same line, if there is one.
+std::optional<script::Token> PreviousOnLine(const script::TokenList& tokens, int index) {
+  if (index <= 0) return std::nullopt;
+  script::Token previous = tokens[static_cast<size_t>(index - 1)];
+  if (script::IsLineBreak(previous)) return std::nullopt;
+  return previous;
 }
 
 }  // namespace
@@ -36,14 +40,14 @@ const script::Token* PreviousOnLine(const std::vector<script::Token>& tokens, in
 Json Hover(const ScriptDocument& document, const archive::SyntaxDescription& syntax, Position position) {
   const int index = document.TokenAt(document.positions().OffsetOf(position));
   if (index < 0) return Json();
-  const std::vector<script::Token>& tokens = document.checker().tokens();
-  const script::Token& token = tokens[static_cast<size_t>(index)];
+  const script::TokenList tokens = document.checker().tokens();
+  const script::Token token = tokens[static_cast<size_t>(index)];
   if (token.tokenClass != script::TokenClass::kCommand && token.tokenClass != script::TokenClass::kValueWord) return Json();
 
   std::vector<TableEntry> entries;
   // The word after a namespace word ("tack" in "dbg: tack") is that
   // namespace's, whatever else it may name.
-  const script::Token* previous = PreviousOnLine(tokens, index);
+  const std::optional<script::Token> previous = PreviousOnLine(tokens, index);
   const archive::SyntaxEntry* space = nullptr;
   if (previous && (previous->tokenClass == script::TokenClass::kCommand || previous->tokenClass == script::TokenClass::kValueWord)) {
     space = FindNamespaceWord(syntax, previous->text, previous->tokenClass == script::TokenClass::kCommand);

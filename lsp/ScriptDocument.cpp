@@ -22,14 +22,22 @@ void ScriptDocument::Replace(std::string text, int version) {
 void ScriptDocument::Analyse() { checker_->AnalyseText(source_.checkedText()); }
 
 int ScriptDocument::TokenAt(int offset) const {
-  const std::vector<script::Token>& tokens = checker_->tokens();
-  // The last token that starts at or before the offset.
-  const auto after = std::upper_bound(tokens.begin(), tokens.end(), offset,
-                                      [](int o, const script::Token& t) { return o < t.sourceOffset; });
-  if (after == tokens.begin()) return -1;
-  const script::Token& token = *(after - 1);
+  const script::TokenList tokens = checker_->tokens();
+  // Binary search for the last token that starts at or before the offset.
+  size_t low = 0;
+  size_t high = tokens.size();
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    if (tokens[middle].sourceOffset <= offset) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low == 0) return -1;
+  const script::Token token = tokens[low - 1];
   if (offset >= token.sourceOffset + token.length) return -1;
-  return static_cast<int>(after - tokens.begin()) - 1;
+  return static_cast<int>(low) - 1;
 }
 
 }  // namespace lsp

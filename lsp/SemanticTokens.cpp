@@ -39,7 +39,7 @@ Json SemanticTokensLegend() {
 
 Json SemanticTokens(const ScriptDocument& document) {
   const script::ScriptChecker& checker = document.checker();
-  const std::vector<script::Token>& tokens = checker.tokens();
+  const script::TokenList tokens = checker.tokens();
   const TextPositions& positions = document.positions();
   std::vector<int> data;
   data.reserve(tokens.size() * 5);
@@ -48,7 +48,7 @@ Json SemanticTokens(const ScriptDocument& document) {
     if (record.firstToken < 0) continue;
     const int modifiers = record.result == script::ParseResult::kSuccess ? 0 : kDeprecatedBit;
     for (int i = record.firstToken; i <= record.lastToken; ++i) {
-      const script::Token& token = tokens[static_cast<size_t>(i)];
+      const script::Token token = tokens[static_cast<size_t>(i)];
       const int type = TypeOfClass(token.tokenClass);
       if (type < 0 || script::IsLineBreak(token)) continue;
       const Position start = positions.PositionOf(token.sourceOffset);
