@@ -18,6 +18,7 @@
 #include "console/ConsoleTexts.h"
 #include "enginesim/EngineServerProcess.h"
 #include "platform/RegistryStore.h"
+#include "platform/SharedObject.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Programs.h"
 #include "testsupport/TestFolder.h"
@@ -36,6 +37,9 @@ class ConsoleTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.Stop();
+    // A killed engine leaves its objects behind.
+    for (const char* suffix : {"_mutex", "_request", "_result", "_mem"})
+      platform::RemoveSharedObject(gameName + suffix);
     fs::remove_all(folder);
   }
 

@@ -3,6 +3,7 @@
 #include "debugger/CAgentTree.h"
 
 #include <QTest>
+#include <set>
 
 #include "debugger/DebuggerTestSupport.h"
 #include "debugger/DebuggerTexts.h"
@@ -76,6 +77,42 @@ TEST_F(CAgentTreeTest, SiblingsStandInNumericOrderWhateverTheEngineListed) {
       tree->ApplyAgents(Sorted(some));
     }
     EXPECT_EQ(AgentsShown(*tree), Sorted(list));
+  }
+}
+
+// Lists that come and go at random over a small range of classifiers: after
+// every refresh the tree holds exactly the list, siblings ascending, and an
+// item for every level that has an agent below it and for no other.
+TEST_F(CAgentTreeTest, RandomChurnKeepsTheTreeEqualToTheList) {
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+  };
+  std::vector<AgentKey> list;
+  for (int round = 0; round < 150; ++round) {
+    std::vector<AgentKey> fresh;
+    for (const AgentKey& key : list)
+      if (next(4) != 0) fresh.push_back(key);  // a quarter dies
+    for (int born = next(12); born > 0; --born)
+      fresh.push_back({1 + next(3), 1 + next(3), 1 + next(3), next(60)});
+    list = ReadAgentList([&] {
+      std::string reply;
+      for (const AgentKey& key : fresh)
+        reply += std::to_string(key.family) + " " + std::to_string(key.genus) + " " +
+                 std::to_string(key.species) + " " + std::to_string(key.uniqueId) + "\n";
+      return reply;
+    }());
+    tree->ApplyAgents(list);
+    ASSERT_EQ(AgentsShown(*tree), list) << "round " << round;
+    std::set<AgentKey> levels;
+    for (const AgentKey& key : list) {
+      levels.insert({key.family, -1, -1, -1});
+      levels.insert({key.family, key.genus, -1, -1});
+      levels.insert({key.family, key.genus, key.species, -1});
+      levels.insert(key);
+    }
+    ASSERT_EQ(tree->items().size(), levels.size()) << "round " << round;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 #include <QUrl>
 #include <algorithm>
 #include <fstream>
@@ -330,6 +331,23 @@ TEST_F(CMainFrameTest, SingleLetterKeysWorkWhileTheTreeHasTheFocus) {
   ASSERT_EQ(openedWatches.size(), 1u);
   EXPECT_EQ(openedWatches[0].name, "Global");
   EXPECT_FALSE(frame->ForwardKey(Qt::Key_Z, Qt::NoModifier));
+}
+
+TEST_F(CMainFrameTest, ToolbarAndStatusBarItemsShowAndHideTheBars) {
+  StartEngine(true);
+  CreateFrame();
+  frame->show();
+  for (int id : {kIdToolbar, kIdStatusBar}) {
+    QWidget* bar = id == kIdToolbar ? static_cast<QWidget*>(frame->toolBar()) : frame->statusBar();
+    EXPECT_TRUE(frame->Action(id)->isChecked());
+    ASSERT_TRUE(frame->RunCommand(id));
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(frame->Action(id)->isChecked());
+    ASSERT_TRUE(frame->RunCommand(id));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(frame->Action(id)->isChecked());
+  }
+  EXPECT_EQ(frame->statusBar()->currentMessage(), "Ready");
 }
 
 TEST_F(CMainFrameTest, WatchCommandsOpenTheirWindows) {
