@@ -1,7 +1,8 @@
 // Decompiling a 64 MiB agent file of compressed file blocks, beside zlib's
-// uncompress of the same blocks into memory. The goal: decompiling takes at
-// most 1.3 times the bare inflate time; the rest is reading the agent file
-// and writing the extracted files and the script.
+// uncompress of the same blocks into memory. The goal: decompiling, which
+// inflates with libdeflate, takes at most 0.6 times zlib's bare inflate
+// time, reading the agent file and writing the extracted files and the
+// script included.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

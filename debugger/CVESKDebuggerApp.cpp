@@ -2,6 +2,7 @@
 
 #include "archive/SyntaxDescription.h"
 #include "debugger/CMainFrame.h"
+#include "debugger/CWatchDialog.h"
 #include "debugger/DebuggerTexts.h"
 #include "debugger/MessageBox.h"
 #include "debugger/Ticker.h"
@@ -14,7 +15,10 @@ namespace debugger {
 
 DebuggerProgram::DebuggerProgram() = default;
 
-DebuggerProgram::~DebuggerProgram() = default;
+DebuggerProgram::~DebuggerProgram() {
+  // Watch windows hold the main window and the runner: they go first.
+  if (frame_) frame_->CloseAllWatches();
+}
 
 bool DebuggerProgram::InitInstance() {
   // The locator's reports become message boxes; a missing game ends the
@@ -56,8 +60,15 @@ bool DebuggerProgram::LoadSyntax() {
   return false;
 }
 
-void DebuggerProgram::OpenWatch(const AgentKey&, const std::string&, const std::string&) {
-  // The watch window opens here.
+void DebuggerProgram::OpenWatch(const AgentKey& key, const std::string& target,
+                                const std::string& name) {
+  if (!frame_ || !runner_ || !whichEngine_) return;
+  // A top-level window of its own, with no parent; it deletes itself when
+  // it closes.
+  auto* watch = new CWatchDialog(WatchEnvironment{*frame_, *runner_, archive::ProgramSyntaxDescription(),
+                                                  platform::ProgramFolder(), whichEngine_->GameName()});
+  watch->Init(key, target, name);
+  watch->show();
 }
 
 CVESKDebuggerApp::CVESKDebuggerApp(int& argc, char** argv)

@@ -85,6 +85,8 @@ void CWatchDialog::CreateList() {
   list_->setColumnWidth(0, kVeskColumnWidth);
   list_->setContextMenuPolicy(Qt::NoContextMenu);
   list_->installEventFilter(this);
+  // Column Value follows the list's width, whoever changes it.
+  list_->viewport()->installEventFilter(this);
   connect(list_, &QTreeWidget::itemChanged, this, &CWatchDialog::OnItemChanged);
   connect(list_, &QTreeWidget::itemDoubleClicked, this,
           [this](QTreeWidgetItem* item, int) { OpenRowAgent(list_->indexOfTopLevelItem(item)); });
@@ -344,6 +346,7 @@ void CWatchDialog::contextMenuEvent(QContextMenuEvent* event) {
 
 bool CWatchDialog::eventFilter(QObject* watched, QEvent* event) {
   if (watched == list_ && event->type() == QEvent::KeyPress) return ListKey(static_cast<QKeyEvent*>(event));
+  if (list_ != nullptr && watched == list_->viewport() && event->type() == QEvent::Resize) FitValueColumn();
   return QWidget::eventFilter(watched, event);
 }
 

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "debugger/CMacroEditCtrl.h"
 #include "debugger/WatchTestSupport.h"
@@ -290,6 +291,32 @@ TEST_F(WatchDialogTest, ShowSourceWidensAndNarrowsByTheRememberedWidth) {
             std::max(list->viewport()->width(), 100 + list->header()->sectionSizeHint(1)));
 }
 
+// The splitter's drag moves the panes only when it ends, and column Value
+// is fitted to the list's new width then.
+TEST_F(WatchDialogTest, DraggingTheSplitterMovesThePanesWhenItEnds) {
+  CWatchDialog* agent = Open({2, 13, 5000, 1001}, "", "");
+  QSplitterHandle* handle = agent->splitter()->handle(1);
+  QTreeWidget* list = agent->list();
+  const int before = list->width();
+  const QPoint grip = handle->rect().center();
+  QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+  QTest::mouseMove(handle, grip + QPoint(60, 0));
+  EXPECT_EQ(list->width(), before) << "only feedback while dragging";
+  QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip + QPoint(60, 0));
+  QApplication::processEvents();
+  EXPECT_EQ(list->width(), before + 60);
+  EXPECT_EQ(list->columnWidth(0) + list->columnWidth(1),
+            std::max(list->viewport()->width(), 100 + list->header()->sectionSizeHint(1)));
+  // Beyond the far edge the bar stops at the source view's minimum.
+  const QPoint at = handle->rect().center();
+  QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseMove(handle, at + QPoint(5000, 0));
+  QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at + QPoint(5000, 0));
+  QApplication::processEvents();
+  EXPECT_GT(agent->sourceView()->width(), 0);
+  EXPECT_LE(list->width() + agent->sourceView()->width() + agent->splitter()->handleWidth(), agent->width());
+}
+
 TEST_F(WatchDialogTest, FollowCycleAndDoubleClick) {
   CWatchDialog* first = Open({2, 13, 5000, 1001}, "", "");
   first->RunCommand(WatchCommand::FollowAgentsCode);
@@ -391,6 +418,81 @@ TEST_F(WatchDialogTest, CloseWatchClosesEveryWindow) {
   ASSERT_EQ(host_.watches.size(), 2u);
   for (WatchWindow* watch : std::vector<WatchWindow*>(host_.watches)) watch->CloseWatch();
   EXPECT_TRUE(host_.watches.empty());
+}
+
+}  // namespace
+}  // namespace debugger
+
+#include "debugger/CAgentTree.h"
+#include "debugger/CMainFrame.h"
+#include "debugger/CVESKDebuggerApp.h"
+#include "debugger/CommandIds.h"
+#include "debugger/Ticker.h"
+
+namespace debugger {
+namespace {
+
+// The open watch windows, by title.
+std::map<std::string, CWatchDialog*> OpenWatches() {
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  std::map<std::string, CWatchDialog*> open;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* watch = qobject_cast<CWatchDialog*>(widget); watch && watch->isVisible())
+      open[watch->windowTitle().toStdString()] = watch;
+  }
+  return open;
+}
+
+class WatchProgramTest : public DebuggerTest {};
+
+// The whole program on the sample engine: G, H and Enter on a critter open
+// watch windows that the main window refreshes; P in a watch list reaches
+// the main window; Follow Agent's Code drives; Close All closes them.
+TEST_F(WatchProgramTest, TheMainWindowOpensRefreshesAndClosesWatchWindows) {
+  StartEngine(true);
+  DebuggerProgram program;
+  ASSERT_TRUE(program.InitInstance());
+  CMainFrame* main = program.mainFrame();
+  ASSERT_TRUE(main->ForwardKey(Qt::Key_G, Qt::NoModifier));
+  ASSERT_TRUE(main->ForwardKey(Qt::Key_H, Qt::NoModifier));
+  main->tree()->SelectKey({2, 13, 5000, 1001});
+  main->tree()->setFocus();
+  QTest::keyClick(main->tree(), Qt::Key_Return);
+  std::map<std::string, CWatchDialog*> open = OpenWatches();
+  const std::string critterTitle = "Watch - <2,13,5000> [targ agnt 1001]";
+  ASSERT_EQ(open.size(), 3u);
+  ASSERT_TRUE(open.count("Watch - Global"));
+  ASSERT_TRUE(open.count("Watch - Hotspot [doif hots eq null stop endi targ hots]"));
+  ASSERT_TRUE(open.count(critterTitle));
+  EXPECT_FALSE(open["Watch - Global"]->showSource());
+  CWatchDialog* critter = open[critterTitle];
+  EXPECT_TRUE(critter->showSource());
+  EXPECT_EQ(main->watches().size(), 3u);
+
+  // Tick until the critter runs its script; the refresh shows it.
+  for (int i = 0; i < 20 && Probe("targ agnt 1001 outv codp") == "-1"; ++i) Probe("dbg: tock");
+  main->RefreshAll();
+  EXPECT_EQ(critter->shownSource().rfind("scrp 2 13 5000 9 ", 0), 0u) << critter->shownSource();
+  EXPECT_EQ(critter->sourceView()->textCursor().selectedText().size(), 4);
+
+  EXPECT_EQ(Probe("outv paws"), "1");
+  critter->list()->setFocus();
+  QTest::keyClick(critter->list(), Qt::Key_P);
+  EXPECT_EQ(Probe("outv paws"), "0") << "P in the watch list plays the game";
+  QTest::keyClick(critter->list(), Qt::Key_P);
+  EXPECT_EQ(Probe("outv paws"), "1");
+
+  critter->RunCommand(WatchCommand::FollowAgentsCode);
+  EXPECT_EQ(main->FollowedId(), 1001);
+  EXPECT_TRUE(main->control().driving());
+  critter->RunCommand(WatchCommand::FollowAgentsCode);
+  EXPECT_EQ(main->FollowedId(), -1);
+
+  ASSERT_TRUE(main->RunCommand(kIdCloseAll));
+  EXPECT_TRUE(OpenWatches().empty());
+  EXPECT_TRUE(main->watches().empty());
+  main->close();
+  SetTicking(false);
 }
 
 }  // namespace

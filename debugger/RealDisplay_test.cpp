@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -73,67 +74,102 @@ bool WaitFor(const std::function<bool()>& condition) {
   return condition();
 }
 
+bool DisplayToolsMissing() { return OnPath("xvfb-run").empty() || OnPath("xdotool").empty(); }
+constexpr char kDisplayToolsMissingText[] =
+    "xvfb-run or xdotool is missing (Debian packages xvfb and xdotool): the real-display test of "
+    "VESKDebugger cannot run here";
+
+// Runs the running test again under xvfb-run (the inner run) and checks
+// that it passed.
+void RunUnderXvfb() {
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(length, 0);
+  self[length] = '\0';
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  ChildProcess inner;
+  std::string error;
+  EXPECT_TRUE(inner.Start(OnPath("xvfb-run"),
+                          {"-a", "-s", "-screen 0 1000x640x24", self,
+                           std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()},
+                          {std::string(kInnerRunVariable) + "=1"}, error))
+      << error;
+  inner.CloseInput();
+  inner.ReadToEnd(120s);
+  const ChildProcess::Ending ending = inner.Wait(10s);
+  EXPECT_TRUE(ending.ended && ending.exitCode == 0) << inner.output();
+}
+
+// One test's sample engine, with a registry of its own, and the real
+// VESKDebugger on the display.
+struct Session {
+  fs::path folder;
+  std::string game;
+  enginesim::EngineServerProcess engine;
+  std::unique_ptr<engine::CommandRunner> probe;
+  ChildProcess program;
+  std::string window;  // the main window's X id
+
+  // The engine's reply to `text` ("FAILED: " and the error when it failed).
+  std::string Ask(const std::string& text) {
+    std::string reply;
+    return probe->Execute(text, reply, true) ? reply : "FAILED: " + reply;
+  }
+  // Focuses the main window and types `keys` one after the other.
+  void Press(const std::vector<std::string>& keys, int delayMs = 120) {
+    RunProgram("xdotool", {"windowfocus", "--sync", window});
+    std::vector<std::string> arguments = {"key", "--delay", std::to_string(delayMs)};
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    RunProgram("xdotool", arguments);
+  }
+  void Stop() {
+    program.Signal(SIGTERM);
+    program.Wait(5s);
+    engine.Stop();
+    fs::remove_all(folder);
+  }
+};
+
+// Starts the engine of a game named after `name` and the program, its
+// window placements first written as `placements` (entry, value); waits for
+// the main window.
+void StartSession(const std::string& name, const std::vector<std::pair<const char*, std::string>>& placements,
+                  Session& session) {
+  session.folder = testsupport::FreshTestFolder("debugger_display");
+  session.game = name + " " + std::to_string(getpid());
+  setenv("ZOETRIANS_REGISTRY", session.folder.c_str(), 1);
+  std::string error;
+  ASSERT_TRUE(session.engine.Start(session.game, session.folder.string(), {}, error)) << error;
+  session.probe = std::make_unique<engine::CommandRunner>(session.game);
+  for (const auto& [entry, value] : placements)
+    ASSERT_TRUE(debugger::WriteProfileString(debugger::kWindowsSection, entry, value, error)) << error;
+  ASSERT_TRUE(session.program.Start(testsupport::ProgramPath("VESKDebugger"), {},
+                                    {"ZOETRIANS_REGISTRY=" + session.folder.string(), "QT_QPA_PLATFORM=xcb"},
+                                    error))
+      << error;
+  bool found = false;
+  const std::string window =
+      RunProgram("xdotool", {"search", "--sync", "--name", "VESK Debugger - " + session.game}, &found);
+  ASSERT_TRUE(found) << "the main window did not appear";
+  session.window = window.substr(0, window.find('\n'));
+}
+
 TEST(RealDisplay, KeysPauseDriveShowTheMonitorAndKill) {
   if (!std::getenv(kInnerRunVariable)) {
-    if (OnPath("xvfb-run").empty() || OnPath("xdotool").empty()) {
-      GTEST_SKIP() << "xvfb-run or xdotool is missing (Debian packages xvfb and xdotool): the "
-                      "real-display test of VESKDebugger cannot run here";
-    }
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(length, 0);
-    self[length] = '\0';
-    ChildProcess inner;
-    std::string error;
-    ASSERT_TRUE(inner.Start(OnPath("xvfb-run"),
-                            {"-a", "-s", "-screen 0 1000x640x24", self,
-                             "--gtest_filter=RealDisplay.*"},
-                            {std::string(kInnerRunVariable) + "=1"}, error))
-        << error;
-    inner.CloseInput();
-    inner.ReadToEnd(120s);
-    const ChildProcess::Ending ending = inner.Wait(10s);
-    EXPECT_TRUE(ending.ended && ending.exitCode == 0) << inner.output();
+    if (DisplayToolsMissing()) GTEST_SKIP() << kDisplayToolsMissingText;
+    RunUnderXvfb();
     return;
   }
 
-  const fs::path folder = testsupport::FreshTestFolder("debugger_display");
-  const std::string game = "Display " + std::to_string(getpid());
-  setenv("ZOETRIANS_REGISTRY", folder.c_str(), 1);
-  enginesim::EngineServerProcess engine;
-  std::string error;
-  ASSERT_TRUE(engine.Start(game, folder.string(), {}, error)) << error;
-  engine::CommandRunner probe(game);
-  const auto ask = [&probe](const std::string& text) {
-    std::string reply;
-    return probe.Execute(text, reply, true) ? reply : "FAILED: " + reply;
-  };
+  Session session;
   // Side by side on the screen.
-  ASSERT_TRUE(debugger::WriteProfileString(debugger::kWindowsSection, debugger::kMainEntry,
-                                           "0,1,-1,-1,-1,-1,10,10,430,620", error));
-  ASSERT_TRUE(debugger::WriteProfileString(debugger::kWindowsSection, debugger::kMonitorEntry,
-                                           "0,1,-1,-1,-1,-1,440,10,990,620", error));
-
-  ChildProcess program;
-  ASSERT_TRUE(program.Start(testsupport::ProgramPath("VESKDebugger"), {},
-                            {"ZOETRIANS_REGISTRY=" + folder.string(), "QT_QPA_PLATFORM=xcb"},
-                            error))
-      << error;
-  bool found = false;
-  std::string window =
-      RunProgram("xdotool", {"search", "--sync", "--name", "VESK Debugger - " + game}, &found);
-  ASSERT_TRUE(found) << "the main window did not appear";
-  window = window.substr(0, window.find('\n'));
-  const auto press = [&window](const std::string& keys) {
-    RunProgram("xdotool", {"windowfocus", "--sync", window});
-    RunProgram("xdotool", {"key", "--delay", "80", keys});
-  };
-  const auto pressAll = [&window](const std::vector<std::string>& keys) {
-    RunProgram("xdotool", {"windowfocus", "--sync", window});
-    std::vector<std::string> arguments = {"key", "--delay", "120"};
-    arguments.insert(arguments.end(), keys.begin(), keys.end());
-    RunProgram("xdotool", arguments);
-  };
+  StartSession("Display", {{debugger::kMainEntry, "0,1,-1,-1,-1,-1,10,10,430,620"},
+                           {debugger::kMonitorEntry, "0,1,-1,-1,-1,-1,440,10,990,620"}},
+               session);
+  if (::testing::Test::HasFatalFailure()) return;
+  const auto ask = [&session](const std::string& text) { return session.Ask(text); };
+  const auto press = [&session](const std::string& keys) { session.Press({keys}, 80); };
+  const auto pressAll = [&session](const std::vector<std::string>& keys) { session.Press(keys); };
 
   press("p");
   EXPECT_TRUE(WaitFor([&] { return ask("outv paws") == "1"; })) << "P did not pause";
@@ -177,10 +213,70 @@ TEST(RealDisplay, KeysPauseDriveShowTheMonitorAndKill) {
     EXPECT_TRUE(screen.save(shot, "PNG")) << shot;
   }
 
-  program.Signal(SIGTERM);
-  program.Wait(5s);
-  engine.Stop();
-  fs::remove_all(folder);
+  session.Stop();
+}
+
+// G opens the global watch window; Enter on a critter in the tree opens its
+// watch window, which shows the critter's script once the game runs. With
+// ZOETRIANS_WATCH_SCREENSHOT set to a file name the critter's window is saved
+// there.
+TEST(RealDisplay, GlobalWatchAndACrittersWatchWindow) {
+  if (!std::getenv(kInnerRunVariable)) {
+    if (DisplayToolsMissing()) GTEST_SKIP() << kDisplayToolsMissingText;
+    RunUnderXvfb();
+    return;
+  }
+  Session session;
+  StartSession("Watch display", {{debugger::kMainEntry, "0,1,-1,-1,-1,-1,10,10,330,620"}}, session);
+  if (::testing::Test::HasFatalFailure()) return;
+  const auto ask = [&session](const std::string& text) { return session.Ask(text); };
+  const auto press = [&session](const std::vector<std::string>& keys) { session.Press(keys); };
+  // The visible window whose title matches `pattern`, or "".
+  const auto visible = [](const std::string& pattern) {
+    bool shown = false;
+    const std::string found = RunProgram("xdotool", {"search", "--onlyvisible", "--name", pattern}, &shown);
+    return shown ? found.substr(0, found.find('\n')) : std::string();
+  };
+
+  press({"g"});
+  EXPECT_TRUE(WaitFor([&] { return !visible("^Watch - Global$").empty(); })) << "G opened no global watch";
+  RunProgram("xdotool", {"windowmove", "--sync", visible("^Watch - Global$"), "600", "400"});
+
+  // Paused, the tree stays as it is: family 2 opened all the way down, then
+  // genus 3 (species 7 with two pieces of food), genus 13, species 5000 and
+  // its first critter.
+  press({"p"});
+  ASSERT_TRUE(WaitFor([&] { return ask("outv paws") == "1"; }));
+  ASSERT_EQ(ask("outv totl 2 3 7"), "2");
+  press({"Home", "Down", "asterisk", "Down", "Down", "Down", "Down", "Down", "Down", "Down"});
+  press({"Return"});
+  std::string critter;
+  EXPECT_TRUE(WaitFor([&] { return !(critter = visible("^Watch - <2,13,5000> \\[targ agnt [0-9]+\\]$")).empty(); }))
+      << "Enter on a critter opened no watch window";
+  ASSERT_FALSE(critter.empty());
+  press({"p"});
+  ASSERT_TRUE(WaitFor([&] { return ask("outv paws") == "0"; }));
+  // The source view widens the critter's window beyond the global one.
+  const auto width = [](const std::string& id) {
+    const std::string geometry = RunProgram("xdotool", {"getwindowgeometry", id});
+    const size_t at = geometry.find("Geometry: ");
+    return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + 10);
+  };
+  EXPECT_GT(width(critter), width(visible("^Watch - Global$")));
+
+  if (const char* shot = std::getenv("ZOETRIANS_WATCH_SCREENSHOT")) {
+    RunProgram("xdotool", {"windowsize", "--sync", critter, "640", "380"});
+    RunProgram("xdotool", {"windowmove", "--sync", critter, "340", "10"});
+    std::this_thread::sleep_for(2500ms);  // two refreshes: the script and its running command
+    static int argc = 1;
+    static char name[] = "debugger_display_test";
+    static char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(std::stoul(critter));
+    EXPECT_TRUE(picture.save(shot, "PNG")) << shot;
+  }
+
+  session.Stop();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "archive/SyntaxDescription.h"
+#include "debugger/DebuggerTestSupport.h"
 #include "debugger/WatchHost.h"
 #include "debugger/WatchTexts.h"
 #include "engine/CommandRunner.h"
@@ -23,17 +24,8 @@
 
 namespace debugger_test {
 
-// The one application of the test program, on the offscreen platform
-// unless another was asked for.
-inline QApplication& App() {
-  if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) return *running;
-  static int argc = 1;
-  static char name[] = "debugger_test";
-  static char* argv[] = {name, nullptr};
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+// The one application of the test program.
+inline QApplication& App() { return debugger::TestApplication(); }
 
 // The sample game's syntax description, loaded once.
 inline const archive::SyntaxDescription& SampleSyntax() {
