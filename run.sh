@@ -19,6 +19,8 @@ packages=(
   procps                     # pgrep/pkill in the demo
   qt6-base-dev qt6-qpa-plugins   # VESKDebugger's windows
   xvfb xdotool               # the debugger's real-display test
+  nlohmann-json3-dev         # JSON for the language server
+  neovim                     # a real LSP client for the language server's test
 )
 
 install_missing() {
