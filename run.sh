@@ -7,6 +7,7 @@
 #   ./run.sh fuzz [SECONDS] [TARGET...]
 #                    run every fuzz target (or those named) for SECONDS each
 #                    (default 600), one after another, keeping what each finds
+#   ./run.sh format  apply .clang-format to every C++ file
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -26,6 +27,8 @@ packages=(
   procps                     # pgrep/pkill in the demo
   qt6-base-dev qt6-qpa-plugins   # VESKDebugger's windows
   xvfb xdotool               # the debugger's real-display test
+  nlohmann-json3-dev         # JSON for the language server
+  neovim                     # a real LSP client for the language server's test
 )
 
 install_missing() {
@@ -103,8 +106,14 @@ case "${1:-}" in
       "$b"
     done
     ;;
+  format)
+    # Applies .clang-format to every C++ file in the repository.
+    packages=(clang-format)
+    install_missing
+    git -C "$root" ls-files -z '*.h' '*.cpp' | xargs -0 clang-format -i --style=file
+    ;;
   *)
-    echo "usage: ./run.sh test | demo | bench | fuzz [SECONDS] [TARGET...]" >&2
+    echo "usage: ./run.sh test | demo | bench | fuzz [SECONDS] [TARGET...] | format" >&2
     exit 2
     ;;
 esac

@@ -34,6 +34,8 @@ std::optional<BlockData> DecodeBlockData(const BlockHeader& header,
 //   if (!reader.Open(path)) ...; if (!reader.CheckMagic()) ...;
 //   BlockHeader header;
 //   while (reader.NextHeader(header)) { auto data = reader.ReadBlockData(header); ... }
+//
+// Not thread-safe: one thread uses a reader at a time.
 class AgentFileReader {
  public:
   AgentFileReader() = default;

@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <optional>
 
-#include "agentfile/AgentFileBuilder.h"
+#include "agentfile/testing/AgentFileBuilder.h"
 #include "agentfile/PrayFormat.h"
 #include "testsupport/TestFolder.h"
 
 namespace agentfile {
 namespace {
 
-using namespace builder;
+using namespace testing;
 
 // What the walk gives for one block: its header and data ("<none>" when unreadable).
 struct WalkedBlock {

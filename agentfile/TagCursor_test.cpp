@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "agentfile/AgentFileBuilder.h"
+#include "agentfile/testing/AgentFileBuilder.h"
 #include "agentfile/Dammit.h"
 
 namespace agentfile {
 namespace {
 
-using builder::Word;
+using testing::Word;
 
 const unsigned char* Bytes(const std::string& s) {
   return reinterpret_cast<const unsigned char*>(s.data());

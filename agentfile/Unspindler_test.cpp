@@ -8,13 +8,13 @@
 #include <regex>
 #include <sstream>
 
-#include "agentfile/AgentFileBuilder.h"
+#include "agentfile/testing/AgentFileBuilder.h"
 #include "testsupport/TestFolder.h"
 
 namespace agentfile {
 namespace {
 
-using namespace builder;
+using namespace testing;
 
 struct Outcome {
   int exitCode;

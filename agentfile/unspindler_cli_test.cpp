@@ -7,14 +7,14 @@
 
 #include <cstdlib>
 
-#include "agentfile/AgentFileBuilder.h"
+#include "agentfile/testing/AgentFileBuilder.h"
 #include "testsupport/TestFolder.h"
 #include "agentfile/Unspindler.h"
 
 namespace agentfile {
 namespace {
 
-using namespace builder;
+using namespace testing;
 
 struct ProgramRun {
   int exitCode = -1;

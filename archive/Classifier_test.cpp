@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "archive/ArchiveTestSupport.h"
+#include "archive/testing/ArchiveFiles.h"
 
 namespace archive {
 

@@ -36,6 +36,9 @@ struct SyntaxEntry {
 //
 // Lookups return pointers into the tables; they stay valid until the
 // description is loaded, assigned or destroyed.
+//
+// Thread safety: const lookups may run on several threads at once; Load,
+// assignment and the table edits need the only access.
 class SyntaxDescription {
  public:
   // The format version of the syntax file; Load refuses any other.

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <random>
 
-#include "archive/ArchiveTestSupport.h"
+#include "archive/testing/ArchiveFiles.h"
 #include "archive/SyntaxVocabulary.h"
 
 namespace archive {

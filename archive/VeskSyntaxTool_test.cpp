@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include "archive/ArchiveTestSupport.h"
+#include "archive/testing/ArchiveFiles.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/TestFolder.h"
 

@@ -30,6 +30,8 @@ class PersistentObject;
 // std::stringstream opened in binary mode), which it does not own and
 // which must outlive it. Every failure throws ZoetriansArchive::Exception;
 // after a throw the archive must not be used again (destroying it is fine).
+//
+// Not thread-safe: one thread uses an archive at a time.
 class ZoetriansArchive {
  public:
   // The error of every archive operation. Its text is one of the texts in

@@ -9,7 +9,7 @@
 #include <random>
 
 #include "archive/ArchiveFormat.h"
-#include "archive/ArchiveTestSupport.h"
+#include "archive/testing/ArchiveFiles.h"
 #include "archive/PersistentObject.h"
 
 namespace archive {

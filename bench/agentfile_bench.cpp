@@ -1,7 +1,8 @@
 // Decompiling a 64 MiB agent file of compressed file blocks, beside zlib's
-// uncompress of the same blocks into memory. The goal: decompiling takes at
-// most 1.3 times the bare inflate time; the rest is reading the agent file
-// and writing the extracted files and the script.
+// uncompress of the same blocks into memory. The goal: decompiling, which
+// inflates with libdeflate, takes at most 0.6 times zlib's bare inflate
+// time, reading the agent file and writing the extracted files and the
+// script included.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -18,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "agentfile/AgentFileBuilder.h"
+#include "agentfile/testing/AgentFileBuilder.h"
 #include "agentfile/Unspindler.h"
 
 namespace {
@@ -66,14 +67,14 @@ struct Fixture {
     std::vector<Block> distinct;
     for (int i = 0; i < kDistinctBlocks; ++i) {
       std::string contents = BlockContents(random);
-      distinct.push_back({agentfile::builder::Compress(contents, 6), contents.size()});
+      distinct.push_back({agentfile::testing::Compress(contents, 6), contents.size()});
     }
     std::ofstream out(agentFile, std::ios::binary);
-    out << agentfile::builder::Magic();
+    out << agentfile::testing::Magic();
     std::size_t written = 4;
     for (int n = 0; written < kAgentFileSize; ++n) {
       const Block& block = distinct[n % kDistinctBlocks];
-      std::string header = agentfile::builder::Header(
+      std::string header = agentfile::testing::Header(
           "FILE", "block" + std::to_string(n) + ".txt",
           static_cast<std::uint32_t>(block.stored.size()), static_cast<std::uint32_t>(block.full), 1);
       out << header << block.stored;

@@ -6,6 +6,10 @@
 // cache off, so that every word scans its table as the syntax
 // description's lookups do. Peak memory per input byte is counted by
 // replacing the global operator new and delete with counting ones.
+// Goals: at most 10 bytes of peak heap per script byte, of which the rich
+// text alone takes some 6.4; a fresh checker at most 1.5 times a reused one;
+// a reused one no slower than before the compact storage (1.17 times the
+// floor then).
 
 #include <benchmark/benchmark.h>
 

@@ -31,6 +31,9 @@ struct TagInfo {
 // one with OVERRIDE points the tag at the strings that follow.
 //
 // Every failure throws Catalogue::Err; what was stored before it stays.
+//
+// Thread safety: const lookups may run on several threads at once;
+// AddDirectory and the other changes need the only access.
 class Catalogue {
  public:
   // A catalogue error. Its message is "Catalogue Error: " followed by a

@@ -6,7 +6,7 @@
 
 #include "script/RichText.h"
 #include "script/ScriptChecker.h"
-#include "script/TestSyntax.h"
+#include "script/testing/TestSyntax.h"
 
 namespace debugger {
 namespace {

@@ -27,7 +27,7 @@
 
 #include "engine/CommandRunner.h"
 #include "engine/EngineChannel.h"
-#include "engine/EngineTestSupport.h"
+#include "engine/testing/EngineTest.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "engine/EngineTestSupport.h"
+#include "engine/testing/EngineTest.h"
 #include "engine/WhichEngine.h"
 #include "platform/NamedMutex.h"
 #include "platform/RegistryStore.h"

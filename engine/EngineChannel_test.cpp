@@ -8,7 +8,7 @@
 
 #include <thread>
 
-#include "engine/EngineTestSupport.h"
+#include "engine/testing/EngineTest.h"
 #include "exception/BasicException.h"
 #include "platform/NamedEvent.h"
 #include "platform/NamedMutex.h"

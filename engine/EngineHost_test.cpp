@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "engine/EngineChannel.h"
-#include "engine/EngineTestSupport.h"
+#include "engine/testing/EngineTest.h"
 #include "platform/NamedEvent.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "engine/EngineTestSupport.h"
+#include "engine/testing/EngineTest.h"
 #include "engine/MessageReporter.h"
 #include "platform/RegistryStore.h"
 

@@ -45,8 +45,12 @@ struct Expr {
   }
 };
 
+// The relational operators: "eq" or "=", "ne" or "<>", "gt" or ">", "lt" or
+// "<", "ge" or ">=", "le" or "<=".
 enum class Relation { kEq, kNe, kGt, kLt, kGe, kLe };
 
+// One test of a condition, "left relation right": both sides are evaluated
+// when the condition runs, then compared (see Holds in Interpreter.cpp).
 struct Comparison {
   Expr left;
   Relation relation = Relation::kEq;
@@ -60,6 +64,12 @@ struct Condition {
   std::vector<bool> joinAnd;  // joinAnd[i] joins terms[i] and terms[i + 1]: true "and", false "or"
 };
 
+// One compiled statement: a command with its arguments, or a block keyword.
+// Block keywords are joined at compile time through `jump`: a test that fails
+// ("doif", "elif", "untl") and a branch end (the Goto before "elif"/"else")
+// continue at `jump`; "next", "repe" and "ever" jump back to the statement
+// after their block's opener, and "enum"/"reps" with nothing to do jump past
+// their block's end.
 struct Statement {
   Op op = Op::kEndi;
   std::string name;  // the command as written (lower case), "dbg: outs" for namespaced ones

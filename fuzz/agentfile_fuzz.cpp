@@ -16,7 +16,7 @@
 #include <sstream>
 #include <string>
 
-#include "agentfile/AgentFileBuilder.h"
+#include "agentfile/testing/AgentFileBuilder.h"
 #include "agentfile/Unspindler.h"
 
 namespace {
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   if (data[0] & 1)
-    rest = agentfile::builder::Magic() + agentfile::builder::PlainBlock("AGNT", "Pet", rest);
+    rest = agentfile::testing::Magic() + agentfile::testing::PlainBlock("AGNT", "Pet", rest);
   const fs::path agent = folder / "in.agents";
   std::ofstream(agent, std::ios::binary) << rest;
 

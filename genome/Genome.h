@@ -27,6 +27,9 @@ inline constexpr std::string_view kErrReadFailed = "Error loading genome (read f
 // token "gene", eight header bytes and a body whose size the kind (header
 // bytes 0 and 1) fixes, then the end marker "gend". Bytes after the end
 // marker are not read.
+//
+// Thread safety: a loaded genome may be read on several threads at once;
+// loading needs the only access.
 class Genome {
  public:
   // The one error type of genome loading; what() is the message.

@@ -13,7 +13,7 @@
 
 #include "archive/SyntaxDescription.h"
 #include "script/ScriptChecker.h"
-#include "script/TestSyntax.h"
+#include "script/testing/TestSyntax.h"
 #include "testsupport/Programs.h"
 
 namespace script {

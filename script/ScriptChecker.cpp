@@ -160,20 +160,12 @@ const ScriptChecker::TextPart& ScriptChecker::PartOf(int index) const {
   return *(after - 1);
 }
 
-int ScriptChecker::LengthOf(int index) const {
-  if (IsLineBreakAt(index)) return 2;
-  const int length = StoredLength(index);
-  if (length < kLongToken) return length;
+int ScriptChecker::LongLength(int index, size_t offset) const {
   const TextPart& part = PartOf(index);
   const std::string_view s(text_.data() + part.begin, part.end - part.begin);
-  const size_t start = OffsetOf(index) - part.begin;
+  const size_t start = offset - part.begin;
   int tokenClass = 0;
   return static_cast<int>(TokenEnd(s, start, tokenClass) - start);
-}
-
-std::string_view ScriptChecker::TextOf(int index) const {
-  if (IsLineBreakAt(index)) return "\r\n";
-  return std::string_view(text_).substr(OffsetOf(index), static_cast<size_t>(LengthOf(index)));
 }
 
 uint32_t ScriptChecker::CodeOf(int index) const {
@@ -219,12 +211,12 @@ int ScriptChecker::RichTextPositionOf(int index) const {
   return position;
 }
 
-Token ScriptChecker::MakeToken(int index) const {
+Token ScriptChecker::MakeToken(int index, bool withPosition) const {
   Token token;
   token.text.assign(TextOf(index));
   token.length = LengthOf(index);
   token.sourceOffset = static_cast<int>(OffsetOf(index) - PartOf(index).begin);
-  token.richTextPosition = RichTextPositionOf(index);
+  token.richTextPosition = withPosition ? RichTextPositionOf(index) : -1;
   token.tokenClass = ClassOf(index);
   token.code = CodeOf(index);
   return token;

@@ -82,6 +82,9 @@ using StatementList = CheckerResultList<StatementRecord>;
 // one Reset (AnalyseText resets) to the next, so the description must not
 // be reloaded between a Reset and the last ParseStatement on that text; a
 // reload between two analyses is fine.
+//
+// Not thread-safe (its lookup cache changes on every check): one thread uses
+// a checker at a time; checkers on several threads may share one description.
 class ScriptChecker {
  public:
   // Most blocks open at once; a deeper opener is refused.
@@ -197,8 +200,21 @@ class ScriptChecker {
     return b[0] | (std::size_t{b[1]} << 8) | (std::size_t{b[2]} << 16) | (std::size_t{b[3]} << 24);
   }
   const TextPart& PartOf(int index) const;
-  int LengthOf(int index) const;
-  std::string_view TextOf(int index) const;
+  int LengthOf(int index) const {
+    const std::size_t offset = OffsetOf(index);
+    if (text_[offset] == '\r') return 2;
+    const int length = StoredLength(index);
+    return length < kLongToken ? length : LongLength(index, offset);
+  }
+  // A long token's length, found again by the lexer.
+  int LongLength(int index, std::size_t offset) const;
+  std::string_view TextOf(int index) const {
+    const std::size_t offset = OffsetOf(index);
+    if (text_[offset] == '\r') return "\r\n";
+    const int length = StoredLength(index);
+    return std::string_view(text_.data() + offset, static_cast<std::size_t>(
+                                                       length < kLongToken ? length : LongLength(index, offset)));
+  }
   uint32_t CodeOf(int index) const;
   bool IsLineBreakAt(int index) const { return text_[OffsetOf(index)] == '\r'; }
   int ClassOf(int index) const {
@@ -212,7 +228,8 @@ class ScriptChecker {
   }
   int StoredLength(int index) const { return tokens_[index].bytes[4] & 0x0F; }
   int RichTextPositionOf(int index) const;
-  Token MakeToken(int index) const;
+  // The whole token; its rich-text position only when `withPosition`.
+  Token MakeToken(int index, bool withPosition = true) const;
 
   // Statements, by index.
   int LastTokenOf(int statement) const;

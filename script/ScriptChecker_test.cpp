@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "script/TestSyntax.h"
+#include "script/testing/TestSyntax.h"
 
 namespace script {
 

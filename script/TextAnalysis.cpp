@@ -161,8 +161,28 @@ const std::string& ScriptChecker::GetRichText() const {
 void ScriptChecker::CopyResults(std::vector<Token>& tokens,
                                 std::vector<StatementRecord>& statements,
                                 std::vector<int>& errorStatements) const {
-  const TokenList tokenList = this->tokens();
-  tokens.assign(tokenList.begin(), tokenList.end());
+  const int count = static_cast<int>(tokens_.size());
+  tokens.clear();
+  tokens.reserve(tokens_.size());
+  if (!analysed_) {
+    for (int i = 0; i < count; ++i) tokens.push_back(MakeToken(i));
+  } else {
+    // Statement by statement, with the colouring's running position, rather
+    // than looking up each token's statement again.
+    for (int i = 0; i < count; ++i) tokens.push_back(MakeToken(i, false));
+    for (int s = 0; s < static_cast<int>(statements_.size()); ++s) {
+      const CompactStatement& statement = statements_[s];
+      const int first = static_cast<int>(statement.firstToken);
+      const int last = LastTokenOf(s);
+      int position = static_cast<int>(statement.position);
+      if (!IsLineBreakAt(first) && statement.indent > 0) position += statement.indent;
+      for (int i = first; i <= last; ++i) {
+        tokens[i].richTextPosition = position;
+        position += tokens[i].length + 1;
+      }
+      if (statement.steppedOver) tokens[last + 1].richTextPosition = EndPositionOf(s) - 2;
+    }
+  }
   const StatementList statementList = this->statements();
   statements.assign(statementList.begin(), statementList.end());
   errorStatements = errorStatements_;

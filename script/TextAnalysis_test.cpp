@@ -5,7 +5,7 @@
 
 #include "script/RichText.h"
 #include "script/ScriptChecker.h"
-#include "script/TestSyntax.h"
+#include "script/testing/TestSyntax.h"
 
 namespace script {
 

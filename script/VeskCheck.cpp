@@ -116,27 +116,6 @@ bool ReadScript(const std::string& path, std::istream& in, std::string& text, st
   return true;
 }
 
-// The attached game's syntax file: its "Main Directory" followed by
-// "vesk.syntax". False when the registry does not name a game or its
-// directory; the reason has then been reported through ReportMessage.
-bool DefaultSyntaxPath(std::string& path) {
-  // The locator ends the process when no default game is registered;
-  // look first, so that this tool can end with its own status.
-  std::string game;
-  if (!platform::ReadRegistryString(platform::Hive::kCurrentUser, engine::WhichEngine::kEngineKey,
-                                    engine::WhichEngine::kDefaultGameValue, game) ||
-      game.empty() || game.size() + 1 > engine::WhichEngine::kValueBufferSize) {
-    // Reported as the locator itself would report it, caption first.
-    engine::ReportMessage(engine::WhichEngine::kConstructorCaption, engine::WhichEngine::DefaultGameMissingText());
-    return false;
-  }
-  engine::WhichEngine engine;
-  const std::string directory = engine.MainDirectory();
-  if (directory.empty()) return false;  // reported by the locator
-  path = directory + kSyntaxFileName;
-  return true;
-}
-
 // The token an error record's message names ("got '...'"): the token the
 // checker stopped at. It is the line break the error was found at, else the
 // token just before the rest of the line that the error painted, else the
@@ -166,6 +145,24 @@ int EndOfLastToken(const TokenList& tokens) {
 }
 
 }  // namespace
+
+bool AttachedGameSyntaxPath(std::string& path) {
+  // The locator ends the process when no default game is registered;
+  // look first, so that this tool can end with its own status.
+  std::string game;
+  if (!platform::ReadRegistryString(platform::Hive::kCurrentUser, engine::WhichEngine::kEngineKey,
+                                    engine::WhichEngine::kDefaultGameValue, game) ||
+      game.empty() || game.size() + 1 > engine::WhichEngine::kValueBufferSize) {
+    // Reported as the locator itself would report it, caption first.
+    engine::ReportMessage(engine::WhichEngine::kConstructorCaption, engine::WhichEngine::DefaultGameMissingText());
+    return false;
+  }
+  engine::WhichEngine engine;
+  const std::string directory = engine.MainDirectory();
+  if (directory.empty()) return false;  // reported by the locator
+  path = directory + kSyntaxFileName;
+  return true;
+}
 
 std::string SyntaxLoadFailureText(const std::string& path) {
   return path +
@@ -224,7 +221,7 @@ int RunVeskCheck(const std::vector<std::string>& args, std::istream& in, std::os
     err << caption << "\n" << text << std::endl;
   });
   std::string syntaxPath = options.syntaxPath;
-  const bool havePath = options.syntaxGiven || DefaultSyntaxPath(syntaxPath);
+  const bool havePath = options.syntaxGiven || AttachedGameSyntaxPath(syntaxPath);
   engine::SetMessageReporter({});
   if (!havePath) return kVeskCheckUsage;
   if (!archive::LoadSyntaxDescription(syntaxPath)) {

@@ -30,6 +30,12 @@ inline constexpr char kVeskCheckUsageText[] =
     "A SCRIPT of \"-\" reads standard input. Without --syntax, the attached game's\n"
     "\"Main Directory\" followed by \"vesk.syntax\" is used.\n";
 
+// The attached game's syntax file: its "Main Directory" followed by
+// "vesk.syntax". False when the registry does not name a game or its
+// directory; the reason has then been reported through ReportMessage
+// (engine/MessageReporter.h), caption first, as the locator reports it.
+bool AttachedGameSyntaxPath(std::string& path);
+
 // The text shown when a syntax file cannot be loaded: the path, two line
 // breaks, then three fixed lines.
 std::string SyntaxLoadFailureText(const std::string& path);

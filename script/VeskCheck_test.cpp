@@ -14,7 +14,7 @@
 #include "engine/WhichEngine.h"
 #include "platform/RegistryStore.h"
 #include "script/RichText.h"
-#include "script/TestSyntax.h"
+#include "script/testing/TestSyntax.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/TestFolder.h"
 

@@ -13,7 +13,7 @@
 
 #include "agentfile/PrayFormat.h"
 
-namespace agentfile::builder {
+namespace agentfile::testing {
 
 // Four bytes: `value` little-endian.
 inline std::string Word(std::uint32_t value) {
@@ -77,4 +77,4 @@ inline std::string TagData(const std::vector<std::pair<std::string, std::int32_t
   return data;
 }
 
-}  // namespace agentfile::builder
+}  // namespace agentfile::testing

@@ -1,0 +1,149 @@
+// vesk-lsp's cost per change: a didChange of a 2,000-line script (LF line
+// ends, as editors send them, with an error every 50 lines) handled up to
+// its publishDiagnostics frame written, beside AnalyseText of the same text
+// on one checker. After the run the ratio of the two (CPU time, so that a
+// busy machine does not skew it) is printed, and the part of it that is the
+// JSON library parsing the message; the goal is at most 1.5 (the
+// protocol's own cost, JSON included, at most half again).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "archive/SyntaxDescription.h"
+#include "lsp/LanguageServer.h"
+#include "lsp/MessageReader.h"
+#include "script/ScriptChecker.h"
+#include "script/SourceText.h"
+
+namespace {
+
+constexpr int kLines = 2000;
+constexpr char kUri[] = "file:///bench.vesk";
+
+std::string SyntaxPath() {
+  const char* dir = std::getenv("ZOETRIANS_GAME_DIR");
+  return std::string(dir ? dir : ZOETRIANS_SAMPLE_GAME_DIR) + "/vesk.syntax";
+}
+
+// 2,000 lines of event scripts; every 50th line is a statement in error.
+const std::string& Script() {
+  static const std::string text = [] {
+    static const char* const kBody[] = {
+        "* move towards the food and eat it", "targ ownr", "setv va00 rand 1 10",
+        "doif va00 gt 5 and posx < 100.5", "\touts \"big step\" outv va00", "elif va00 eq 3",
+        "\tmvto 10 20", "else", "\twait 2", "endi", "enum 2 13 5000",
+        "\tdoif unid <> 1234 seta va01 targ endi", "next", "reps 3", "\tsetv va02 va02", "repe", "",
+    };
+    std::string s;
+    int line = 0;
+    for (int event = 0; line < kLines; ++event) {
+      s += "scrp 2 13 5000 " + std::to_string(event % 256) + "\n";
+      ++line;
+      for (int i = 0; i < 6 && line < kLines - 1; ++i) {
+        for (const char* body : kBody) {
+          if (line >= kLines - 1) break;
+          s += (line % 50 == 25) ? "setv va00 \"not a number\"" : body;
+          s += "\n";
+          ++line;
+        }
+      }
+      s += "endm\n";
+      ++line;
+    }
+    return s;
+  }();
+  return text;
+}
+
+std::string DidChangeFrame(int version) {
+  const lsp::Json message = {{"jsonrpc", "2.0"},
+                             {"method", "textDocument/didChange"},
+                             {"params",
+                              {{"textDocument", {{"uri", kUri}, {"version", version}}},
+                               {"contentChanges", {{{"text", Script()}}}}}}};
+  return lsp::FrameMessage(message.dump());
+}
+
+void AnalyseText(benchmark::State& state) {
+  archive::SyntaxDescription syntax;
+  if (!syntax.Load(SyntaxPath())) {
+    state.SkipWithError("cannot load the sample game's syntax");
+    return;
+  }
+  script::ScriptChecker checker(syntax);
+  const script::SourceText source(Script());
+  for (auto _ : state) {
+    checker.AnalyseText(source.checkedText());
+    benchmark::DoNotOptimize(checker.errorStatements().size());
+  }
+  state.counters["errors"] = static_cast<double>(checker.errorStatements().size());
+}
+BENCHMARK(AnalyseText)->Unit(benchmark::kMicrosecond);
+
+void DidChangeToPublishDiagnostics(benchmark::State& state) {
+  size_t written = 0;
+  lsp::LanguageServer server(SyntaxPath(), [&written](const std::string& frame) { written += frame.size(); });
+  server.Receive(lsp::FrameMessage(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})"));
+  const lsp::Json open = {{"jsonrpc", "2.0"},
+                          {"method", "textDocument/didOpen"},
+                          {"params", {{"textDocument", {{"uri", kUri}, {"version", 1}, {"text", Script()}}}}}};
+  server.Receive(lsp::FrameMessage(open.dump()));
+  // Two versions in turn, framed before the run as the client would send them.
+  const std::string frames[2] = {DidChangeFrame(2), DidChangeFrame(3)};
+  int turn = 0;
+  for (auto _ : state) {
+    server.Receive(frames[turn ^= 1]);
+  }
+  state.counters["bytes_written"] = benchmark::Counter(static_cast<double>(written), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(DidChangeToPublishDiagnostics)->Unit(benchmark::kMicrosecond);
+
+// The JSON library's part alone: parsing the didChange message's body.
+void ParseDidChangeJson(benchmark::State& state) {
+  const std::string frame = DidChangeFrame(2);
+  const std::string body = frame.substr(frame.find("\r\n\r\n") + 4);
+  for (auto _ : state) {
+    lsp::Json message = lsp::Json::parse(body, nullptr, false);
+    benchmark::DoNotOptimize(message.is_discarded());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(ParseDidChangeJson)->Unit(benchmark::kMicrosecond);
+
+// Prints as usual and keeps each benchmark's real time per iteration.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    }
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  const auto analyse = reporter.times.find("AnalyseText");
+  const auto change = reporter.times.find("DidChangeToPublishDiagnostics");
+  const auto parse = reporter.times.find("ParseDidChangeJson");
+  if (analyse != reporter.times.end() && change != reporter.times.end() && analyse->second > 0) {
+    std::cout << "didChange to publishDiagnostics / AnalyseText (CPU time): " << change->second / analyse->second
+              << " (goal: at most 1.5)" << std::endl;
+    if (parse != reporter.times.end()) {
+      std::cout << "of which parsing the message's JSON / AnalyseText: " << parse->second / analyse->second
+                << std::endl;
+    }
+  }
+  return 0;
+}

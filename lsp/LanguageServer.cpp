@@ -1,0 +1,338 @@
+#include "lsp/LanguageServer.h"
+
+#include <exception>
+#include <utility>
+
+#include "engine/MessageReporter.h"
+#include "lsp/Diagnostics.h"
+#include "lsp/DocumentRequests.h"
+#include "lsp/LspTexts.h"
+#include "script/VeskCheck.h"
+
+namespace lsp {
+
+namespace {
+
+// window/showMessage types.
+constexpr int kMessageError = 1;
+constexpr int kMessageWarning = 2;
+constexpr int kMessageInfo = 3;
+
+// TextDocumentSyncKind.Full: every change carries the whole text.
+constexpr int kFullSync = 1;
+
+const Json& Member(const Json& object, const char* name) {
+  static const Json kNull;
+  if (!object.is_object()) return kNull;
+  const auto it = object.find(name);
+  return it == object.end() ? kNull : *it;
+}
+
+}  // namespace
+
+LanguageServer::LanguageServer(std::string syntaxPath, Output output)
+    : syntaxPath_(std::move(syntaxPath)), output_(std::move(output)), syntaxFile_(syntax_) {}
+
+LanguageServer::~LanguageServer() = default;
+
+void LanguageServer::Receive(std::string_view bytes) {
+  reader_.Feed(bytes);
+  std::string body, error;
+  while (!exited_) {
+    const MessageReader::Result result = reader_.Next(body, error);
+    if (result == MessageReader::Result::kNeedMore) break;
+    if (result == MessageReader::Result::kBadHeader) {
+      SendError(Json(), kParseError, texts::kBadHeader + error);
+      continue;
+    }
+    Handle(body);
+  }
+}
+
+void LanguageServer::Handle(std::string_view body) {
+  if (exited_) return;
+  const Json message = Json::parse(body, nullptr, /*allow_exceptions=*/false);
+  if (message.is_discarded()) {
+    SendError(Json(), kParseError, texts::kParseError);
+    return;
+  }
+  const Json& id = Member(message, "id");
+  const bool idValid = id.is_number_integer() || id.is_string();
+  const Json& method = Member(message, "method");
+  if (!message.is_object() || Member(message, "jsonrpc") != "2.0") {
+    SendError(idValid ? id : Json(), kInvalidRequest, texts::kInvalidRequest);
+    return;
+  }
+  if (!method.is_string()) {
+    // A response to a request of ours (we send none) is dropped.
+    if (message.contains("id") && (message.contains("result") || message.contains("error"))) return;
+    SendError(idValid ? id : Json(), kInvalidRequest, texts::kInvalidRequest);
+    return;
+  }
+  const Json& params = Member(message, "params");
+  if (message.contains("id")) {
+    if (!idValid) {
+      SendError(Json(), kInvalidRequest, texts::kInvalidRequest);
+      return;
+    }
+    HandleRequest(id, method.get<std::string>(), params);
+  } else {
+    HandleNotification(method.get<std::string>(), params);
+  }
+}
+
+void LanguageServer::HandleRequest(const Json& id, const std::string& method, const Json& params) {
+  static const std::map<std::string, Handler, std::less<>> kRequests = {
+      {"initialize", &LanguageServer::Initialize},
+      {"shutdown", &LanguageServer::Shutdown},
+      {"textDocument/hover", &LanguageServer::HoverRequest},
+      {"textDocument/completion", &LanguageServer::CompletionRequest},
+      {"textDocument/formatting", &LanguageServer::FormattingRequest},
+      {"textDocument/semanticTokens/full", &LanguageServer::SemanticTokensRequest},
+      {"textDocument/documentSymbol", &LanguageServer::DocumentSymbolRequest},
+  };
+  if (!initialized_ && method != "initialize") {
+    SendError(id, kServerNotInitialized, texts::kNotInitialized);
+    return;
+  }
+  if (shutdownReceived_) {
+    SendError(id, kInvalidRequest, texts::kShutDown);
+    return;
+  }
+  const auto handler = kRequests.find(method);
+  if (handler == kRequests.end()) {
+    SendError(id, kMethodNotFound, texts::kMethodNotFound + method);
+    return;
+  }
+  if (!params.is_null() && !params.is_object() && !params.is_array()) {
+    SendError(id, kInvalidParams, std::string(texts::kInvalidParams) + "params must be an object");
+    return;
+  }
+  const bool firstInitialize = method == "initialize" && !initialized_;
+  try {
+    SendResult(id, (this->*handler->second)(params));
+  } catch (const RequestError& e) {
+    SendError(id, e.code, e.message);
+  } catch (const std::exception& e) {
+    SendError(id, kInternalError, texts::kInternalError + std::string(e.what()));
+  }
+  // Read after the reply, so that a failure is shown once the client listens.
+  if (firstInitialize) LoadSyntax(Member(params, "initializationOptions"));
+}
+
+void LanguageServer::HandleNotification(const std::string& method, const Json& params) {
+  static const std::map<std::string, Handler, std::less<>> kNotifications = {
+      {"textDocument/didOpen", &LanguageServer::DidOpen},
+      {"textDocument/didChange", &LanguageServer::DidChange},
+      {"textDocument/didClose", &LanguageServer::DidClose},
+  };
+  if (method == "exit") {
+    exited_ = true;
+    return;
+  }
+  // Before initialize and after shutdown notifications are dropped, as are
+  // unknown ones ("initialized", "$/cancelRequest", "$/setTrace" ...).
+  if (!initialized_ || shutdownReceived_) return;
+  const auto handler = kNotifications.find(method);
+  if (handler == kNotifications.end()) return;
+  try {
+    (this->*handler->second)(params);
+  } catch (const RequestError& e) {
+    ShowMessage(kMessageError, texts::kServerName + std::string(": ") + method + ": " + e.message);
+  } catch (const std::exception& e) {
+    ShowMessage(kMessageError, texts::kServerName + std::string(": ") + method + ": " +
+                                   texts::kInternalError + e.what());
+  }
+}
+
+// ---- Lifetime ----
+
+Json LanguageServer::Initialize(const Json&) {
+  if (initialized_) throw RequestError{kInvalidRequest, texts::kAlreadyInitialized};
+  initialized_ = true;
+  Json capabilities = {
+      {"positionEncoding", "utf-16"},
+      {"textDocumentSync", {{"openClose", true}, {"change", kFullSync}}},
+      {"hoverProvider", true},
+      {"completionProvider", {{"triggerCharacters", Json::array()}}},
+      {"documentFormattingProvider", true},
+      {"semanticTokensProvider", {{"legend", SemanticTokensLegend()}, {"full", true}}},
+      {"documentSymbolProvider", true},
+  };
+  return Json{{"capabilities", capabilities}, {"serverInfo", {{"name", texts::kServerName}}}};
+}
+
+void LanguageServer::LoadSyntax(const Json& initializationOptions) {
+  std::string path = syntaxPath_;
+  if (path.empty()) {
+    const Json& file = Member(initializationOptions, "syntaxFile");
+    if (file.is_string()) path = file.get<std::string>();
+  }
+  if (path.empty()) {
+    std::string report;
+    engine::SetMessageReporter([&report](const std::string& caption, const std::string& text) {
+      report += caption + ": " + text;
+    });
+    const bool found = script::AttachedGameSyntaxPath(path);
+    engine::SetMessageReporter({});
+    if (!found) {
+      ShowMessage(kMessageError, texts::kNoAttachedGame + report);
+      return;
+    }
+  }
+  std::string message;
+  if (!syntaxFile_.Open(path, message)) ShowMessage(kMessageError, message);
+}
+
+Json LanguageServer::Shutdown(const Json&) {
+  shutdownReceived_ = true;
+  documents_.clear();
+  return Json();
+}
+
+// ---- Documents ----
+
+ScriptDocument& LanguageServer::DocumentOf(const Json& params, std::string* uri) {
+  const Json& name = Member(Member(params, "textDocument"), "uri");
+  if (!name.is_string()) {
+    throw RequestError{kInvalidParams, std::string(texts::kInvalidParams) + "textDocument.uri missing"};
+  }
+  const auto it = documents_.find(name.get<std::string>());
+  if (it == documents_.end()) {
+    throw RequestError{kInvalidParams, texts::kUnknownDocument + name.get<std::string>()};
+  }
+  if (uri) *uri = it->first;
+  return *it->second;
+}
+
+Position LanguageServer::PositionOf(const Json& params) {
+  Position position;
+  if (!ReadPosition(Member(params, "position"), position)) {
+    throw RequestError{kInvalidParams, std::string(texts::kInvalidParams) + "position missing"};
+  }
+  return position;
+}
+
+void LanguageServer::RefreshSyntax() {
+  std::string message;
+  switch (syntaxFile_.Refresh(message)) {
+    case SyntaxFile::Change::kNone: return;
+    case SyntaxFile::Change::kFailed: ShowMessage(kMessageError, message); return;
+    case SyntaxFile::Change::kReloaded: break;
+  }
+  ShowMessage(kMessageInfo, texts::kSyntaxReloaded + syntaxFile_.path());
+  for (auto& [uri, document] : documents_) {
+    document->Analyse();
+    PublishDiagnostics(uri, *document);
+  }
+}
+
+void LanguageServer::PublishDiagnostics(const std::string& uri, const ScriptDocument& document) {
+  // Without a syntax description every word would be an error: say nothing.
+  Json list = syntaxFile_.loaded() ? Diagnostics(document) : Json::array();
+  Send(Json{{"jsonrpc", "2.0"},
+            {"method", "textDocument/publishDiagnostics"},
+            {"params", {{"uri", uri}, {"version", document.version()}, {"diagnostics", std::move(list)}}}});
+}
+
+Json LanguageServer::DidOpen(const Json& params) {
+  const Json& item = Member(params, "textDocument");
+  const Json& uri = Member(item, "uri");
+  const Json& text = Member(item, "text");
+  const Json& version = Member(item, "version");
+  if (!uri.is_string() || !text.is_string()) {
+    throw RequestError{kInvalidParams, std::string(texts::kInvalidParams) + "textDocument.uri or text missing"};
+  }
+  RefreshSyntax();
+  auto document = std::make_unique<ScriptDocument>(syntax_, text.get<std::string>(),
+                                                   version.is_number_integer() ? version.get<int>() : 0);
+  const ScriptDocument& opened = *(documents_[uri.get<std::string>()] = std::move(document));
+  PublishDiagnostics(uri.get<std::string>(), opened);
+  return Json();
+}
+
+Json LanguageServer::DidChange(const Json& params) {
+  std::string uri;
+  ScriptDocument& document = DocumentOf(params, &uri);
+  const Json& changes = Member(params, "contentChanges");
+  // Full sync: the last change holds the whole text.
+  if (!changes.is_array() || changes.empty() || !Member(changes.back(), "text").is_string()) {
+    throw RequestError{kInvalidParams, std::string(texts::kInvalidParams) + "contentChanges missing"};
+  }
+  const Json& version = Member(Member(params, "textDocument"), "version");
+  RefreshSyntax();
+  document.Replace(Member(changes.back(), "text").get<std::string>(),
+                   version.is_number_integer() ? version.get<int>() : document.version() + 1);
+  PublishDiagnostics(uri, document);
+  return Json();
+}
+
+Json LanguageServer::DidClose(const Json& params) {
+  std::string uri;
+  DocumentOf(params, &uri);
+  documents_.erase(uri);
+  Send(Json{{"jsonrpc", "2.0"},
+            {"method", "textDocument/publishDiagnostics"},
+            {"params", {{"uri", uri}, {"diagnostics", Json::array()}}}});
+  return Json();
+}
+
+// ---- Requests about a document ----
+
+Json LanguageServer::HoverRequest(const Json& params) {
+  const ScriptDocument& document = DocumentOf(params);
+  const Position position = PositionOf(params);
+  if (!syntaxFile_.loaded()) return Json();
+  return Hover(document, syntax_, position);
+}
+
+Json LanguageServer::CompletionRequest(const Json& params) {
+  const ScriptDocument& document = DocumentOf(params);
+  const Position position = PositionOf(params);
+  if (!syntaxFile_.loaded()) return Json{{"isIncomplete", false}, {"items", Json::array()}};
+  return Completion(document, syntax_, position);
+}
+
+Json LanguageServer::FormattingRequest(const Json& params) {
+  const ScriptDocument& document = DocumentOf(params);
+  std::string text;
+  if (!syntaxFile_.loaded()) {
+    ShowMessage(kMessageWarning, texts::kNotFormattedNoSyntax);
+    return Json::array();
+  }
+  if (!FormattedText(document, text)) {
+    ShowMessage(kMessageWarning, texts::kNotFormatted);
+    return Json::array();
+  }
+  if (text == document.text()) return Json::array();
+  const Json edit = {{"range", RangeJson(Position{}, document.positions().End())}, {"newText", text}};
+  return Json::array({edit});
+}
+
+Json LanguageServer::SemanticTokensRequest(const Json& params) {
+  const ScriptDocument& document = DocumentOf(params);
+  if (!syntaxFile_.loaded()) return Json{{"data", Json::array()}};
+  return SemanticTokens(document);
+}
+
+Json LanguageServer::DocumentSymbolRequest(const Json& params) {
+  return DocumentSymbols(DocumentOf(params));
+}
+
+// ---- Output ----
+
+void LanguageServer::Send(const Json& message) { output_(FrameMessage(JsonText(message))); }
+
+void LanguageServer::SendResult(const Json& id, const Json& result) {
+  Send(Json{{"jsonrpc", "2.0"}, {"id", id}, {"result", result}});
+}
+
+void LanguageServer::SendError(const Json& id, int code, const std::string& message) {
+  Send(Json{{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
+}
+
+void LanguageServer::ShowMessage(int type, const std::string& text) {
+  Send(Json{{"jsonrpc", "2.0"}, {"method", "window/showMessage"}, {"params", {{"type", type}, {"message", text}}}});
+}
+
+}  // namespace lsp

@@ -1,0 +1,47 @@
+#pragma once
+
+// Every text that vesk-lsp shows to the user or writes into a reply, once.
+namespace lsp::texts {
+
+inline constexpr char kServerName[] = "vesk-lsp";
+// The `source` of every diagnostic.
+inline constexpr char kDiagnosticSource[] = "vesk";
+
+inline constexpr char kUsage[] =
+    "usage: vesk-lsp [--syntax FILE] [--stdio]\n"
+    "Speaks the Language Server Protocol on standard input and output.\n"
+    "Without --syntax the client's initializationOptions.syntaxFile is used,\n"
+    "else the attached game's \"Main Directory\" followed by \"vesk.syntax\".\n";
+
+// Syntax description (each shown with window/showMessage).
+// Followed by the path, ": " and the reason.
+inline constexpr char kSyntaxLoadFailed[] = "vesk-lsp: cannot load the syntax description ";
+// Followed by the locator's report.
+inline constexpr char kNoAttachedGame[] =
+    "vesk-lsp: no syntax description: no --syntax, no initializationOptions.syntaxFile, "
+    "and the attached game cannot be found: ";
+inline constexpr char kCheckingOff[] =
+    ". Scripts are not checked until it loads; the file is read again when it changes.";
+// Followed by the path.
+inline constexpr char kSyntaxReloaded[] = "vesk-lsp: syntax description read again from ";
+
+// Formatting.
+inline constexpr char kNotFormatted[] =
+    "vesk-lsp: the script has errors and was not formatted; correct them first.";
+inline constexpr char kNotFormattedNoSyntax[] =
+    "vesk-lsp: no syntax description is loaded, so the script was not formatted.";
+
+// Protocol errors (the `message` of an error reply).
+inline constexpr char kParseError[] = "Parse error: the message is not JSON";
+inline constexpr char kBadHeader[] = "Parse error: bad message header: ";
+inline constexpr char kInvalidRequest[] = "Invalid request: not a JSON-RPC 2.0 request or notification";
+inline constexpr char kNotInitialized[] = "Server not initialized: send initialize first";
+inline constexpr char kAlreadyInitialized[] = "Invalid request: initialize was already received";
+inline constexpr char kShutDown[] = "Invalid request: the server is shutting down";
+// Followed by the method name.
+inline constexpr char kMethodNotFound[] = "Method not found: ";
+inline constexpr char kInvalidParams[] = "Invalid params: ";
+inline constexpr char kUnknownDocument[] = "Invalid params: the document is not open: ";
+inline constexpr char kInternalError[] = "Internal error: ";
+
+}  // namespace lsp::texts

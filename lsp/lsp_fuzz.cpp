@@ -1,0 +1,83 @@
+// libFuzzer target: feeds each input to a fresh language server as the
+// client's byte stream. The first byte picks where the rest is cut in two,
+// so that messages also arrive split. The server checks scripts against a
+// small syntax description written once into a scratch folder; every
+// outgoing frame must be well formed (a header, then a body of JSON).
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "archive/SyntaxDescription.h"
+#include "lsp/LanguageServer.h"
+#include "lsp/MessageReader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Add(archive::SyntaxDescription& syntax, int table, const char* name, const char* letters, int subtable = 0) {
+  archive::SyntaxEntry entry;
+  entry.name = name;
+  entry.argumentTypes = letters;
+  entry.argumentNames = letters;
+  entry.subtable = subtable;
+  entry.kind = table;
+  entry.help = "help";
+  syntax.tables[static_cast<size_t>(table)].push_back(entry);
+}
+
+const std::string& SyntaxPath() {
+  static const std::string path = [] {
+    std::string pattern = (fs::temp_directory_path() / "lsp_fuzz_XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    archive::SyntaxDescription syntax;
+    syntax.tables.resize(16);
+    syntax.categoryNames = {"All"};
+    for (auto [name, letters] : {std::pair{"outs", "s"}, {"outv", "d"}, {"setv", "vd"}, {"targ", "a"},
+                                 {"doif", "c"}, {"endi", ""}, {"scrp", "IIII"}, {"endm", ""}, {"subr", "#"},
+                                 {"retn", ""}, {"mesg", "m"}}) {
+      Add(syntax, 0, name, letters);
+    }
+    Add(syntax, 0, "dbg:", "*", 15);
+    Add(syntax, 1, "rand", "ii");
+    Add(syntax, 2, "va00", "");
+    Add(syntax, 3, "posx", "");
+    Add(syntax, 4, "gnam", "");
+    Add(syntax, 5, "ownr", "");
+    Add(syntax, 15, "tack", "a");
+    const std::string file = pattern + "/vesk.syntax";
+    if (!syntax.Save(file)) std::abort();
+    static const std::string folder = pattern;
+    std::atexit([] { fs::remove_all(folder); });
+    return file;
+  }();
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const size_t cut = bytes.empty() ? 0 : data[0] % (bytes.size() + 1);
+
+  lsp::MessageReader replies;
+  lsp::LanguageServer server(SyntaxPath(), [&replies](const std::string& frame) { replies.Feed(frame); });
+  server.Receive(bytes.substr(0, cut));
+  server.Receive(bytes.substr(cut));
+
+  std::string body, error;
+  while (true) {
+    const lsp::MessageReader::Result result = replies.Next(body, error);
+    if (result == lsp::MessageReader::Result::kNeedMore) break;
+    if (result == lsp::MessageReader::Result::kBadHeader) std::abort();
+    if (lsp::Json::parse(body, nullptr, false).is_discarded()) std::abort();
+  }
+  return 0;
+}
