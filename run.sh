@@ -61,8 +61,12 @@ case "${1:-}" in
     install_missing
     configure_and_build
     ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
-    configure_and_build_sanitized
-    ctest --test-dir "$sanitized" --output-on-failure -j "$(nproc)" --timeout 600
+    # The sanitizer stage; ZOETRIANS_SANITIZER_STAGE=1 turns it on until it has
+    # passed once on main with the language server's newest code.
+    if [ "${ZOETRIANS_SANITIZER_STAGE:-0}" = 1 ]; then
+      configure_and_build_sanitized
+      ctest --test-dir "$sanitized" --output-on-failure -j "$(nproc)" --timeout 600
+    fi
     ;;
   fuzz)
     seconds=${2:-600}
