@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/ArchiveTestSupport.h"
+#include "archive/testing/ArchiveFiles.h"
 #include "archive/Classifier.h"
 #include "archive/SyntaxDescription.h"
 #include "archive/ZoetriansArchive.h"
