@@ -49,6 +49,12 @@ int main(int argc, char** argv) {
       R"({"textDocument":{"uri":"file:///s.vesk","languageId":"vesk","version":1,"text":)"
       R"("scrp 1 2 3 4\n  doif va00 eq 1\nouts \"caf\u00e9\" dbg: tack ownr\n endi\nsubr x\nretn\nendm\nsetv va00 gnam\n"}})");
   const std::string document = R"({"textDocument":)" + kUri + "}";
+  // A text long enough to be decoded by the server's own string scanner.
+  std::string longText;
+  for (int i = 0; i < 12; ++i) longText += R"(outs \"caf\u00e9 \ud83d\ude00 \u00e9t\u00e9\"\tsetv va00 1\r\n)";
+  const std::string longOpen = Notification(
+      "textDocument/didOpen",
+      R"({"textDocument":{"uri":"file:///s.vesk","languageId":"vesk","version":1,"text":")" + longText + "\"}}");
   const std::string seeds[] = {
       std::string(1, '\x07') + initialize + open + Request(2, "textDocument/hover", At(2, 1)) +
           Request(3, "textDocument/completion", At(1, 7)) + Request(4, "textDocument/formatting", document) +
@@ -63,6 +69,8 @@ int main(int argc, char** argv) {
           Request(2, "no/such", "{}") + Notification("exit", "{}"),
       std::string(1, '\x00') + initialize + open + Request(2, "textDocument/completion", At(2, 16)) +
           Request(3, "textDocument/hover", At(99, 99)),
+      std::string(1, '\x05') + longOpen,
+      std::string(1, '\x31') + initialize + longOpen + Request(2, "textDocument/semanticTokens/full", document),
   };
   int number = 0;
   for (const std::string& seed : seeds) {
