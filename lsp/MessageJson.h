@@ -14,7 +14,7 @@ namespace lsp {
 // a large script cost half as much as checking it.
 Json ParseMessage(std::string_view body);
 
-// Strings values of at least this many bytes (quotes included) are decoded
+// String values of at least this many bytes (quotes included) are decoded
 // by ParseMessage itself.
 inline constexpr size_t kLongStringSize = 256;
 
