@@ -12,15 +12,11 @@
 #include <new>
 #include <utility>
 
+#include "codec/DeflateLimits.h"
 #include "platform/RegularFile.h"
 
 namespace agentfile {
 namespace {
-
-// No deflate stream inflates to more than 1032 times its length (a 258-byte
-// match coded in two bits). Room beyond that can never be used, so a full
-// length that claims more is not believed when allocating.
-constexpr std::uint64_t kMaxInflateRatio = 1032;
 
 std::unique_ptr<unsigned char[]> Allocate(std::size_t length) {
   try {
@@ -65,7 +61,7 @@ std::optional<BlockData> DecodeBlockData(const BlockHeader& header,
   if (header.flags == 0) return BlockData{std::move(stored), header.storedLength};
   if (header.storedLength == 0) return std::nullopt;  // no zlib stream is empty
   std::uint64_t room = std::uint64_t{header.fullLength} + 2;
-  room = std::min(room, (std::uint64_t{header.storedLength} + 1) * kMaxInflateRatio);
+  room = std::min(room, (std::uint64_t{header.storedLength} + 1) * codec::kMaxInflateRatio);
   auto inflated = Allocate(room);
   if (!inflated) return std::nullopt;
   const auto length = Inflate(stored.get(), header.storedLength, inflated.get(), room);

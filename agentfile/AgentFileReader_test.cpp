@@ -8,6 +8,7 @@
 
 #include "agentfile/testing/AgentFileBuilder.h"
 #include "agentfile/PrayFormat.h"
+#include "codec/LittleEndian.h"
 #include "testsupport/TestFolder.h"
 
 namespace agentfile {
@@ -310,10 +311,11 @@ TEST(AgentFileReaderTest, DataPastTheEndIsUnreadableAndEndsTheWalk) {
 }
 
 TEST(AgentFileReaderTest, FileBlockTypesCompareEveryByte) {
-  for (const char* type : {"FILE", "GLST", "CREA", "GENE", "PHOT"})
-    EXPECT_TRUE(IsFileBlockType(DecodeWord(reinterpret_cast<const unsigned char*>(type)))) << type;
-  for (const char* type : {"file", "AGNT", "FIL ", "PHOt"})
-    EXPECT_FALSE(IsFileBlockType(DecodeWord(reinterpret_cast<const unsigned char*>(type)))) << type;
+  auto word = [](const char* type) {
+    return codec::DecodeLittleEndian<std::uint32_t>(reinterpret_cast<const unsigned char*>(type));
+  };
+  for (const char* type : {"FILE", "GLST", "CREA", "GENE", "PHOT"}) EXPECT_TRUE(IsFileBlockType(word(type))) << type;
+  for (const char* type : {"file", "AGNT", "FIL ", "PHOt"}) EXPECT_FALSE(IsFileBlockType(word(type))) << type;
   EXPECT_FALSE(IsFileBlockType(0));
 }
 

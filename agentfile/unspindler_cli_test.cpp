@@ -1,54 +1,23 @@
 // Runs the unspindler program itself and checks its console and exit codes.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 
 #include "agentfile/testing/AgentFileBuilder.h"
-#include "testsupport/TestFolder.h"
 #include "agentfile/Unspindler.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/TestFolder.h"
 
 namespace agentfile {
 namespace {
 
 using namespace testing;
 
-struct ProgramRun {
-  int exitCode = -1;
-  std::string output;  // standard output and standard error together
-};
-
-// Runs build/bin/unspindler with `arguments` in the folder `directory`.
-ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::string& directory) {
-  const char* bin = std::getenv("ZOETRIANS_BIN");
-  const std::string program = std::string(bin ? bin : "build/bin") + "/unspindler";
-  int pipeEnds[2];
-  if (::pipe(pipeEnds) != 0) return {};
-  pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(pipeEnds[1], 1);
-    ::dup2(pipeEnds[1], 2);
-    ::close(pipeEnds[0]);
-    ::close(pipeEnds[1]);
-    if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  ::close(pipeEnds[1]);
-  ProgramRun run;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, got);
-  ::close(pipeEnds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Runs the built unspindler with `arguments` in the folder `directory`. It
+// writes everything to its standard output: the error output stays empty.
+testsupport::ProgramRun Unspindle(const std::vector<std::string>& arguments, const std::string& directory) {
+  testsupport::ProgramRun run = testsupport::RunProgram("unspindler", arguments, "", {}, directory);
+  EXPECT_TRUE(run.ended) << run.err;
+  EXPECT_EQ(run.err, "");
   return run;
 }
 
@@ -61,9 +30,9 @@ TEST(UnspindlerProgramTest, DecompilesIntoTheGivenFolder) {
                Magic() + CompressedBlock("FILE", "a.txt", "contents") +
                    PlainBlock("AGNT", "Pet", TagData({{"Agent Type", 0}}, {{"Script 1", "s"}})) +
                    PlainBlock("AGNT", "bad", "ab") + "stray");
-  ProgramRun run = RunProgram({"pets.agents", "out"}, folder.Path());
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, kBanner +
+  testsupport::ProgramRun run = Unspindle({"pets.agents", "out"}, folder.Path());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, kBanner +
                             "Agent file:  \"pets.agents\"\n"
                             "Pray file:   \"out/pets.ps\"\n"
                             "Output dir:  \"out/\"\n\n"
@@ -91,30 +60,30 @@ TEST(UnspindlerProgramTest, ExitCodesOfTheFailures) {
       "  agentfile:  name of agent file to decompile\n"
       "  outdir:     directory to write files to (current dir, by default)\n"
       "  prayfile:   name of prayfile to generate (by default, agent.ps)\n";
-  EXPECT_EQ(RunProgram({}, folder.Path()).output, kBanner + usage);
-  EXPECT_EQ(RunProgram({}, folder.Path()).exitCode, 1);
-  EXPECT_EQ(RunProgram({"a", "b", "c", "d"}, folder.Path()).exitCode, 1);
+  EXPECT_EQ(Unspindle({}, folder.Path()).out, kBanner + usage);
+  EXPECT_EQ(Unspindle({}, folder.Path()).status, 1);
+  EXPECT_EQ(Unspindle({"a", "b", "c", "d"}, folder.Path()).status, 1);
 
-  ProgramRun run = RunProgram({"missing.agents"}, folder.Path());
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.output, kBanner +
+  testsupport::ProgramRun run = Unspindle({"missing.agents"}, folder.Path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, kBanner +
                             "Agent file:  \"missing.agents\"\n"
                             "Pray file:   \"missing.ps\"\n"
                             "Output dir:  \"\"\n\n"
                             "Unable to read agent file.\n");
-  run = RunProgram({"text.agents", "", "t.ps"}, folder.Path());
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.output, kBanner +
+  run = Unspindle({"text.agents", "", "t.ps"}, folder.Path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, kBanner +
                             "Agent file:  \"text.agents\"\n"
                             "Pray file:   \"t.ps\"\n"
                             "Output dir:  \"\"\n\n"
                             "Specified agent file is not a valid compiled PRAY file.\n");
-  run = RunProgram({"pets.agents", "nowhere"}, folder.Path());
-  EXPECT_EQ(run.exitCode, 3);
-  EXPECT_EQ(run.output.substr(run.output.rfind("\n\n") + 2), "Unable to create PRAY script file.\n");
+  run = Unspindle({"pets.agents", "nowhere"}, folder.Path());
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.out.substr(run.out.rfind("\n\n") + 2), "Unable to create PRAY script file.\n");
 
-  run = RunProgram({"pets.agents"}, folder.Path());
-  EXPECT_EQ(run.exitCode, 0);
+  run = Unspindle({"pets.agents"}, folder.Path());
+  EXPECT_EQ(run.status, 0);
   EXPECT_EQ(folder.Contents(), (std::set<std::string>{"pets.agents", "pets.ps", "text.agents"}));
 }
 

@@ -76,10 +76,10 @@ QAction* MenuAction(QMenu& menu, int command) {
 // shown and closed at the end.
 class WatchDialogTest : public ::testing::Test {
  protected:
-  explicit WatchDialogTest(const std::string& worldFile = "")
-      : engine_(worldFile), host_(engine_.runner()) {
+  // `world`: the text of the world the engine starts with; empty for its own.
+  explicit WatchDialogTest(const std::string& world = "")
+      : engine_(world.empty() ? "" : worldFolder_.Write("world.txt", world)), host_(engine_.runner()) {
     App();
-    folder_ = testsupport::FreshTestFolder("watchdialog");
   }
   ~WatchDialogTest() override {
     for (QPointer<CWatchDialog>& w : made_) {
@@ -89,7 +89,7 @@ class WatchDialogTest : public ::testing::Test {
   }
 
   CWatchDialog* Open(const AgentKey& key, const std::string& target, const std::string& name) {
-    auto* watch = new CWatchDialog({host_, engine_.runner(), SampleSyntax(), folder_.string(), engine_.gameName()});
+    auto* watch = new CWatchDialog({host_, engine_.runner(), SampleSyntax(), folder_.Path(), engine_.gameName()});
     watch->Init(key, target, name);
     watch->show();
     QApplication::processEvents();
@@ -97,9 +97,10 @@ class WatchDialogTest : public ::testing::Test {
     return watch;
   }
 
+  testsupport::TestFolder folder_{"watchdialog"};      // the watch lists
+  testsupport::TestFolder worldFolder_{"watchworld"};  // the world file, read as the engine starts
   SampleEngine engine_;
   FakeHost host_;
-  fs::path folder_;
   std::vector<QPointer<CWatchDialog>> made_;
 };
 
@@ -152,13 +153,13 @@ TEST_F(WatchDialogTest, TheThreeKindsOfWindow) {
 }
 
 TEST_F(WatchDialogTest, RowsFromTheListFilesInOrderAndTheOptionalMenu) {
-  const fs::path game = folder_ / engine_.gameName();
-  Write(folder_ / "0.0.0.always.txt", "Id\noutv unid\n");
-  Write(folder_ / "2.0.0.always.txt", "Family\noutv fmly\n");
-  Write(folder_ / "2.13.5000.always.txt", "\noutv ov00\n\n\nX\noutv posx\n");
+  const fs::path game = folder_.path() / engine_.gameName();
+  Write(folder_.path() / "0.0.0.always.txt", "Id\noutv unid\n");
+  Write(folder_.path() / "2.0.0.always.txt", "Family\noutv fmly\n");
+  Write(folder_.path() / "2.13.5000.always.txt", "\noutv ov00\n\n\nX\noutv posx\n");
   Write(game / "0.0.0.always.txt", "Game id\noutv unid\n");
-  Write(folder_ / "Global.always.txt", "Ticks\noutv wtik\n");
-  Write(folder_ / "2.13.5000.optional.txt", "A\nouta\nB\noutb\n\n\nC\noutc\n");
+  Write(folder_.path() / "Global.always.txt", "Ticks\noutv wtik\n");
+  Write(folder_.path() / "2.13.5000.optional.txt", "A\nouta\nB\noutb\n\n\nC\noutc\n");
   CWatchDialog* agent = Open({2, 13, 5000, 1001}, "", "");
   EXPECT_EQ(Column(*agent, 0), (std::vector<std::string>{"Id", "Family", "outv ov00", "X", "Game id"}));
   EXPECT_EQ(agent->rowTexts(),
@@ -213,7 +214,6 @@ TEST_F(WatchDialogTest, ValuesFollowTheWorldAndShowErrors) {
 class LongScriptTest : public WatchDialogTest {
  protected:
   static std::string World() {
-    const fs::path path = testsupport::FreshTestFolder("watchworld") / "world.txt";
     std::string w = "breed 2 13 5000 1 0 kept\nagent 2 13 5000 10 10\nbreed 3 1 4 0 0 kept\nagent 3 1 4 0 0\n"
                     "script 2 13 5000 9\n* walker\n";
     for (int i = 0; i < 60; ++i) {
@@ -223,8 +223,7 @@ class LongScriptTest : public WatchDialogTest {
       w += "mvby 1 0\n";
     }
     w += "endscript\n";
-    Write(path, w);
-    return path.string();
+    return w;
   }
   LongScriptTest() : WatchDialogTest(World()) {}
 };

@@ -51,7 +51,8 @@ TEST(WindowPlacementText, FormatsTenNumbersAndReadsOnlyCompleteTexts) {
 }
 
 TEST(WindowPlacementText, LivesInTheWindowsSectionOfTheDebuggersKey) {
-  const fs::path folder = testsupport::FreshTestFolder("debugger_core");
+  const testsupport::TestFolder test("debugger_core");
+  const fs::path& folder = test.path();
   setenv("ZOETRIANS_REGISTRY", folder.c_str(), 1);
   std::string error, value;
   EXPECT_FALSE(ReadProfileString(kWindowsSection, kMainEntry, value));
@@ -61,11 +62,11 @@ TEST(WindowPlacementText, LivesInTheWindowsSectionOfTheDebuggersKey) {
                                            "Software\\Vantrel Technology\\VESKDebugger\\Windows",
                                            "Main", value));
   EXPECT_EQ(value, "0,1,-1,-1,-1,-1,1,2,3,4");
-  fs::remove_all(folder);
 }
 
 TEST(ProfileFileWriting, WritesCrLfLinesReplacingAnEarlierFile) {
-  const fs::path folder = testsupport::FreshTestFolder("debugger_core");
+  const testsupport::TestFolder test("debugger_core");
+  const fs::path& folder = test.path();
   const fs::path file = folder / "Agent Profile Data.csv";
   std::ofstream(file) << "an earlier, longer profile that must not survive\n";
   const ProfileFileResult result =
@@ -74,11 +75,11 @@ TEST(ProfileFileWriting, WritesCrLfLinesReplacingAnEarlierFile) {
   EXPECT_FALSE(result.fallback);
   EXPECT_EQ(result.path, file.string());
   EXPECT_EQ(ReadBytes(file), "script,runs\r\n2 13 5000 9,12\r\n");
-  fs::remove_all(folder);
 }
 
 TEST(ProfileFileWriting, FallsBackWhenTheProgramFolderCannotBeWrittenAndNamesBothFailures) {
-  const fs::path folder = testsupport::FreshTestFolder("debugger_core");
+  const testsupport::TestFolder test("debugger_core");
+  const fs::path& folder = test.path();
   // A file where the program folder should be: nothing can be created in it.
   const fs::path notAFolder = folder / "bin";
   std::ofstream(notAFolder) << "x";
@@ -97,7 +98,6 @@ TEST(ProfileFileWriting, FallsBackWhenTheProgramFolderCannotBeWrittenAndNamesBot
   EXPECT_NE(result.error.find("nor " + notAFolder.string() + "/share/Agent Profile Data.csv"),
             std::string::npos)
       << result.error;
-  fs::remove_all(folder);
 }
 
 TEST(ProfileFileWriting, FallbackFolderFollowsXdgDataHome) {

@@ -36,7 +36,6 @@ class DebuggerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApplication();
-    folder = testsupport::FreshTestFolder("debugger_test");
     gameName = "Debugger " + std::to_string(getpid());
     setenv("ZOETRIANS_REGISTRY", folder.c_str(), 1);
     SetMessageBoxHook([this](const std::string& caption, const std::string& text) {
@@ -47,7 +46,6 @@ class DebuggerTest : public ::testing::Test {
     frame.reset();
     SetMessageBoxHook({});
     engine.Stop();
-    std::filesystem::remove_all(folder);
   }
 
   // Starts the sample engine for this test's game; `paused` pauses it so
@@ -91,7 +89,10 @@ class DebuggerTest : public ::testing::Test {
     std::string name;
   };
 
-  std::filesystem::path folder;
+  // The test's own folder (the registry and the engine's game live in it),
+  // removed after the test.
+  testsupport::TestFolder testFolder{"debugger_test"};
+  const std::filesystem::path& folder = testFolder.path();
   std::string gameName;
   enginesim::EngineServerProcess engine;
   std::unique_ptr<engine::CommandRunner> runner;  // the debugger's

@@ -103,7 +103,8 @@ void RunUnderXvfb() {
 // One test's sample engine, with a registry of its own, and the real
 // VESKDebugger on the display.
 struct Session {
-  fs::path folder;
+  testsupport::TestFolder testFolder{"debugger_display"};  // removed when the session goes
+  const fs::path& folder = testFolder.path();
   std::string game;
   enginesim::EngineServerProcess engine;
   std::unique_ptr<engine::CommandRunner> probe;
@@ -126,7 +127,6 @@ struct Session {
     program.Signal(SIGTERM);
     program.Wait(5s);
     engine.Stop();
-    fs::remove_all(folder);
   }
 };
 
@@ -135,7 +135,6 @@ struct Session {
 // the main window.
 void StartSession(const std::string& name, const std::vector<std::pair<const char*, std::string>>& placements,
                   Session& session) {
-  session.folder = testsupport::FreshTestFolder("debugger_display");
   session.game = name + " " + std::to_string(getpid());
   setenv("ZOETRIANS_REGISTRY", session.folder.c_str(), 1);
   std::string error;

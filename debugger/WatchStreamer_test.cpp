@@ -85,7 +85,8 @@ TEST(WatchStreamerTest, FilesOfAnAgentWindowFromGeneralToSpecific) {
 }
 
 TEST(WatchStreamerTest, LoadConcatenatesFilesWithAnEmptyEntryAfterEach) {
-  const auto folder = testsupport::FreshTestFolder("watchstreamer");
+  const testsupport::TestFolder test("watchstreamer");
+  const std::filesystem::path& folder = test.path();
   WatchStreamer agent(WatchStreamer::kAlwaysSuffix, folder.string(), "Game");
   agent.Load({2, 13, 5000, 7}, "");
   EXPECT_EQ(Entries_(agent), Entries(8, {"", ""})) << "no files: eight empty entries";

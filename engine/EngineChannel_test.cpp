@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <poll.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -48,6 +50,20 @@ class EngineChannelTest : public testing::EngineTest {
   }
   static bool Send(EngineChannel& channel, const std::string& text) {
     return channel.Transact(text.c_str(), static_cast<uint32_t>(text.size() + 1));
+  }
+  // Waits until `game`'s block holds `text` as its data, as a client writes
+  // it before it signals its request; false if that does not happen within
+  // `limit`.
+  static bool BlockHoldsWithin(const std::string& game, std::string_view text, std::chrono::milliseconds limit) {
+    platform::SharedObject raw;
+    if (!raw.Open(game + "_mem", channel::kHeaderSize)) return false;
+    const channel::BlockView block(raw.data(), raw.size());
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (block.DataText() != text) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(2ms);
+    }
+    return true;
   }
 
   EngineHost host;  // outlives the serving thread
@@ -169,7 +185,9 @@ TEST_F(EngineChannelTest, RequestOfExactlyTheCapacityGoesOneMoreIsRefusedUntouch
 // A client that dies holding the mutex leaves the channel in one of four
 // states; the next client brings it back to idle and then gets the reply to
 // its own request. The engine numbers the requests it runs, so the reply
-// also tells whether the dead client's request ran.
+// also tells whether the dead client's request ran. Each state is reached by
+// waiting for what makes it (the request in the block, the engine running
+// it), never by guessing how long that takes; 30 s bounds every wait.
 TEST_F(EngineChannelTest, AbandonedMutexIsBroughtBackToIdleBeforeTheOwnRequest) {
   enum class Death { kBeforeSending, kRequestNotTaken, kRequestBeingRun, kReplyUnread };
   struct Case {
@@ -182,11 +200,25 @@ TEST_F(EngineChannelTest, AbandonedMutexIsBroughtBackToIdleBeforeTheOwnRequest) 
       {"request being run: its reply is dropped", Death::kRequestBeingRun, "got mine #2"},
       {"reply there, unread", Death::kReplyUnread, "got mine #2"},
   };
+  static constexpr std::chrono::milliseconds kLimit = 30s;
   for (const Case& c : cases) {
     const std::string game = NewGame();
-    const pid_t engine = StartEngine(game, 64, [](std::string_view request) {
+    // The engine runs "slow" until the test lets it go on: it says through
+    // `taken` that it has the request and waits for a byte on `proceed`.
+    int taken[2], proceed[2];
+    ASSERT_EQ(::pipe(taken), 0);
+    ASSERT_EQ(::pipe(proceed), 0);
+    const pid_t engine = StartEngine(game, 64, [taken, proceed](std::string_view request) {
       static int served = 0;  // counts in the engine's process
-      if (request == "slow") std::this_thread::sleep_for(300ms);
+      if (request == "slow") {
+        char byte = 't';
+        if (::write(taken[1], &byte, 1) == 1) {
+          pollfd go{proceed[0], POLLIN, 0};
+          if (::poll(&go, 1, static_cast<int>(kLimit.count())) == 1) {
+            [[maybe_unused]] const ssize_t got = ::read(proceed[0], &byte, 1);
+          }
+        }
+      }
       return EngineReply{0, "got " + std::string(request) + " #" + std::to_string(++served)};
     });
     ASSERT_GT(engine, 0);
@@ -205,15 +237,26 @@ TEST_F(EngineChannelTest, AbandonedMutexIsBroughtBackToIdleBeforeTheOwnRequest) 
       const bool sent = channel.Connect(game) && Send(channel, c.death == Death::kRequestBeingRun ? "slow" : "theirs");
       ::_exit(sent ? 0 : 1);  // ends holding the mutex when the reply came
     }
-    if (c.death == Death::kRequestNotTaken || c.death == Death::kRequestBeingRun) {
-      std::this_thread::sleep_for(100ms);  // the request is in the block (and, unless stopped, with the engine)
+    if (c.death == Death::kRequestNotTaken) {
+      // The stopped engine cannot take the request once it is in the block.
+      EXPECT_TRUE(BlockHoldsWithin(game, "theirs", kLimit)) << c.what;
+      ::kill(client, SIGKILL);
+    }
+    if (c.death == Death::kRequestBeingRun) {
+      pollfd started{taken[0], POLLIN, 0};
+      EXPECT_EQ(::poll(&started, 1, static_cast<int>(kLimit.count())), 1)
+          << c.what << ": the engine never took the request";
       ::kill(client, SIGKILL);
     }
     ::waitpid(client, nullptr, 0);
+    char byte = 'p';
+    ASSERT_EQ(::write(proceed[1], &byte, 1), 1);  // the dead client's request may end
     std::jthread resume;
     if (c.death == Death::kRequestNotTaken) {
-      resume = std::jthread([engine] {
-        std::this_thread::sleep_for(100ms);
+      // The engine goes on once the next client has withdrawn the dead
+      // client's request and put its own in its place.
+      resume = std::jthread([engine, game] {
+        BlockHoldsWithin(game, "mine", kLimit);
         ::kill(engine, SIGCONT);
       });
     }
@@ -227,6 +270,7 @@ TEST_F(EngineChannelTest, AbandonedMutexIsBroughtBackToIdleBeforeTheOwnRequest) 
     channel.Release();
     resume = std::jthread();
     StopEngine(engine);
+    for (int fd : {taken[0], taken[1], proceed[0], proceed[1]}) ::close(fd);
   }
 }
 

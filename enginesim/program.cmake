@@ -1,6 +1,6 @@
 # The sample engine program, build/bin/enginesim: the channel glue around
 # the simulated world. Included from this folder's CMakeLists.txt.
-add_executable(enginesim ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+add_executable(enginesim ${CMAKE_CURRENT_LIST_DIR}/enginesim_main.cpp)
 target_link_libraries(enginesim PRIVATE engineserver)
 
 add_library(engineserver STATIC ${CMAKE_CURRENT_LIST_DIR}/EngineServer.cpp)

@@ -3,8 +3,9 @@
 // so that messages also arrive split. The server checks scripts against a
 // small syntax description written once into a scratch folder; every
 // outgoing frame must be well formed (a header, then a body of JSON). The
-// bytes after the first header (or all of them) are also parsed as a body
-// by the server's own parse and by the JSON library alone: both must agree.
+// bytes after the first header up to the next one (or all of them) are also
+// parsed as a body by the server's own parse and by the JSON library alone:
+// both must agree.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -71,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const size_t cut = bytes.empty() ? 0 : data[0] % (bytes.size() + 1);
 
   const size_t header = bytes.find("\r\n\r\n");
-  const std::string_view first = header == std::string_view::npos ? bytes : bytes.substr(header + 4);
+  std::string_view first = header == std::string_view::npos ? bytes : bytes.substr(header + 4);
+  first = first.substr(0, first.find("Content-Length"));
   const lsp::Json ours = lsp::ParseMessage(first);
   const lsp::Json library = lsp::Json::parse(first, nullptr, false);
   if (ours.is_discarded() != library.is_discarded()) std::abort();

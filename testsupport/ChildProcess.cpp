@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "testsupport/Programs.h"
@@ -64,7 +65,7 @@ void ChildProcess::CloseStreams() {
 
 bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& arguments,
                          const std::vector<std::string>& environment, std::string& error,
-                         bool captureErrors) {
+                         bool captureErrors, const std::string& directory) {
   // A child that goes away must not take this process with it.
   signal(SIGPIPE, SIG_IGN);
   if (pid_ > 0) Wait(std::chrono::milliseconds(0));
@@ -83,6 +84,11 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
       if (fd >= 0) close(fd);
     return false;
   }
+  // The program's path is taken before the child changes folder.
+  const std::string path =
+      directory.empty() || program.find('/') == std::string::npos
+          ? program
+          : std::filesystem::absolute(program).string();
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<std::string> envp = MergedEnvironment(environment);
@@ -109,8 +115,9 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     standard.sa_handler = SIG_DFL;
     for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &standard, nullptr);
     if (dup2(in[0], STDIN_FILENO) >= 0 && dup2(out[1], STDOUT_FILENO) >= 0 &&
-        (err[1] < 0 || dup2(err[1], STDERR_FILENO) >= 0))
-      execve(program.c_str(), argvPointers.data(), envpPointers.data());
+        (err[1] < 0 || dup2(err[1], STDERR_FILENO) >= 0) &&
+        (directory.empty() || chdir(directory.c_str()) == 0))
+      execve(path.c_str(), argvPointers.data(), envpPointers.data());
     const int failure = errno;
     (void)!write(report[1], &failure, sizeof failure);
     _exit(127);
@@ -127,7 +134,8 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
   errorFd_ = err[0];
   if (failed != 0) {
     pid_ = -1;
-    error = "cannot start " + program + ": " + std::strerror(failed);
+    error = "cannot start " + program + (directory.empty() ? "" : " in " + directory) + ": " +
+            std::strerror(failed);
     return false;
   }
   return true;
@@ -222,12 +230,13 @@ ChildProcess::Ending ChildProcess::Wait(std::chrono::milliseconds limit) {
 }
 
 ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& arguments,
-                      const std::string& input, const std::vector<std::string>& environment) {
+                      const std::string& input, const std::vector<std::string>& environment,
+                      const std::string& directory) {
   constexpr std::chrono::minutes kRunLimit{1};
   ProgramRun run;
   ChildProcess child;
   std::string error;
-  if (!child.Start(ProgramPath(name), arguments, environment, error, true)) {
+  if (!child.Start(ProgramPath(name), arguments, environment, error, true, directory)) {
     run.err = error;
     return run;
   }

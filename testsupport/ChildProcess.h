@@ -35,11 +35,13 @@ class ChildProcess {
   // counting the program itself) and this process's environment plus
   // `environment` ("NAME=VALUE" entries, which replace variables of the same
   // name). With `captureErrors` the child's standard error goes to a pipe of
-  // its own, read into errors(). False with a message in `error` when it
-  // cannot be started.
+  // its own, read into errors(). The child runs in the folder `directory`, or
+  // in this process's working folder when it is empty (a relative `program`
+  // is found from this process's working folder either way). False with a
+  // message in `error` when it cannot be started.
   bool Start(const std::string& program, const std::vector<std::string>& arguments,
              const std::vector<std::string>& environment, std::string& error,
-             bool captureErrors = false);
+             bool captureErrors = false, const std::string& directory = "");
 
   // Writes `text` to the child's standard input; false when it is closed.
   bool Write(std::string_view text);
@@ -91,10 +93,12 @@ struct ProgramRun {
 
 // Runs the built program `name` (found in ProgramDirectory()) with
 // `arguments`, `input` as its whole standard input and this process's
-// environment plus `environment`; waits for its end (at most a minute) and
-// returns its status and output. A program that cannot be started fails the
-// running test and gives ended == false.
+// environment plus `environment`, in the folder `directory` (this process's
+// working folder when empty); waits for its end (at most a minute) and
+// returns its status and output. A program that cannot be started gives
+// ended == false and the reason in `err`.
 ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& arguments,
-                      const std::string& input = "", const std::vector<std::string>& environment = {});
+                      const std::string& input = "", const std::vector<std::string>& environment = {},
+                      const std::string& directory = "");
 
 }  // namespace testsupport

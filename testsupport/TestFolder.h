@@ -1,8 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <set>
 #include <string>
@@ -46,19 +43,5 @@ class TestFolder {
  private:
   std::filesystem::path root_;
 };
-
-// A folder for the running test alone: <temp>/<prefix>_<pid>_<test name>,
-// emptied of anything an earlier run left there, and created unless
-// `create` is false. Not removed afterwards: kept only for the debugger's
-// tests until they move to TestFolder, which new tests use.
-inline std::filesystem::path FreshTestFolder(const std::string& prefix, bool create = true) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() /
-      (prefix + "_" + std::to_string(::getpid()) + "_" +
-       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::filesystem::remove_all(folder);
-  if (create) std::filesystem::create_directories(folder);
-  return folder;
-}
 
 }  // namespace testsupport
