@@ -21,7 +21,8 @@ void PrintLine(std::ostream& console, const std::string& text) {
 
 std::string BuildDate() { return __DATE__; }
 
-int RunUnspindler(const std::vector<std::string>& arguments, std::ostream& console) {
+int RunUnspindler(const std::vector<std::string>& arguments, std::istream& /*in*/,
+                  std::ostream& console, std::ostream& /*err*/) {
   PrintLine(console, texts::kBannerName);
   PrintLine(console, texts::kBannerUpdated + BuildDate());
   PrintLine(console, "");

@@ -104,9 +104,10 @@ void InflateAll(const Fixture& fixture) {
 }
 
 void Decompile(const Fixture& fixture) {
+  std::istringstream in;
   std::ostringstream console;
-  if (agentfile::RunUnspindler({fixture.agentFile.string(), (fixture.folder / "out").string()},
-                               console) != agentfile::kExitDone)
+  if (agentfile::RunUnspindler({fixture.agentFile.string(), (fixture.folder / "out").string()}, in,
+                               console, console) != agentfile::kExitDone)
     std::abort();
 }
 

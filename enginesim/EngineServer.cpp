@@ -1,8 +1,12 @@
 #include "enginesim/EngineServer.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string_view>
 #include <thread>
 
@@ -36,12 +40,24 @@ bool ParseCapacity(std::string_view text, uint32_t& capacity) {
   return true;
 }
 
+// Set by the stop signals' handler; the program's server runs until then.
+std::atomic<bool> stopRequested{false};
+
+extern "C" void RequestStop(int) { stopRequested.store(true); }
+
+void InstallStopHandlers() {
+  struct sigaction action = {};
+  action.sa_handler = RequestStop;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
 }  // namespace
 
-bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& options,
+bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& options,
                         std::string& error) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view option = argv[i];
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view option = args[i];
     if (option == "--register" || option == "--help") {
       (option == "--help" ? options.help : options.registerGame) = true;
       continue;
@@ -50,11 +66,11 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& option
       error = "unknown option \"" + std::string(option) + "\"";
       return false;
     }
-    if (i + 1 >= argc) {
+    if (i + 1 >= args.size()) {
       error = std::string(option) + " needs a value";
       return false;
     }
-    const std::string_view value = argv[++i];
+    const std::string_view value = args[++i];
     if (option == "--game") {
       if (value.empty()) {
         error = "--game needs a non-empty name";
@@ -136,6 +152,35 @@ void EngineServer::Run(const std::atomic<bool>& stop) {
   };
   while (!stop.load()) state_->host.ServeOne(handler, kStopCheckInterval);
   clock.join();
+}
+
+int RunEnginesim(const std::vector<std::string>& args, std::istream& /*in*/, std::ostream& out,
+                 std::ostream& err) {
+  ServerOptions options;
+  std::string error;
+  if (!ParseServerOptions(args, options, error)) {
+    err << "enginesim: " << error << '\n' << kServerUsage << std::flush;
+    return kEnginesimUsage;
+  }
+  if (options.help) {
+    out << kServerUsage << std::flush;
+    return kEnginesimStopped;
+  }
+  InstallStopHandlers();
+  EngineServer server;
+  if (!server.Start(options, error)) {
+    err << "enginesim: " << error << '\n' << std::flush;
+    return kEnginesimFailed;
+  }
+  if (options.registerGame && !RegisterGame(options.gameName, SampleGameDirectory(), error)) {
+    err << "enginesim: " << error << '\n' << std::flush;
+    return kEnginesimFailed;
+  }
+  out << "enginesim: engine of \"" << options.gameName << "\" ready, process "
+      << static_cast<int>(getpid()) << '\n'
+      << std::flush;
+  server.Run(stopRequested);
+  return kEnginesimStopped;
 }
 
 }  // namespace enginesim

@@ -29,7 +29,7 @@ using enginesim::ServerOptions;
 
 TEST(ServerOptionsTest, ReadsEveryOptionAndNamesWhatIsWrong) {
   const struct {
-    std::vector<const char*> arguments;
+    std::vector<std::string> arguments;
     bool ok;
     std::string gameOrError;  // the game name when ok, else a part of the error
   } cases[] = {
@@ -47,11 +47,9 @@ TEST(ServerOptionsTest, ReadsEveryOptionAndNamesWhatIsWrong) {
       {{"--capacity", "99999999999999999999999"}, false, "--capacity"},
   };
   for (const auto& c : cases) {
-    std::vector<const char*> argv = {"enginesim"};
-    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
     ServerOptions options;
     std::string error;
-    const bool ok = ParseServerOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+    const bool ok = ParseServerOptions(c.arguments, options, error);
     EXPECT_EQ(ok, c.ok) << c.gameOrError;
     if (ok) {
       EXPECT_EQ(options.gameName, c.gameOrError);
@@ -61,14 +59,12 @@ TEST(ServerOptionsTest, ReadsEveryOptionAndNamesWhatIsWrong) {
   }
   ServerOptions options;
   std::string error;
-  const char* argv[] = {"enginesim", "--register", "--capacity", "64", "--world", "w.txt"};
-  ASSERT_TRUE(ParseServerOptions(6, argv, options, error));
+  ASSERT_TRUE(ParseServerOptions({"--register", "--capacity", "64", "--world", "w.txt"}, options, error));
   EXPECT_TRUE(options.registerGame);
   EXPECT_EQ(options.capacity, 64u);
   EXPECT_EQ(options.worldFile, "w.txt");
   EXPECT_FALSE(options.help);
-  const char* help[] = {"enginesim", "--help"};
-  ASSERT_TRUE(ParseServerOptions(2, help, options, error));
+  ASSERT_TRUE(ParseServerOptions({"--help"}, options, error));
   EXPECT_TRUE(options.help);
 }
 
