@@ -34,7 +34,7 @@ bool SimEngine::LoadWorld(const std::string& path, std::string& error) {
   // is no world file (it would read as an empty world).
   std::string text, reason;
   if (platform::ReadRegularFile(path, kMaxWorldFile, text, reason) != platform::FileRead::kRead) {
-    error = path + ": cannot be read";
+    error = texts::CannotReadWorld(path);
     return false;
   }
   auto world = std::make_unique<World>();

@@ -188,7 +188,7 @@ TEST(SimEngineTest, FlushInputSucceedsWithEmptyReply) {
 
 TEST(SimEngineTest, ProfileIsCsvAndStartsAfreshOnCpro) {
   SimEngine engine;
-  const std::string header = "Family,Genus,Species,Event,Runs,Statements,Statements per Run\n";
+  const std::string header = texts::kProfileHeader;
   Ok(engine, "dbg: cpro");
   EXPECT_EQ(Ok(engine, "dbg: prof"), header);
   for (int i = 0; i < 40; ++i) engine.Tick();
