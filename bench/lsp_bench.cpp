@@ -20,17 +20,13 @@
 #include "lsp/MessageJson.h"
 #include "lsp/MessageReader.h"
 #include "script/ScriptChecker.h"
+#include "testsupport/Programs.h"
 #include "script/SourceText.h"
 
 namespace {
 
 constexpr int kLines = 2000;
 constexpr char kUri[] = "file:///bench.vesk";
-
-std::string SyntaxPath() {
-  const char* dir = std::getenv("ZOETRIANS_GAME_DIR");
-  return std::string(dir ? dir : ZOETRIANS_SAMPLE_GAME_DIR) + "/vesk.syntax";
-}
 
 // 2,000 lines of event scripts; every 50th line is a statement in error.
 const std::string& Script() {
@@ -73,7 +69,7 @@ std::string DidChangeFrame(int version) {
 
 void AnalyseText(benchmark::State& state) {
   archive::SyntaxDescription syntax;
-  if (!syntax.Load(SyntaxPath())) {
+  if (!syntax.Load(testsupport::SampleSyntaxPath())) {
     state.SkipWithError("cannot load the sample game's syntax");
     return;
   }
@@ -89,7 +85,7 @@ BENCHMARK(AnalyseText)->Unit(benchmark::kMicrosecond);
 
 void DidChangeToPublishDiagnostics(benchmark::State& state) {
   size_t written = 0;
-  lsp::LanguageServer server(SyntaxPath(), [&written](const std::string& frame) { written += frame.size(); });
+  lsp::LanguageServer server(testsupport::SampleSyntaxPath(), [&written](const std::string& frame) { written += frame.size(); });
   server.Receive(lsp::FrameMessage(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})"));
   const lsp::Json open = {{"jsonrpc", "2.0"},
                           {"method", "textDocument/didOpen"},

@@ -13,18 +13,11 @@
 #include "engine/EngineHost.h"
 #include "engine/WhichEngine.h"
 #include "enginesim/SimEngine.h"
+#include "enginesim/SimTexts.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"
 
 namespace enginesim {
-
-const char kServerUsage[] =
-    "usage: enginesim [--game NAME] [--register] [--capacity BYTES] [--world FILE] [--help]\n"
-    "  --game NAME       the game whose engine this is (default \"Sample World\")\n"
-    "  --register        record the game as the one that ran last, with its main directory\n"
-    "  --capacity BYTES  size of the request channel's data area (default 1048576)\n"
-    "  --world FILE      the world to run (default: the built-in sample world)\n"
-    "  --help            print this text and end\n";
 
 namespace {
 
@@ -63,24 +56,23 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
       continue;
     }
     if (option != "--game" && option != "--capacity" && option != "--world") {
-      error = "unknown option \"" + std::string(option) + "\"";
+      error = texts::UnknownOption(option);
       return false;
     }
     if (i + 1 >= args.size()) {
-      error = std::string(option) + " needs a value";
+      error = texts::OptionNeedsValue(option);
       return false;
     }
     const std::string_view value = args[++i];
     if (option == "--game") {
       if (value.empty()) {
-        error = "--game needs a non-empty name";
+        error = texts::kGameNeedsName;
         return false;
       }
       options.gameName = value;
     } else if (option == "--capacity") {
       if (!ParseCapacity(value, options.capacity)) {
-        error = "--capacity wants a number of bytes from 1 to " + std::to_string(kMaxCapacity) +
-                ", not \"" + std::string(value) + "\"";
+        error = texts::BadCapacity(value, kMaxCapacity);
         return false;
       }
     } else {
@@ -108,11 +100,6 @@ bool RegisterGame(const std::string& gameName, const std::string& mainDirectory,
          platform::WriteRegistryString(platform::Hive::kLocalMachine,
                                        engine::WhichEngine::kGameKeyPrefix + gameName,
                                        engine::WhichEngine::kMainDirectoryValue, mainDirectory, error);
-}
-
-std::string ReplyTooLargeText(size_t replyBytes, uint32_t capacity) {
-  return "reply too large: " + std::to_string(replyBytes + 1) + " bytes do not fit the " +
-         std::to_string(capacity) + "-byte request channel";
 }
 
 struct EngineServer::State {
@@ -143,11 +130,11 @@ void EngineServer::Run(const std::atomic<bool>& stop) {
     }
   });
   const engine::EngineHost::Handler handler = [&sim, capacity = capacity_](std::string_view request) {
-    enginesim::EngineReply reply = sim.HandleRequest(request);
+    SimReply reply = sim.HandleRequest(request);
     // A reply cut to the data area would pass for a whole one: say that it
     // does not fit instead.
     if (reply.text.size() >= capacity)
-      return engine::EngineReply{1, ReplyTooLargeText(reply.text.size(), capacity)};
+      return engine::EngineReply{1, texts::ReplyTooLarge(reply.text.size(), capacity)};
     return engine::EngineReply{reply.status, std::move(reply.text)};
   };
   while (!stop.load()) state_->host.ServeOne(handler, kStopCheckInterval);
@@ -159,26 +146,24 @@ int RunEnginesim(const std::vector<std::string>& args, std::istream& /*in*/, std
   ServerOptions options;
   std::string error;
   if (!ParseServerOptions(args, options, error)) {
-    err << "enginesim: " << error << '\n' << kServerUsage << std::flush;
+    err << texts::ProgramError(error) << texts::kServerUsage << std::flush;
     return kEnginesimUsage;
   }
   if (options.help) {
-    out << kServerUsage << std::flush;
+    out << texts::kServerUsage << std::flush;
     return kEnginesimStopped;
   }
   InstallStopHandlers();
   EngineServer server;
   if (!server.Start(options, error)) {
-    err << "enginesim: " << error << '\n' << std::flush;
+    err << texts::ProgramError(error) << std::flush;
     return kEnginesimFailed;
   }
   if (options.registerGame && !RegisterGame(options.gameName, SampleGameDirectory(), error)) {
-    err << "enginesim: " << error << '\n' << std::flush;
+    err << texts::ProgramError(error) << std::flush;
     return kEnginesimFailed;
   }
-  out << "enginesim: engine of \"" << options.gameName << "\" ready, process "
-      << static_cast<int>(getpid()) << '\n'
-      << std::flush;
+  out << texts::ReadyLine(options.gameName, static_cast<int>(getpid())) << std::flush;
   server.Run(stopRequested);
   return kEnginesimStopped;
 }

@@ -16,6 +16,7 @@
 #include "engine/EngineChannel.h"
 #include "engine/WhichEngine.h"
 #include "enginesim/EngineServerProcess.h"
+#include "enginesim/SimTexts.h"
 #include "platform/RegistryStore.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Programs.h"
@@ -185,7 +186,7 @@ TEST_F(EngineProgramTest, AReplyLargerThanTheChannelFailsInsteadOfBeingCut) {
   EXPECT_EQ(Run("reps 19 outs \"0123456789\" repe"), fits);
   // 200 bytes of text need 201 with the zero.
   EXPECT_EQ(Run("reps 20 outs \"0123456789\" repe", false),
-            enginesim::ReplyTooLargeText(200, 200));
+            enginesim::texts::ReplyTooLarge(200, 200));
 }
 
 TEST(EngineProgramHelpTest, HelpPrintsTheUsageAndEndsWithZero) {
@@ -194,7 +195,7 @@ TEST(EngineProgramHelpTest, HelpPrintsTheUsageAndEndsWithZero) {
   ASSERT_TRUE(program.Start(testsupport::ProgramDirectory() + "/enginesim", {"--help"}, {}, error))
       << error;
   EXPECT_TRUE(program.ReadToEnd(std::chrono::seconds(10)));
-  EXPECT_EQ(program.output(), enginesim::kServerUsage);
+  EXPECT_EQ(program.output(), enginesim::texts::kServerUsage);
   const testsupport::ChildProcess::Ending ending = program.Wait(std::chrono::seconds(10));
   EXPECT_TRUE(ending.ended);
   EXPECT_EQ(ending.exitCode, 0);
