@@ -140,7 +140,7 @@ TEST(WatchStreamerTest, ShippedListsRunInTheSampleEngine) {
     EXPECT_GE(labels.size(), 2u) << name;
     for (const std::string& text : texts) {
       if (text.empty()) continue;
-      enginesim::EngineReply reply = engine.HandleRequest("execute\n" + std::string(target) + text);
+      enginesim::SimReply reply = engine.HandleRequest("execute\n" + std::string(target) + text);
       EXPECT_EQ(reply.status, 0u) << name << ": " << text << ": " << reply.text;
     }
   }

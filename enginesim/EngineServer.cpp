@@ -130,7 +130,7 @@ void EngineServer::Run(const std::atomic<bool>& stop) {
     }
   });
   const engine::EngineHost::Handler handler = [&sim, capacity = capacity_](std::string_view request) {
-    enginesim::EngineReply reply = sim.HandleRequest(request);
+    SimReply reply = sim.HandleRequest(request);
     // A reply cut to the data area would pass for a whole one: say that it
     // does not fit instead.
     if (reply.text.size() >= capacity)

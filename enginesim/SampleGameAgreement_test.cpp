@@ -190,7 +190,7 @@ TEST_F(SampleGameAgreementTest, SampleWorldScriptsPassTheChecker) {
   for (std::string line; std::getline(world, line);) {
     if (line.rfind("script ", 0) != 0) continue;
     std::string key = line.substr(7);
-    enginesim::EngineReply source = engine.HandleRequest("execute\nouts sorc " + key);
+    enginesim::SimReply source = engine.HandleRequest("execute\nouts sorc " + key);
     ASSERT_EQ(source.status, 0u) << key << ": " << source.text;
     // The debugger's lexer ends a line only at CR (with the LF after it).
     bool crlf = true;

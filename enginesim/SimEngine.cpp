@@ -44,8 +44,8 @@ bool SimEngine::LoadWorld(const std::string& path, std::string& error) {
   return true;
 }
 
-EngineReply SimEngine::HandleRequest(std::string_view request) {
-  EngineReply reply;
+SimReply SimEngine::HandleRequest(std::string_view request) {
+  SimReply reply;
   if (request.substr(0, kExecutePrefix.size()) != kExecutePrefix) {
     reply.status = 1;
     reply.text = texts::kUnknownRequest;
