@@ -3,12 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include "archive/testing/ArchiveFiles.h"
 #include "testsupport/ChildProcess.h"
@@ -18,13 +15,6 @@
 namespace archive {
 
 namespace {
-
-// A path of this test's own: the tests of one fixture run side by side as
-// separate processes, so a shared name would let one remove another's file.
-std::string TempPath(const std::string& name) {
-  return ::testing::TempDir() + "vesk_syntax_test_" + std::to_string(::getpid()) + "_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
-}
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -56,10 +46,10 @@ class VeskSyntaxToolTest : public ::testing::Test {
     WriteFile(table_, kTable);
     ASSERT_EQ(RunTool({"build", table_, syntax_}).status, 0);
   }
-  void TearDown() override {
-    std::remove(table_.c_str());
-    std::remove(syntax_.c_str());
-  }
+  // A path in this test's own folder, removed after the test.
+  std::string TempPath(const std::string& name) const { return folder_.Path(name); }
+
+  const testsupport::TestFolder folder_{"vesk_syntax"};
   const std::string table_ = TempPath("table.txt");
   const std::string syntax_ = TempPath("out.syntax");
 };
@@ -127,7 +117,6 @@ TEST_F(VeskSyntaxToolTest, FilesThatAreNotSyntaxFilesFail) {
       EXPECT_EQ(result.err, "vesk-syntax: " + message + "\n");
     }
   }
-  std::remove(other.c_str());
   EXPECT_EQ(RunTool({"dump", TempPath("missing")}).err,
             "vesk-syntax: " + TempPath("missing") + ": cannot open the file\n");
 }
@@ -159,7 +148,6 @@ TEST_F(VeskSyntaxToolTest, SpecialAndHugeFilesAreRefusedAtOnce) {
     EXPECT_EQ(result.err, "vesk-syntax: " + message + "\n");
   }
   EXPECT_EQ(ReadFile(syntax_), before);
-  for (const std::string& path : {fifo, bigTable, bigSyntax}) std::remove(path.c_str());
 }
 
 TEST_F(VeskSyntaxToolTest, BuildErrorsNameFileAndLineAndKeepTheOldOutput) {

@@ -76,7 +76,11 @@ class LanguageServerTest : public ::testing::Test {
     server = std::make_unique<LanguageServer>(commandLineSyntax, [this](const std::string& frame) {
       reader.Feed(frame);
       std::string body, error;
-      while (reader.Next(body, error) == lsp::MessageReader::Result::kMessage) received.push_back(Json::parse(body));
+      while (reader.Next(body, error) == lsp::MessageReader::Result::kMessage) {
+        received.push_back(Json::parse(body));
+        // Every frame has the bytes the JSON library writes for its message.
+        EXPECT_EQ(lsp::JsonText(received.back()), body);
+      }
     });
   }
 
