@@ -9,6 +9,7 @@
 #include "agentfile/testing/AgentFileBuilder.h"
 #include "agentfile/PrayFormat.h"
 #include "codec/LittleEndian.h"
+#include "testsupport/Bytes.h"
 #include "testsupport/TestFolder.h"
 
 namespace agentfile {
@@ -174,7 +175,7 @@ TEST(AgentFileReaderTest, GivesBlockDataPlainOrInflated) {
 TEST(AgentFileReaderTest, InflatedSizeMayExceedFullLengthByTwoAtMost) {
   testsupport::TestFolder folder("reader_room");
   const std::string data = "0123456789";
-  const std::string stored = Compress(data);
+  const std::string stored = testsupport::ZlibCompress(data);
   auto block = [&](std::uint32_t full) {
     return Header("FILE", "f", static_cast<std::uint32_t>(stored.size()), full, 1) + stored;
   };
@@ -233,7 +234,7 @@ TEST(AgentFileReaderTest, InflatesAsZlibUncompressDoes) {
   };
   std::vector<Case> cases;
   for (int level : {0, 1, 6, 9}) {
-    const std::string stored = Compress(text, level);
+    const std::string stored = testsupport::ZlibCompress(text, level);
     const std::string tag = "level " + std::to_string(level);
     for (std::uint32_t full : {size, size - 1, size - 2, size - 3, size + 1000, 0u, 0xFFFFFFFFu})
       cases.push_back({tag + " full " + std::to_string(full), stored, full});
@@ -244,7 +245,7 @@ TEST(AgentFileReaderTest, InflatesAsZlibUncompressDoes) {
   }
   // Every single-bit error in a short stream.
   const std::string shortText = "doif va00 eq 1 doif va00 eq 1 endi endi";
-  const std::string shortStored = Compress(shortText);
+  const std::string shortStored = testsupport::ZlibCompress(shortText);
   for (std::size_t bit = 0; bit < shortStored.size() * 8; ++bit) {
     std::string flipped = shortStored;
     flipped[bit / 8] = static_cast<char>(flipped[bit / 8] ^ (1 << (bit % 8)));
@@ -318,7 +319,7 @@ TEST(AgentFileReaderTest, InflatesAsZlibUncompressDoes) {
 
 TEST(AgentFileReaderTest, UnreadableDataLetsTheWalkGoOn) {
   testsupport::TestFolder folder("reader_unreadable");
-  const std::string stored = Compress("payload");
+  const std::string stored = testsupport::ZlibCompress("payload");
   std::string corrupt = stored;
   corrupt[corrupt.size() - 1] ^= 0x55;  // breaks the Adler-32 check
   auto blocks = Walk(folder, Magic() + Header("FILE", "empty", 0, 10, 1) +

@@ -19,6 +19,7 @@
 #include "enginesim/SimTexts.h"
 #include "platform/RegistryStore.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/InProcessProgram.h"
 #include "testsupport/Programs.h"
 #include "testsupport/TestFolder.h"
 
@@ -199,6 +200,30 @@ TEST(EngineProgramHelpTest, HelpPrintsTheUsageAndEndsWithZero) {
   const testsupport::ChildProcess::Ending ending = program.Wait(std::chrono::seconds(10));
   EXPECT_TRUE(ending.ended);
   EXPECT_EQ(ending.exitCode, 0);
+}
+
+// The program's library in this process, on the paths that end before any
+// channel or signal handler is set up.
+TEST(EngineProgramHelpTest, RunEnginesimReportsUsageAndHelpOnStreams) {
+  using enginesim::texts::kServerUsage;
+  using enginesim::texts::ProgramError;
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {{"--help"}, enginesim::kEnginesimStopped, kServerUsage, ""},
+      {{"--bogus"}, enginesim::kEnginesimUsage, "", ProgramError("unknown option \"--bogus\"") + kServerUsage},
+      {{"--world"}, enginesim::kEnginesimUsage, "", ProgramError("--world needs a value") + kServerUsage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const testsupport::ProgramRun run = testsupport::RunInProcess(enginesim::RunEnginesim, c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+  EXPECT_EQ(ProgramError("reason"), "enginesim: reason\n");
 }
 
 TEST_F(EngineProgramTest, LoadsTheWorldFileItIsGivenAndRefusesABadOne) {

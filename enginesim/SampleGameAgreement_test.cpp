@@ -21,6 +21,7 @@
 #include "enginesim/SimEngine.h"
 #include "enginesim/Words.h"
 #include "script/ScriptChecker.h"
+#include "script/testing/CheckerErrors.h"
 
 namespace {
 
@@ -44,10 +45,7 @@ class SampleGameAgreementTest : public testing::Test {
   // a line; empty when the checker finds `text` well formed.
   std::string CheckerErrors(const std::string& text) {
     script::ScriptChecker checker(syntax_);
-    checker.AnalyseText(text);
-    std::string messages;
-    for (int i : checker.errorStatements()) messages += checker.statements()[i].message + "\n";
-    return messages;
+    return script::testing::ErrorLines(checker, text);
   }
 
   archive::SyntaxDescription syntax_;
@@ -147,10 +145,7 @@ TEST_F(SampleGameAgreementTest, DebuggersTextsPassTheCheckerAndCompileInTheSampl
     enginesim::Program program;
     std::string error;
     EXPECT_TRUE(enginesim::Compile(text, program, error)) << text << ": " << error;
-    checker.AnalyseText(text);
-    std::string messages;
-    for (int i : checker.errorStatements()) messages += checker.statements()[i].message + "\n";
-    EXPECT_EQ(messages, "") << text;
+    EXPECT_EQ(script::testing::ErrorLines(checker, text), "") << text;
   }
 }
 
