@@ -198,10 +198,10 @@ TEST(AgentFileReaderTest, GivenBackBuffersChangeNoBlocksData) {
   std::string varied;
   for (int i = 0; i < 20000; ++i) varied += static_cast<char>('a' + (i * 7919) % 26);
   const std::string small = "0123456789";
-  std::string corrupt = Compress(varied);
+  std::string corrupt = testsupport::ZlibCompress(varied);
   corrupt[corrupt.size() / 2] ^= 0x55;
   const auto sized = [](const std::string& data, std::uint32_t full) {
-    const std::string stored = Compress(data);
+    const std::string stored = testsupport::ZlibCompress(data);
     return Header("FILE", "f", static_cast<std::uint32_t>(stored.size()), full, 1) + stored;
   };
   const std::string bytes =
