@@ -105,7 +105,7 @@ case "${1:-}" in
   bench)
     install_missing
     configure_and_build --target benchmarks
-    for b in "$build"/bin/bench_*; do
+    for b in "$build"/bin/*_bench; do
       [ -x "$b" ] || continue
       echo "== $(basename "$b")"
       "$b"

@@ -8,6 +8,8 @@
 
 #include "agentfile/testing/AgentFileBuilder.h"
 #include "agentfile/PrayFormat.h"
+#include "codec/LittleEndian.h"
+#include "testsupport/Bytes.h"
 #include "testsupport/TestFolder.h"
 
 namespace agentfile {
@@ -20,7 +22,9 @@ struct WalkedBlock {
   std::string type, name, data;
 };
 
-std::vector<WalkedBlock> Walk(const testsupport::TestFolder& folder, const std::string& bytes) {
+// With `reuse` each block's data is given back to the reader once read.
+std::vector<WalkedBlock> Walk(const testsupport::TestFolder& folder, const std::string& bytes,
+                              bool reuse = false) {
   folder.Write("walk.agents", bytes);
   AgentFileReader reader;
   EXPECT_TRUE(reader.Open(folder.Path("walk.agents")));
@@ -33,6 +37,7 @@ std::vector<WalkedBlock> Walk(const testsupport::TestFolder& folder, const std::
                       data ? std::string(reinterpret_cast<const char*>(data->bytes.get()),
                                          data->length)
                            : "<none>"});
+    if (reuse && data) reader.Reuse(std::move(*data));
   }
   return blocks;
 }
@@ -170,7 +175,7 @@ TEST(AgentFileReaderTest, GivesBlockDataPlainOrInflated) {
 TEST(AgentFileReaderTest, InflatedSizeMayExceedFullLengthByTwoAtMost) {
   testsupport::TestFolder folder("reader_room");
   const std::string data = "0123456789";
-  const std::string stored = Compress(data);
+  const std::string stored = testsupport::ZlibCompress(data);
   auto block = [&](std::uint32_t full) {
     return Header("FILE", "f", static_cast<std::uint32_t>(stored.size()), full, 1) + stored;
   };
@@ -185,6 +190,38 @@ TEST(AgentFileReaderTest, InflatedSizeMayExceedFullLengthByTwoAtMost) {
   EXPECT_EQ(blocks[4].data, data);
 }
 
+// Buffers given back serve later blocks: larger and smaller blocks, plain
+// ones, refused ones and wrong full lengths in between give the same data
+// as a walk that gives nothing back.
+TEST(AgentFileReaderTest, GivenBackBuffersChangeNoBlocksData) {
+  testsupport::TestFolder folder("reader_reuse");
+  std::string varied;
+  for (int i = 0; i < 20000; ++i) varied += static_cast<char>('a' + (i * 7919) % 26);
+  const std::string small = "0123456789";
+  std::string corrupt = testsupport::ZlibCompress(varied);
+  corrupt[corrupt.size() / 2] ^= 0x55;
+  const auto sized = [](const std::string& data, std::uint32_t full) {
+    const std::string stored = testsupport::ZlibCompress(data);
+    return Header("FILE", "f", static_cast<std::uint32_t>(stored.size()), full, 1) + stored;
+  };
+  const std::string bytes =
+      Magic() + CompressedBlock("FILE", "big", varied) + CompressedBlock("FILE", "small", small) +
+      Header("FILE", "corrupt", static_cast<std::uint32_t>(corrupt.size()), 20000, 1) + corrupt +
+      sized(varied, 19990) + sized(small, 5) + sized(small, 8) + PlainBlock("FILE", "plain", varied + varied) +
+      CompressedBlock("FILE", "bigger", varied + varied + small) + sized(varied, 0xFFFFFFFFu) +
+      CompressedBlock("FILE", "last", small);
+  const std::vector<WalkedBlock> plain = Walk(folder, bytes);
+  const std::vector<WalkedBlock> reused = Walk(folder, bytes, /*reuse=*/true);
+  ASSERT_EQ(plain.size(), 10u);
+  ASSERT_EQ(reused.size(), plain.size());
+  for (size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(reused[i].data, plain[i].data) << i;
+  EXPECT_EQ(plain[2].data, "<none>");
+  EXPECT_EQ(plain[3].data, "<none>");  // 19990 + 2 is not room enough
+  EXPECT_EQ(plain[4].data, "<none>");
+  EXPECT_EQ(plain[5].data, small);
+  EXPECT_EQ(plain[7].data, varied + varied + small);
+}
+
 // A compressed block's data, or its refusal, is what zlib's uncompress made
 // of it: whatever the stream, its corruption or its stated full length.
 TEST(AgentFileReaderTest, InflatesAsZlibUncompressDoes) {
@@ -197,7 +234,7 @@ TEST(AgentFileReaderTest, InflatesAsZlibUncompressDoes) {
   };
   std::vector<Case> cases;
   for (int level : {0, 1, 6, 9}) {
-    const std::string stored = Compress(text, level);
+    const std::string stored = testsupport::ZlibCompress(text, level);
     const std::string tag = "level " + std::to_string(level);
     for (std::uint32_t full : {size, size - 1, size - 2, size - 3, size + 1000, 0u, 0xFFFFFFFFu})
       cases.push_back({tag + " full " + std::to_string(full), stored, full});
@@ -208,7 +245,7 @@ TEST(AgentFileReaderTest, InflatesAsZlibUncompressDoes) {
   }
   // Every single-bit error in a short stream.
   const std::string shortText = "doif va00 eq 1 doif va00 eq 1 endi endi";
-  const std::string shortStored = Compress(shortText);
+  const std::string shortStored = testsupport::ZlibCompress(shortText);
   for (std::size_t bit = 0; bit < shortStored.size() * 8; ++bit) {
     std::string flipped = shortStored;
     flipped[bit / 8] = static_cast<char>(flipped[bit / 8] ^ (1 << (bit % 8)));
@@ -282,7 +319,7 @@ TEST(AgentFileReaderTest, InflatesAsZlibUncompressDoes) {
 
 TEST(AgentFileReaderTest, UnreadableDataLetsTheWalkGoOn) {
   testsupport::TestFolder folder("reader_unreadable");
-  const std::string stored = Compress("payload");
+  const std::string stored = testsupport::ZlibCompress("payload");
   std::string corrupt = stored;
   corrupt[corrupt.size() - 1] ^= 0x55;  // breaks the Adler-32 check
   auto blocks = Walk(folder, Magic() + Header("FILE", "empty", 0, 10, 1) +
@@ -310,10 +347,11 @@ TEST(AgentFileReaderTest, DataPastTheEndIsUnreadableAndEndsTheWalk) {
 }
 
 TEST(AgentFileReaderTest, FileBlockTypesCompareEveryByte) {
-  for (const char* type : {"FILE", "GLST", "CREA", "GENE", "PHOT"})
-    EXPECT_TRUE(IsFileBlockType(DecodeWord(reinterpret_cast<const unsigned char*>(type)))) << type;
-  for (const char* type : {"file", "AGNT", "FIL ", "PHOt"})
-    EXPECT_FALSE(IsFileBlockType(DecodeWord(reinterpret_cast<const unsigned char*>(type)))) << type;
+  auto word = [](const char* type) {
+    return codec::DecodeLittleEndian<std::uint32_t>(reinterpret_cast<const unsigned char*>(type));
+  };
+  for (const char* type : {"FILE", "GLST", "CREA", "GENE", "PHOT"}) EXPECT_TRUE(IsFileBlockType(word(type))) << type;
+  for (const char* type : {"file", "AGNT", "FIL ", "PHOt"}) EXPECT_FALSE(IsFileBlockType(word(type))) << type;
   EXPECT_FALSE(IsFileBlockType(0));
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "codec/LittleEndian.h"
+
 namespace agentfile {
 
 std::string BlockHeader::Name() const {
@@ -11,23 +13,23 @@ std::string BlockHeader::Name() const {
 }
 
 std::uint32_t BlockHeader::TypeWord() const {
-  return DecodeWord(reinterpret_cast<const unsigned char*>(type));
+  return codec::DecodeLittleEndian<std::uint32_t>(reinterpret_cast<const unsigned char*>(type));
 }
 
 BlockHeader DecodeBlockHeader(const unsigned char* bytes) {
   BlockHeader header;
   std::memcpy(header.type, bytes + kTypeOffset, sizeof header.type);
   std::memcpy(header.name, bytes + kNameOffset, kNameSize);
-  header.storedLength = DecodeWord(bytes + kStoredLengthOffset);
-  header.fullLength = DecodeWord(bytes + kFullLengthOffset);
-  header.flags = DecodeWord(bytes + kFlagsOffset);
+  header.storedLength = codec::DecodeLittleEndian<std::uint32_t>(bytes + kStoredLengthOffset);
+  header.fullLength = codec::DecodeLittleEndian<std::uint32_t>(bytes + kFullLengthOffset);
+  header.flags = codec::DecodeLittleEndian<std::uint32_t>(bytes + kFlagsOffset);
   return header;
 }
 
 bool IsFileBlockType(std::uint32_t type) {
   const auto* entry = reinterpret_cast<const unsigned char*>(fileBlockTypes);
-  for (; DecodeWord(entry) != 0; entry += 4) {
-    if (DecodeWord(entry) == type) return true;
+  for (; codec::DecodeLittleEndian<std::uint32_t>(entry) != 0; entry += 4) {
+    if (codec::DecodeLittleEndian<std::uint32_t>(entry) == type) return true;
   }
   return false;
 }

@@ -55,10 +55,4 @@ inline constexpr char fileBlockTypes[24] = {'F', 'I', 'L', 'E', 'G', 'L', 'S', '
 // Every byte counts, so "file" in lower case is not a file type.
 bool IsFileBlockType(std::uint32_t type);
 
-// Reads a little-endian 32-bit word from four bytes.
-inline std::uint32_t DecodeWord(const unsigned char* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
 }  // namespace agentfile

@@ -5,6 +5,7 @@
 #include "agentfile/Dammit.h"
 #include "agentfile/PrayFormat.h"
 #include "agentfile/UnspindlerTexts.h"
+#include "codec/LittleEndian.h"
 
 namespace agentfile {
 
@@ -17,7 +18,7 @@ const unsigned char* ReadBytes(TagCursor& cursor, std::uint32_t length) {
 }
 
 std::int32_t ReadInt(TagCursor& cursor) {
-  return static_cast<std::int32_t>(DecodeWord(ReadBytes(cursor, 4)));
+  return static_cast<std::int32_t>(codec::DecodeLittleEndian<std::uint32_t>(ReadBytes(cursor, 4)));
 }
 
 std::string ReadText(TagCursor& cursor, std::uint32_t length) {

@@ -21,7 +21,8 @@ void PrintLine(std::ostream& console, const std::string& text) {
 
 std::string BuildDate() { return __DATE__; }
 
-int RunUnspindler(const std::vector<std::string>& arguments, std::ostream& console) {
+int RunUnspindler(const std::vector<std::string>& arguments, std::istream& /*in*/,
+                  std::ostream& console, std::ostream& /*err*/) {
   PrintLine(console, texts::kBannerName);
   PrintLine(console, texts::kBannerUpdated + BuildDate());
   PrintLine(console, "");
@@ -69,7 +70,9 @@ int RunUnspindler(const std::vector<std::string>& arguments, std::ostream& conso
   BlockHeader header;
   while (reader.NextHeader(header)) {
     writer.BeginBlock(header);
-    writer.WriteBlock(header, reader.ReadBlockData(header));
+    std::optional<BlockData> data = reader.ReadBlockData(header);
+    writer.WriteBlock(header, data);
+    if (data) reader.Reuse(std::move(*data));
   }
 
   if (!scriptFile.Write(script.view()) || !scriptFile.Close()) {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "agentfile/testing/AgentFileBuilder.h"
+#include "testsupport/InProcessProgram.h"
 #include "testsupport/TestFolder.h"
 
 namespace agentfile {
@@ -22,9 +23,9 @@ struct Outcome {
 };
 
 Outcome Unspindle(const std::vector<std::string>& arguments) {
-  std::ostringstream console;
-  int code = RunUnspindler(arguments, console);
-  return {code, console.str()};
+  const testsupport::ProgramRun run = testsupport::RunInProcess(RunUnspindler, arguments);
+  EXPECT_EQ(run.err, "");
+  return {run.status, run.out};
 }
 
 std::string Banner() { return "Tesselar UNSPINDLER\nLast updated " + BuildDate() + "\n\n"; }

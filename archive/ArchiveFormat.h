@@ -46,10 +46,6 @@ inline constexpr char kNotAnArchiveError[] = "ZAR0002: Not a zoetrians archive";
 inline constexpr char kWriteInitError[] = "ZAR0003: zlib failed to initialise";
 inline constexpr char kArchiveError[] = "archive_error";
 
-// The most bytes that deflate can turn one compressed byte into; used to
-// bound what a stream of known size can still deliver.
-inline constexpr std::uint64_t kMaxInflateRatio = 1032;
-
 }  // namespace format
 
 }  // namespace archive

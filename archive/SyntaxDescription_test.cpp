@@ -9,6 +9,7 @@
 
 #include "archive/testing/ArchiveFiles.h"
 #include "archive/SyntaxVocabulary.h"
+#include "testsupport/TestFolder.h"
 
 namespace archive {
 
@@ -16,8 +17,6 @@ namespace {
 
 using testing::Int32;
 using testing::String;
-
-std::string TempPath(const std::string& name) { return ::testing::TempDir() + "syntax_test_" + name; }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -61,7 +60,16 @@ std::string OneEntryContent(std::int32_t format) {
          Int32(0);
 }
 
-TEST(SyntaxDescriptionTest, LoadsTheFileLayoutFieldByField) {
+// Every test's files live in a folder of its own, removed afterwards.
+class SyntaxDescriptionTest : public ::testing::Test {
+ protected:
+  std::string TempPath(const std::string& name) const { return folder_.Path(name); }
+
+ private:
+  testsupport::TestFolder folder_{"syntax_description"};
+};
+
+TEST_F(SyntaxDescriptionTest, LoadsTheFileLayoutFieldByField) {
   const std::string path = TempPath("layout");
   WriteFile(path, testing::File(Int32(12) + OneEntryContent(6)));
   SyntaxDescription d;
@@ -79,10 +87,9 @@ TEST(SyntaxDescriptionTest, LoadsTheFileLayoutFieldByField) {
   expected.help = "Prints.";
   expected.kind = 0;
   EXPECT_EQ(d.tables[0][0], expected);
-  std::remove(path.c_str());
 }
 
-TEST(SyntaxDescriptionTest, SaveThenLoadRoundTripsEverything) {
+TEST_F(SyntaxDescriptionTest, SaveThenLoadRoundTripsEverything) {
   const std::string path = TempPath("roundtrip");
   const SyntaxDescription written = Sample();
   ASSERT_TRUE(written.Save(path));
@@ -92,10 +99,9 @@ TEST(SyntaxDescriptionTest, SaveThenLoadRoundTripsEverything) {
   EXPECT_EQ(read.categoryNames, written.categoryNames);
   EXPECT_EQ(read.otherNames, written.otherNames);
   EXPECT_EQ(read.tables, written.tables);
-  std::remove(path.c_str());
 }
 
-TEST(SyntaxDescriptionTest, FindIgnoresCaseAndTakesTheFirstMatch) {
+TEST_F(SyntaxDescriptionTest, FindIgnoresCaseAndTakesTheFirstMatch) {
   const SyntaxDescription d = Sample();
   for (const char* name : {"targ", "TARG", "Targ"}) {
     const SyntaxEntry* entry = d.FindCommand(name);
@@ -111,7 +117,7 @@ TEST(SyntaxDescriptionTest, FindIgnoresCaseAndTakesTheFirstMatch) {
   EXPECT_EQ(d.Find("tock", 15), &d.tables[15][0]);
 }
 
-TEST(SyntaxDescriptionTest, EntriesThatCannotMatch) {
+TEST_F(SyntaxDescriptionTest, EntriesThatCannotMatch) {
   const SyntaxDescription d = Sample();
   EXPECT_EQ(d.FindCommand(""), nullptr) << "an entry with an empty name never matches";
   EXPECT_EQ(d.Find("targ", -1), nullptr);
@@ -132,7 +138,7 @@ TEST(SyntaxDescriptionTest, EntriesThatCannotMatch) {
   EXPECT_EQ(few.FindStringRValue("unid"), nullptr);
 }
 
-TEST(SyntaxDescriptionTest, EntriesOfArchivesBeforeVersionThreeStayDefault) {
+TEST_F(SyntaxDescriptionTest, EntriesOfArchivesBeforeVersionThreeStayDefault) {
   const std::string path = TempPath("old");
   // Version 2: the tables hold entry counts but no entry fields.
   WriteFile(path, testing::File(Int32(2) + Int32(6) + String("Old") + Int32(0) + Int32(0) + Int32(1) +
@@ -143,10 +149,9 @@ TEST(SyntaxDescriptionTest, EntriesOfArchivesBeforeVersionThreeStayDefault) {
   EXPECT_EQ(d.tables[0], std::vector<SyntaxEntry>(2));
   EXPECT_EQ(d.tables[0][0].kind, -1);
   EXPECT_EQ(d.FindCommand(""), nullptr);
-  std::remove(path.c_str());
 }
 
-TEST(SyntaxDescriptionTest, FailedLoadsLeaveTheDescriptionAsItWas) {
+TEST_F(SyntaxDescriptionTest, FailedLoadsLeaveTheDescriptionAsItWas) {
   const std::string good = TempPath("good");
   ASSERT_TRUE(Sample().Save(good));
   const std::string content = testing::Plain(std::string(std::istreambuf_iterator<char>(
@@ -194,10 +199,9 @@ TEST(SyntaxDescriptionTest, FailedLoadsLeaveTheDescriptionAsItWas) {
     EXPECT_EQ(d.tables, before.tables);
     std::remove(path.c_str());
   }
-  std::remove(good.c_str());
 }
 
-TEST(SyntaxDescriptionTest, RandomContentNeverCrashesOrHangs) {
+TEST_F(SyntaxDescriptionTest, RandomContentNeverCrashesOrHangs) {
   const std::string path = TempPath("random");
   std::mt19937 random(11);
   for (int round = 0; round < 300; ++round) {
@@ -212,7 +216,6 @@ TEST(SyntaxDescriptionTest, RandomContentNeverCrashesOrHangs) {
       EXPECT_EQ(d.title, "before");
     }
   }
-  std::remove(path.c_str());
 }
 
 // The most memory the process has held so far, in bytes.
@@ -222,7 +225,7 @@ long PeakMemory() {
   return usage.ru_maxrss * 1024L;
 }
 
-TEST(SyntaxDescriptionTest, ATableCountAloneReservesNothing) {
+TEST_F(SyntaxDescriptionTest, ATableCountAloneReservesNothing) {
   // 40 million tables would pass the bound of what 200 KB of compressed
   // data could hold, but what follows is noise: the load must fail
   // without having made room for all those tables first.
@@ -235,17 +238,15 @@ TEST(SyntaxDescriptionTest, ATableCountAloneReservesNothing) {
   SyntaxDescription d;
   EXPECT_FALSE(d.Load(path));
   EXPECT_LT(PeakMemory() - before, 256L << 20);
-  std::remove(path.c_str());
 }
 
-TEST(SyntaxDescriptionTest, ProgramDescriptionStartsEmptyAndKeepsItsContentOnFailure) {
+TEST_F(SyntaxDescriptionTest, ProgramDescriptionStartsEmptyAndKeepsItsContentOnFailure) {
   const std::string good = TempPath("program");
   ASSERT_TRUE(Sample().Save(good));
   EXPECT_TRUE(LoadSyntaxDescription(good));
   EXPECT_NE(ProgramSyntaxDescription().FindAgentRValue("agnt"), nullptr);
   EXPECT_FALSE(LoadSyntaxDescription(TempPath("no_such_file")));
   EXPECT_NE(ProgramSyntaxDescription().FindAgentRValue("agnt"), nullptr);
-  std::remove(good.c_str());
 }
 
 TEST(SyntaxVocabularyTest, TableWordsAndArgumentTypeWords) {

@@ -21,7 +21,7 @@ constexpr char kUsage[] =
 
 int Fail(std::ostream& err, const std::string& message) {
   err << "vesk-syntax: " << message << std::endl;
-  return 1;
+  return kVeskSyntaxFailed;
 }
 
 int Build(const std::string& tablePath, const std::string& outPath, std::ostream& err) {
@@ -38,7 +38,7 @@ int Build(const std::string& tablePath, const std::string& outPath, std::ostream
   std::string error;
   if (!ParseSyntaxTable(text, description, error)) return Fail(err, tablePath + ": " + error);
   if (!description.Save(outPath)) return Fail(err, outPath + ": cannot write the file");
-  return 0;
+  return kVeskSyntaxDone;
 }
 
 bool LoadOrReport(const std::string& path, SyntaxDescription& description, std::ostream& err) {
@@ -50,27 +50,28 @@ bool LoadOrReport(const std::string& path, SyntaxDescription& description, std::
 
 }  // namespace
 
-int RunVeskSyntax(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int RunVeskSyntax(const std::vector<std::string>& arguments, std::istream& /*in*/, std::ostream& out,
+                  std::ostream& err) {
   const std::string command = arguments.empty() ? "" : arguments[0];
   if (command == "build" && arguments.size() == 3) return Build(arguments[1], arguments[2], err);
 
   SyntaxDescription description;
   if (command == "dump" && arguments.size() == 2) {
-    if (!LoadOrReport(arguments[1], description, err)) return 1;
+    if (!LoadOrReport(arguments[1], description, err)) return kVeskSyntaxFailed;
     DumpSyntax(description, out);
     out.flush();
-    return 0;
+    return kVeskSyntaxDone;
   }
   if (command == "lookup" && arguments.size() == 3) {
-    if (!LoadOrReport(arguments[1], description, err)) return 1;
+    if (!LoadOrReport(arguments[1], description, err)) return kVeskSyntaxFailed;
     const bool found = LookupSyntax(description, arguments[2], out) > 0;
     out.flush();
     if (!found) return Fail(err, "no entry named '" + arguments[2] + "' in " + arguments[1]);
-    return 0;
+    return kVeskSyntaxDone;
   }
   err << kUsage;
   err.flush();
-  return 2;
+  return kVeskSyntaxUsage;
 }
 
 }  // namespace archive

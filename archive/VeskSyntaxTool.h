@@ -1,5 +1,6 @@
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,8 +17,13 @@ namespace archive {
 // reason (a table error names its file and line; a file that cannot be
 // read as a syntax file gives the archive's error text).
 //
-// Returns the exit code: 0 success, 1 failure (bad table, unreadable or
-// unwritable file, no entry of that name), 2 wrong arguments.
-int RunVeskSyntax(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Standard input is not read. Returns one of these exit codes:
+inline constexpr int kVeskSyntaxDone = 0;
+// A bad table, an unreadable or unwritable file, no entry of that name, or
+// a failure that escapes the run (see platform/ProgramMain.h).
+inline constexpr int kVeskSyntaxFailed = 1;
+inline constexpr int kVeskSyntaxUsage = 2;  // wrong arguments
+int RunVeskSyntax(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+                  std::ostream& err);
 
 }  // namespace archive

@@ -3,27 +3,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include "archive/testing/ArchiveFiles.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/InProcessProgram.h"
 #include "testsupport/TestFolder.h"
 
 namespace archive {
 
 namespace {
-
-// A path of this test's own: the tests of one fixture run side by side as
-// separate processes, so a shared name would let one remove another's file.
-std::string TempPath(const std::string& name) {
-  return ::testing::TempDir() + "vesk_syntax_test_" + std::to_string(::getpid()) + "_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
-}
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -34,16 +25,8 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-struct Result {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Result RunTool(const std::vector<std::string>& arguments) {
-  std::ostringstream out, err;
-  const int code = RunVeskSyntax(arguments, out, err);
-  return {code, out.str(), err.str()};
+testsupport::ProgramRun RunTool(const std::vector<std::string>& arguments) {
+  return testsupport::RunInProcess(RunVeskSyntax, arguments);
 }
 
 constexpr char kTable[] =
@@ -61,19 +44,19 @@ class VeskSyntaxToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
     WriteFile(table_, kTable);
-    ASSERT_EQ(RunTool({"build", table_, syntax_}).code, 0);
+    ASSERT_EQ(RunTool({"build", table_, syntax_}).status, 0);
   }
-  void TearDown() override {
-    std::remove(table_.c_str());
-    std::remove(syntax_.c_str());
-  }
+  // A path in this test's own folder, removed after the test.
+  std::string TempPath(const std::string& name) const { return folder_.Path(name); }
+
+  const testsupport::TestFolder folder_{"vesk_syntax"};
   const std::string table_ = TempPath("table.txt");
   const std::string syntax_ = TempPath("out.syntax");
 };
 
 TEST_F(VeskSyntaxToolTest, BuildThenDumpShowsEveryEntry) {
-  const Result dump = RunTool({"dump", syntax_});
-  EXPECT_EQ(dump.code, 0) << dump.err;
+  const testsupport::ProgramRun dump = RunTool({"dump", syntax_});
+  EXPECT_EQ(dump.status, 0) << dump.err;
   EXPECT_EQ(dump.out,
             "title: Small world\n"
             "category 0: Flow\n"
@@ -87,8 +70,8 @@ TEST_F(VeskSyntaxToolTest, BuildThenDumpShowsEveryEntry) {
 }
 
 TEST_F(VeskSyntaxToolTest, LookupListsTheWordInEveryTable) {
-  const Result targ = RunTool({"lookup", syntax_, "TARG"});
-  EXPECT_EQ(targ.code, 0);
+  const testsupport::ProgramRun targ = RunTool({"lookup", syntax_, "TARG"});
+  EXPECT_EQ(targ.status, 0);
   EXPECT_EQ(targ.out,
             "targ (command)\n"
             "  arguments: agent (agent)\n"
@@ -98,18 +81,18 @@ TEST_F(VeskSyntaxToolTest, LookupListsTheWordInEveryTable) {
             "  arguments: none\n"
             "  category: Flow\n"
             "  help: The target.\n");
-  const Result tack = RunTool({"lookup", syntax_, "tack"});
+  const testsupport::ProgramRun tack = RunTool({"lookup", syntax_, "tack"});
   EXPECT_EQ(tack.out.substr(0, tack.out.find('\n')), "DBG: tack (command)");
   // The name as scripts write it, as the README's example has it.
-  const Result twoPart = RunTool({"lookup", syntax_, "dbg: TACK"});
-  EXPECT_EQ(twoPart.code, 0);
+  const testsupport::ProgramRun twoPart = RunTool({"lookup", syntax_, "dbg: TACK"});
+  EXPECT_EQ(twoPart.status, 0);
   EXPECT_EQ(twoPart.out, tack.out);
-  EXPECT_EQ(RunTool({"lookup", syntax_, "DBG: targ"}).code, 1);
-  const Result debug = RunTool({"lookup", syntax_, "dbg:"});
+  EXPECT_EQ(RunTool({"lookup", syntax_, "DBG: targ"}).status, 1);
+  const testsupport::ProgramRun debug = RunTool({"lookup", syntax_, "dbg:"});
   EXPECT_NE(debug.out.find("  followed by: a word of table 15 (DBG:)\n"), std::string::npos);
 
-  const Result missing = RunTool({"lookup", syntax_, "tock"});
-  EXPECT_EQ(missing.code, 1);
+  const testsupport::ProgramRun missing = RunTool({"lookup", syntax_, "tock"});
+  EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "vesk-syntax: no entry named 'tock' in " + syntax_ + "\n");
 }
@@ -128,13 +111,12 @@ TEST_F(VeskSyntaxToolTest, FilesThatAreNotSyntaxFilesFail) {
     for (const char* command : {"dump", "lookup"}) {
       std::vector<std::string> arguments = {command, other};
       if (std::string(command) == "lookup") arguments.push_back("targ");
-      const Result result = RunTool(arguments);
-      EXPECT_EQ(result.code, 1);
+      const testsupport::ProgramRun result = RunTool(arguments);
+      EXPECT_EQ(result.status, 1);
       EXPECT_EQ(result.out, "");
       EXPECT_EQ(result.err, "vesk-syntax: " + message + "\n");
     }
   }
-  std::remove(other.c_str());
   EXPECT_EQ(RunTool({"dump", TempPath("missing")}).err,
             "vesk-syntax: " + TempPath("missing") + ": cannot open the file\n");
 }
@@ -161,23 +143,22 @@ TEST_F(VeskSyntaxToolTest, SpecialAndHugeFilesAreRefusedAtOnce) {
   };
   const std::string before = ReadFile(syntax_);
   for (const auto& [arguments, message] : cases) {
-    const Result result = RunTool(arguments);
-    EXPECT_EQ(result.code, 1) << message;
+    const testsupport::ProgramRun result = RunTool(arguments);
+    EXPECT_EQ(result.status, 1) << message;
     EXPECT_EQ(result.err, "vesk-syntax: " + message + "\n");
   }
   EXPECT_EQ(ReadFile(syntax_), before);
-  for (const std::string& path : {fifo, bigTable, bigSyntax}) std::remove(path.c_str());
 }
 
 TEST_F(VeskSyntaxToolTest, BuildErrorsNameFileAndLineAndKeepTheOldOutput) {
   const std::string before = ReadFile(syntax_);
   WriteFile(table_, std::string(kTable) + "command | kill | q | agent | Flow | x\n");
-  const Result result = RunTool({"build", table_, syntax_});
-  EXPECT_EQ(result.code, 1);
+  const testsupport::ProgramRun result = RunTool({"build", table_, syntax_});
+  EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "vesk-syntax: " + table_ + ": line 10: unknown argument letter 'q'\n");
   EXPECT_EQ(ReadFile(syntax_), before);
 
-  EXPECT_EQ(RunTool({"build", TempPath("no_table"), syntax_}).code, 1);
+  EXPECT_EQ(RunTool({"build", TempPath("no_table"), syntax_}).status, 1);
   WriteFile(table_, kTable);
   EXPECT_EQ(RunTool({"build", table_, TempPath("no_dir/out.syntax")}).err,
             "vesk-syntax: " + TempPath("no_dir/out.syntax") + ": cannot write the file\n");
@@ -186,8 +167,8 @@ TEST_F(VeskSyntaxToolTest, BuildErrorsNameFileAndLineAndKeepTheOldOutput) {
 TEST(VeskSyntaxToolUsageTest, WrongArgumentsGiveUsageAndTwo) {
   for (const std::vector<std::string>& arguments :
        std::vector<std::vector<std::string>>{{}, {"dump"}, {"build", "a"}, {"lookup", "a"}, {"what", "a", "b"}}) {
-    const Result result = RunTool(arguments);
-    EXPECT_EQ(result.code, 2);
+    const testsupport::ProgramRun result = RunTool(arguments);
+    EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err.substr(0, 18), "usage: vesk-syntax");
   }
 }

@@ -9,25 +9,14 @@
 
 #include "archive/ArchiveFormat.h"
 #include "archive/PersistentObject.h"
+#include "codec/DeflateLimits.h"
+#include "codec/LittleEndian.h"
 
 namespace archive {
 
 namespace fmt = format;
 
 namespace {
-
-// Little-endian encoding of an unsigned integer of N bytes.
-template <typename U>
-void Encode(U value, unsigned char* out) {
-  for (std::size_t i = 0; i < sizeof(U); ++i) out[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-template <typename U>
-U Decode(const unsigned char* in) {
-  U value = 0;
-  for (std::size_t i = 0; i < sizeof(U); ++i) value |= static_cast<U>(static_cast<U>(in[i]) << (8 * i));
-  return value;
-}
 
 [[noreturn]] void Fail(const char* text) { throw ZoetriansArchive::Exception(text); }
 
@@ -224,7 +213,7 @@ std::uint64_t ZoetriansArchive::MostBytesLeft() const {
   if (streamEnded_) return buffered;
   if (compressedLeft_ < 0) return std::numeric_limits<std::uint64_t>::max();
   const std::uint64_t compressed = static_cast<std::uint64_t>(compressedLeft_) + compressor_.avail_in;
-  return buffered + compressed * fmt::kMaxInflateRatio + kInflateHoldBack;
+  return buffered + compressed * codec::kMaxInflateRatio + kInflateHoldBack;
 }
 
 std::int32_t ZoetriansArchive::ReadCount(std::size_t minItemBytes) {
@@ -242,13 +231,13 @@ std::int32_t ZoetriansArchive::ReadCount(std::size_t minItemBytes) {
 #define ZOETRIANS_ARCHIVE_INTEGER(Name, Type, Unsigned)             \
   void ZoetriansArchive::Write##Name(Type value) {                  \
     unsigned char bytes[sizeof(Type)];                              \
-    Encode<Unsigned>(static_cast<Unsigned>(value), bytes);          \
+    codec::EncodeLittleEndian<Unsigned>(static_cast<Unsigned>(value), bytes);          \
     WriteBytes(bytes, sizeof bytes);                                \
   }                                                                 \
   void ZoetriansArchive::Read##Name(Type& value) {                  \
     unsigned char bytes[sizeof(Type)];                              \
     ReadBytes(bytes, sizeof bytes);                                 \
-    value = static_cast<Type>(Decode<Unsigned>(bytes));             \
+    value = static_cast<Type>(codec::DecodeLittleEndian<Unsigned>(bytes));             \
   }
 
 ZOETRIANS_ARCHIVE_INTEGER(Int8, std::int8_t, std::uint8_t)
@@ -277,14 +266,14 @@ void ZoetriansArchive::ReadFloat(float& value) {
 
 void ZoetriansArchive::WriteDouble(double value) {
   unsigned char bytes[8];
-  Encode<std::uint64_t>(std::bit_cast<std::uint64_t>(value), bytes);
+  codec::EncodeLittleEndian<std::uint64_t>(std::bit_cast<std::uint64_t>(value), bytes);
   WriteBytes(bytes, sizeof bytes);
 }
 
 void ZoetriansArchive::ReadDouble(double& value) {
   unsigned char bytes[8];
   ReadBytes(bytes, sizeof bytes);
-  value = std::bit_cast<double>(Decode<std::uint64_t>(bytes));
+  value = std::bit_cast<double>(codec::DecodeLittleEndian<std::uint64_t>(bytes));
 }
 
 void ZoetriansArchive::WriteString(const char* text) { WriteCountedBytes(text, std::strlen(text)); }

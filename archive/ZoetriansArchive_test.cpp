@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "archive/ArchiveFormat.h"
 #include "archive/testing/ArchiveFiles.h"
 #include "archive/PersistentObject.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/Programs.h"
 
 namespace archive {
 
@@ -187,17 +188,13 @@ TEST(ZoetriansArchiveTest, ReadsStreamsThatZlibItselfCompressedAtAnyLevel) {
   }
 }
 
-// Runs `command`, feeding it `input`, and returns its standard output.
-bool RunFilter(const std::string& command, const std::string& input, std::string& output) {
-  const std::string inPath = ::testing::TempDir() + "zlib_check_in";
-  const std::string outPath = ::testing::TempDir() + "zlib_check_out";
-  std::ofstream(inPath, std::ios::binary) << input;
-  const int status = std::system((command + " < " + inPath + " > " + outPath + " 2>/dev/null").c_str());
-  std::ifstream in(outPath, std::ios::binary);
-  output.assign(std::istreambuf_iterator<char>(in), {});
-  std::remove(inPath.c_str());
-  std::remove(outPath.c_str());
-  return status == 0;
+// Runs the system tool `name` with `arguments`, feeding it `input` through a
+// pipe; true with its standard output in `output` when it exits with 0.
+bool RunFilter(const std::string& name, const std::vector<std::string>& arguments, const std::string& input,
+               std::string& output) {
+  const testsupport::ProgramRun run = testsupport::RunProgramFile(testsupport::FindOnPath(name), arguments, input);
+  output = run.out;
+  return run.ended && run.status == 0;
 }
 
 TEST(ZoetriansArchiveTest, BodyIsAZlibStreamThatOtherToolsInflate) {
@@ -211,15 +208,17 @@ TEST(ZoetriansArchiveTest, BodyIsAZlibStreamThatOtherToolsInflate) {
   const std::string body = file.substr(79);
   const std::string expected = Int32(12) + testing::String(text) + Int32(-5);
 
-  if (std::system("command -v zlib-flate >/dev/null 2>&1") != 0) GTEST_SKIP() << "zlib-flate missing";
+  if (testsupport::FindOnPath("zlib-flate").empty()) GTEST_SKIP() << "zlib-flate missing";
   std::string flated;
-  ASSERT_TRUE(RunFilter("zlib-flate -uncompress", body, flated));
+  ASSERT_TRUE(RunFilter("zlib-flate", {"-uncompress"}, body, flated));
   EXPECT_EQ(flated, expected);
 
   std::string python;
-  ASSERT_TRUE(RunFilter("python3 -c 'import sys, zlib; "
-                        "d = zlib.decompressobj(); out = d.decompress(sys.stdin.buffer.read()); "
-                        "assert d.eof and not d.unused_data; sys.stdout.buffer.write(out)'",
+  ASSERT_TRUE(RunFilter("python3",
+                        {"-c",
+                         "import sys, zlib; "
+                         "d = zlib.decompressobj(); out = d.decompress(sys.stdin.buffer.read()); "
+                         "assert d.eof and not d.unused_data; sys.stdout.buffer.write(out)"},
                         body, python));
   EXPECT_EQ(python, expected);
 }

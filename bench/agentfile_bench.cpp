@@ -21,6 +21,7 @@
 
 #include "agentfile/testing/AgentFileBuilder.h"
 #include "agentfile/Unspindler.h"
+#include "testsupport/Bytes.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ struct Fixture {
     std::vector<Block> distinct;
     for (int i = 0; i < kDistinctBlocks; ++i) {
       std::string contents = BlockContents(random);
-      distinct.push_back({agentfile::testing::Compress(contents, 6), contents.size()});
+      distinct.push_back({testsupport::ZlibCompress(contents, 6), contents.size()});
     }
     std::ofstream out(agentFile, std::ios::binary);
     out << agentfile::testing::Magic();
@@ -104,9 +105,10 @@ void InflateAll(const Fixture& fixture) {
 }
 
 void Decompile(const Fixture& fixture) {
+  std::istringstream in;
   std::ostringstream console;
-  if (agentfile::RunUnspindler({fixture.agentFile.string(), (fixture.folder / "out").string()},
-                               console) != agentfile::kExitDone)
+  if (agentfile::RunUnspindler({fixture.agentFile.string(), (fixture.folder / "out").string()}, in,
+                               console, console) != agentfile::kExitDone)
     std::abort();
 }
 

@@ -2,21 +2,15 @@
 // ZoetriansResult against the sample engine, beside the raw CommandRunner
 // figure for the same trivial command, measured in the same run.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/SampleEngine.h"
 #include "engine/CommandRunner.h"
-#include "enginesim/EngineServerProcess.h"
 #include "zoengine/zoengine.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr char kCommand[] = "outv 1";
 
@@ -67,20 +61,10 @@ BENCHMARK_CAPTURE(BM_CommandRunner, KeptConnection, false)->UseRealTime();
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  const fs::path registry =
-      fs::temp_directory_path() / ("console_bench_" + std::to_string(getpid()));
-  fs::create_directories(registry);
-  gameName = "console bench " + std::to_string(getpid());
-  enginesim::EngineServerProcess engine;
-  std::string error;
-  if (!engine.Start(gameName, registry.string(), {}, error)) {
-    std::fprintf(stderr, "bench_console: %s\n", error.c_str());
-    fs::remove_all(registry);
-    return 1;
-  }
+  bench::SampleEngine engine("console_bench");
+  if (!engine.Start()) return 1;
+  gameName = engine.gameName();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  engine.Stop();
-  fs::remove_all(registry);
   return 0;
 }

@@ -33,6 +33,7 @@
 #include "engine/CommandRunner.h"
 #include "enginesim/EngineServer.h"
 #include "script/ScriptChecker.h"
+#include "testsupport/Programs.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ const archive::SyntaxDescription& SampleSyntax() {
   static archive::SyntaxDescription* syntax = [] {
     auto* s = new archive::SyntaxDescription();
     std::string error;
-    if (!s->Load(std::string(ZOETRIANS_SAMPLE_GAME_DIR) + "/vesk.syntax", error)) {
+    if (!s->Load(testsupport::SampleSyntaxPath(), error)) {
       std::cerr << "sample syntax: " << error << "\n";
       std::exit(1);
     }

@@ -14,18 +14,17 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/SampleEngine.h"
 #include "debugger/CAgentTree.h"
 #include "debugger/CMainFrame.h"
 #include "debugger/CMonitorDialog.h"
 #include "debugger/CommandIds.h"
 #include "debugger/DebuggerTexts.h"
 #include "engine/CommandRunner.h"
-#include "enginesim/EngineServerProcess.h"
 
 namespace {
 
@@ -221,21 +220,11 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  const fs::path registry =
-      fs::temp_directory_path() / ("debugger_main_bench_" + std::to_string(getpid()));
-  fs::create_directories(registry);
-  setenv("ZOETRIANS_REGISTRY", registry.c_str(), 1);  // placements stay out of the user's
-  gameName = "debugger bench " + std::to_string(getpid());
-  enginesim::EngineServerProcess engine;
-  std::string error;
-  if (!engine.Start(gameName, registry.string(), {}, error)) {
-    std::fprintf(stderr, "bench_debugger_main: %s\n", error.c_str());
-    fs::remove_all(registry);
-    return 1;
-  }
+  bench::SampleEngine engine("debugger_main_bench");
+  setenv("ZOETRIANS_REGISTRY", engine.registry().c_str(), 1);  // placements stay out of the user's
+  if (!engine.Start()) return 1;
+  gameName = engine.gameName();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  engine.Stop();
-  fs::remove_all(registry);
   return 0;
 }

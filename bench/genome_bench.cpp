@@ -1,7 +1,7 @@
 // How long dnacomp takes to compare two 10,000-gene genomes, next to a plain
 // `cmp` of the same two files run the same way (a new process each time).
 //
-//   bench_genome   (or ./run.sh bench)
+//   genome_bench   (or ./run.sh bench)
 //
 // The first file is always the same random genome. The second ("pair"):
 //   same       a byte-for-byte copy (cmp reads both files whole)
@@ -28,6 +28,7 @@
 #include "genome/Genome.h"
 #include "genome/GenomeComparison.h"
 #include "genome/testing/GenomeFiles.h"
+#include "testsupport/Programs.h"
 #include "testsupport/TestFolder.h"
 
 extern char** environ;
@@ -152,13 +153,13 @@ void BM_CmpProcess(benchmark::State& state) {
 BENCHMARK(BM_CmpProcess)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_DnacompProcess(benchmark::State& state) {
-  RunProcesses(state, {DNACOMP_PATH, TheFiles().original, SecondFile(state)});
+  RunProcesses(state, {testsupport::ProgramPath("dnacomp"), TheFiles().original, SecondFile(state)});
   SetPairLabel(state);
 }
 BENCHMARK(BM_DnacompProcess)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_DnacompQuietProcess(benchmark::State& state) {
-  RunProcesses(state, {DNACOMP_PATH, "--quiet", TheFiles().original, SecondFile(state)});
+  RunProcesses(state, {testsupport::ProgramPath("dnacomp"), "--quiet", TheFiles().original, SecondFile(state)});
   SetPairLabel(state);
 }
 BENCHMARK(BM_DnacompQuietProcess)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -2,9 +2,9 @@
 // ends, as editors send them, with an error every 50 lines) handled up to
 // its publishDiagnostics frame written, beside AnalyseText of the same text
 // on one checker. After the run the ratio of the two (CPU time, so that a
-// busy machine does not skew it) is printed, and the part of it that is the
-// JSON library parsing the message; the goal is at most 1.5 (the
-// protocol's own cost, JSON included, at most half again).
+// busy machine does not skew it; the median with --benchmark_repetitions)
+// is printed, and the part of it that is parsing the message; the goal is
+// at most 1.5 (the protocol's own cost, JSON included, at most half again).
 
 #include <benchmark/benchmark.h>
 
@@ -12,23 +12,21 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "archive/SyntaxDescription.h"
 #include "lsp/LanguageServer.h"
+#include "lsp/MessageJson.h"
 #include "lsp/MessageReader.h"
 #include "script/ScriptChecker.h"
+#include "testsupport/Programs.h"
 #include "script/SourceText.h"
 
 namespace {
 
 constexpr int kLines = 2000;
 constexpr char kUri[] = "file:///bench.vesk";
-
-std::string SyntaxPath() {
-  const char* dir = std::getenv("ZOETRIANS_GAME_DIR");
-  return std::string(dir ? dir : ZOETRIANS_SAMPLE_GAME_DIR) + "/vesk.syntax";
-}
 
 // 2,000 lines of event scripts; every 50th line is a statement in error.
 const std::string& Script() {
@@ -71,7 +69,7 @@ std::string DidChangeFrame(int version) {
 
 void AnalyseText(benchmark::State& state) {
   archive::SyntaxDescription syntax;
-  if (!syntax.Load(SyntaxPath())) {
+  if (!syntax.Load(testsupport::SampleSyntaxPath())) {
     state.SkipWithError("cannot load the sample game's syntax");
     return;
   }
@@ -87,7 +85,7 @@ BENCHMARK(AnalyseText)->Unit(benchmark::kMicrosecond);
 
 void DidChangeToPublishDiagnostics(benchmark::State& state) {
   size_t written = 0;
-  lsp::LanguageServer server(SyntaxPath(), [&written](const std::string& frame) { written += frame.size(); });
+  lsp::LanguageServer server(testsupport::SampleSyntaxPath(), [&written](const std::string& frame) { written += frame.size(); });
   server.Receive(lsp::FrameMessage(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})"));
   const lsp::Json open = {{"jsonrpc", "2.0"},
                           {"method", "textDocument/didOpen"},
@@ -103,10 +101,26 @@ void DidChangeToPublishDiagnostics(benchmark::State& state) {
 }
 BENCHMARK(DidChangeToPublishDiagnostics)->Unit(benchmark::kMicrosecond);
 
-// The JSON library's part alone: parsing the didChange message's body.
-void ParseDidChangeJson(benchmark::State& state) {
+std::string DidChangeBody() {
   const std::string frame = DidChangeFrame(2);
-  const std::string body = frame.substr(frame.find("\r\n\r\n") + 4);
+  return frame.substr(frame.find("\r\n\r\n") + 4);
+}
+
+// The server's parse of the didChange message's body (the text decoded by
+// our own scanner, the rest by the JSON library).
+void ParseDidChangeMessage(benchmark::State& state) {
+  const std::string body = DidChangeBody();
+  for (auto _ : state) {
+    lsp::Json message = lsp::ParseMessage(body);
+    benchmark::DoNotOptimize(message.is_discarded());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(ParseDidChangeMessage)->Unit(benchmark::kMicrosecond);
+
+// The JSON library alone parsing the same body, for comparison.
+void ParseDidChangeJson(benchmark::State& state) {
+  const std::string body = DidChangeBody();
   for (auto _ : state) {
     lsp::Json message = lsp::Json::parse(body, nullptr, false);
     benchmark::DoNotOptimize(message.is_discarded());
@@ -115,16 +129,24 @@ void ParseDidChangeJson(benchmark::State& state) {
 }
 BENCHMARK(ParseDidChangeJson)->Unit(benchmark::kMicrosecond);
 
-// Prints as usual and keeps each benchmark's real time per iteration.
+// Prints as usual and keeps each benchmark's CPU time per iteration: the
+// median when the run is repeated (--benchmark_repetitions), else the run's.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+      const std::string& name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        times[name] = run.GetAdjustedCPUTime();
+        medians.insert(name);
+      } else if (run.run_type == Run::RT_Iteration && !medians.count(name)) {
+        times[name] = run.GetAdjustedCPUTime();
+      }
     }
   }
   std::map<std::string, double> times;
+  std::set<std::string> medians;
 };
 
 }  // namespace
@@ -136,12 +158,17 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   const auto analyse = reporter.times.find("AnalyseText");
   const auto change = reporter.times.find("DidChangeToPublishDiagnostics");
-  const auto parse = reporter.times.find("ParseDidChangeJson");
+  const auto parse = reporter.times.find("ParseDidChangeMessage");
+  const auto library = reporter.times.find("ParseDidChangeJson");
   if (analyse != reporter.times.end() && change != reporter.times.end() && analyse->second > 0) {
     std::cout << "didChange to publishDiagnostics / AnalyseText (CPU time): " << change->second / analyse->second
               << " (goal: at most 1.5)" << std::endl;
     if (parse != reporter.times.end()) {
-      std::cout << "of which parsing the message's JSON / AnalyseText: " << parse->second / analyse->second
+      std::cout << "of which parsing the message / AnalyseText: " << parse->second / analyse->second
+                << std::endl;
+    }
+    if (library != reporter.times.end()) {
+      std::cout << "(the JSON library alone parsing it / AnalyseText: " << library->second / analyse->second << ")"
                 << std::endl;
     }
   }

@@ -24,6 +24,7 @@
 
 #include "archive/SyntaxDescription.h"
 #include "script/ScriptChecker.h"
+#include "testsupport/Programs.h"
 
 // Bytes the program holds from operator new, and the most it has held since
 // the last reset of the peak. malloc_usable_size is left out: the count is
@@ -103,8 +104,7 @@ const archive::SyntaxDescription& SampleSyntax() {
   static archive::SyntaxDescription syntax;
   static bool loaded = false;
   if (!loaded) {
-    const char* dir = std::getenv("ZOETRIANS_GAME_DIR");
-    const std::string path = std::string(dir ? dir : ZOETRIANS_SAMPLE_GAME_DIR) + "/vesk.syntax";
+    const std::string path = testsupport::SampleSyntaxPath();
     if (!syntax.Load(path)) {
       std::cerr << "cannot load " << path << "\n";
       std::exit(1);

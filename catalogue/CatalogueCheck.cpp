@@ -7,11 +7,11 @@
 
 namespace catalogue {
 
-int RunCatalogueCheck(const std::vector<std::string>& arguments, std::ostream& out,
-                      std::ostream& err) {
+int RunCatalogueCheck(const std::vector<std::string>& arguments, std::istream& /*in*/,
+                      std::ostream& out, std::ostream& err) {
   if (arguments.size() < 2) {
     err << kCatalogueCheckUsage << '\n' << std::flush;
-    return 1;
+    return kCatalogueCheckFailed;
   }
   const std::string& languageId = arguments[0];
   Catalogue merged;
@@ -23,11 +23,11 @@ int RunCatalogueCheck(const std::vector<std::string>& arguments, std::ostream& o
     }
   } catch (const Catalogue::Err& error) {
     err << error.what() << '\n' << std::flush;
-    return 1;
+    return kCatalogueCheckFailed;
   }
   for (const auto& [name, info] : merged.Tags())
     out << name << ": " << info.count << '\n' << std::flush;
-  return 0;
+  return kCatalogueCheckDone;
 }
 
 }  // namespace catalogue

@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "testsupport/ChildProcess.h"
+#include "testsupport/InProcessProgram.h"
 #include "testsupport/TestFolder.h"
 
 namespace catalogue {
@@ -16,16 +16,10 @@ const char kUsage[] =
     "Specify language id and directories (starting with main, then auxiliary) as the command "
     "line options\n";
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Outcome = testsupport::ProgramRun;
 
 Outcome RunLibrary(const std::vector<std::string>& arguments) {
-  std::ostringstream out, err;
-  const int status = RunCatalogueCheck(arguments, out, err);
-  return {status, out.str(), err.str()};
+  return testsupport::RunInProcess(RunCatalogueCheck, arguments);
 }
 
 class CatalogueCheckTest : public ::testing::Test {
@@ -107,9 +101,9 @@ TEST_F(CatalogueCheckTest, DisagreementOrBadFolderStopsWithoutListing) {
 
 // Runs the built program with `arguments`.
 Outcome RunProgram(const std::vector<std::string>& arguments) {
-  const testsupport::ProgramRun run = testsupport::RunProgram("catalogue-check", arguments);
+  Outcome run = testsupport::RunProgram("catalogue-check", arguments);
   EXPECT_TRUE(run.ended) << run.err;
-  return {run.status, run.out, run.err};
+  return run;
 }
 
 TEST_F(CatalogueCheckTest, ProgramEndToEnd) {

@@ -7,8 +7,8 @@
 
 #include <clocale>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <iostream>
 
 namespace console {
 
@@ -102,8 +102,8 @@ class LineInput::Editor {
   bool haveTerminalMode_ = false;
 };
 
-LineInput::LineInput() {
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+LineInput::LineInput(std::istream& in, std::ostream& out) : in_(in), out_(out) {
+  if (&in == &std::cin && &out == &std::cout && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
     editor_ = std::make_unique<Editor>();
     if (!editor_->usable()) editor_.reset();
   }
@@ -113,17 +113,12 @@ LineInput::~LineInput() = default;
 
 bool LineInput::ReadLine(const char* prompt, std::string& line) {
   if (editor_) return editor_->ReadLine(prompt, line);
-  std::fputs(prompt, stdout);
-  std::fflush(stdout);
-  char* text = nullptr;
-  size_t capacity = 0;
-  const ssize_t count = getline(&text, &capacity, stdin);
-  if (count > 0) {
-    line.assign(text, static_cast<size_t>(count));
-    StripLineEnd(line);
-  }
-  std::free(text);
-  return count > 0;
+  out_ << prompt << std::flush;
+  if (!std::getline(in_, line)) return false;
+  // A carriage return goes with the line feed after it; a last line that
+  // ends without a line feed keeps it.
+  if (!in_.eof() && !line.empty() && line.back() == '\r') line.pop_back();
+  return true;
 }
 
 void LineInput::RestoreTerminal() {

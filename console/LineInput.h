@@ -1,20 +1,24 @@
 #pragma once
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 
 namespace console {
 
-// Reads the console's command lines from standard input.
+// Reads the console's command lines from an input stream, showing the
+// prompts on an output stream.
 //
-// When standard input and standard output are both terminals, lines are
-// read with line editing and a history of the earlier lines of this run.
-// Otherwise the prompt is written to standard output and flushed, and the
-// line is read as it comes; what the console prints is then byte for byte
-// the prompts and replies, with no terminal control sequences.
+// When the streams are std::cin and std::cout and standard input and
+// standard output are both terminals, lines are read with line editing and
+// a history of the earlier lines of this run. Otherwise the prompt is
+// written to the output stream and flushed, and the line is read as it
+// comes; what the console prints is then byte for byte the prompts and
+// replies, with no terminal control sequences.
 class LineInput {
  public:
-  LineInput();
+  // Both streams must outlive this object.
+  LineInput(std::istream& in, std::ostream& out);
   ~LineInput();
   LineInput(const LineInput&) = delete;
   LineInput& operator=(const LineInput&) = delete;
@@ -32,7 +36,9 @@ class LineInput {
 
  private:
   class Editor;                     // the line editor, when editing
-  std::unique_ptr<Editor> editor_;  // null: plain reading
+  std::unique_ptr<Editor> editor_;  // null: plain reading from in_
+  std::istream& in_;
+  std::ostream& out_;               // where plain reading shows the prompt
 };
 
 }  // namespace console

@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "console/ConsoleTexts.h"
@@ -24,11 +24,7 @@ int32_t connection = 0;
 int32_t CurrentConnection() { return std::atomic_ref<int32_t>(connection).load(); }
 
 // Writes `text` and a line end, and flushes the finished line at once.
-void PrintLine(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
+void PrintLine(std::ostream& out, const std::string& text) { out << text << '\n' << std::flush; }
 
 // Turns every carriage return of the NUL-terminated `reply` into a line
 // feed, so that a reply's lines show as lines.
@@ -40,7 +36,7 @@ void CarriageReturnsToLineFeeds(char* reply) {
 
 // Fetches the reply to the last execution and prints it as one or more
 // lines.
-void PrintReply() {
+void PrintReply(std::ostream& out) {
   int32_t size = ZoetriansResult(CurrentConnection(), nullptr, 0);
   if (size < 1) size = 1;  // room for the NUL, whatever the library says
   std::unique_ptr<char[]> reply(new char[static_cast<size_t>(size)]);
@@ -48,34 +44,35 @@ void PrintReply() {
   ZoetriansResult(CurrentConnection(), reply.get(), size);
   reply[size - 1] = '\0';
   CarriageReturnsToLineFeeds(reply.get());
-  PrintLine(reply.get());
+  PrintLine(out, reply.get());
 }
 
 }  // namespace
 
-int RunScriptConsole() {
-  PrintLine(kBanner);
+int RunVesk(const std::vector<std::string>& /*args*/, std::istream& in, std::ostream& out,
+            std::ostream& /*err*/) {
+  PrintLine(out, kBanner);
   char gameName[kGameNameSize] = {};
   ZoetriansLastGame(gameName, kGameNameSize);
-  PrintLine(std::string(kTryingToConnect) + gameName + kTryingSuffix);
+  PrintLine(out, std::string(kTryingToConnect) + gameName + kTryingSuffix);
 
   const int32_t result = ZoetriansConnect(gameName, &connection);
   if (result != ZOETRIANS_OK) {
-    PrintLine(std::string(kFailedToConnect) + gameName + kFailedResultCode +
-              std::to_string(result));
+    PrintLine(out, std::string(kFailedToConnect) + gameName + kFailedResultCode +
+                       std::to_string(result));
     ZoetriansDisconnect(&connection);
-    return 1;
+    return kVeskConnectionFailed;
   }
-  PrintLine(kConnected);
-  PrintLine("");
+  PrintLine(out, kConnected);
+  PrintLine(out, "");
 
   // Never freed: the control handler may still use it while the process
   // runs its exit handlers.
-  LineInput& input = *new LineInput;
-  platform::SetConsoleControlHandler([&input](int /*signal*/) {
+  LineInput& input = *new LineInput(in, out);
+  platform::SetConsoleControlHandler([&input, &out](int /*signal*/) {
     input.RestoreTerminal();
-    PrintLine("");
-    PrintLine(kTerminating);
+    PrintLine(out, "");
+    PrintLine(out, kTerminating);
     ZoetriansDisconnect(&connection);
     return false;  // the signal's default action ends the process
   });
@@ -84,14 +81,17 @@ int RunScriptConsole() {
   while (input.ReadLine(kPrompt, line)) {
     const int32_t executed = ZoetriansExecute(CurrentConnection(), line.c_str());
     if (executed != ZOETRIANS_OK) {
-      PrintLine(kExecutionFailed + std::to_string(executed) + kExecutionFailedEnd);
+      PrintLine(out, kExecutionFailed + std::to_string(executed) + kExecutionFailedEnd);
     }
-    PrintReply();
+    PrintReply(out);
   }
   // The input has ended: close the pending prompt and the connection.
-  PrintLine("");
+  PrintLine(out, "");
   ZoetriansDisconnect(&connection);
-  return 0;
+  // From here on a control event ends the process as if no handler were
+  // registered; the handler above must not reach `out` or `input` again.
+  platform::SetConsoleControlHandler([](int /*signal*/) { return false; });
+  return kVeskInputEnded;
 }
 
 }  // namespace console

@@ -1,4 +1,5 @@
-// Runs the real VESK program against the real sample engine.
+// Runs the real VESK program, and its library in this process, against the
+// real sample engine.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -16,10 +17,12 @@
 #include <vector>
 
 #include "console/ConsoleTexts.h"
+#include "console/ScriptConsole.h"
 #include "enginesim/EngineServerProcess.h"
 #include "platform/RegistryStore.h"
 #include "platform/SharedObject.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/InProcessProgram.h"
 #include "testsupport/Programs.h"
 #include "testsupport/TestFolder.h"
 
@@ -28,6 +31,9 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::ChildProcess;
 using namespace std::chrono_literals;
+
+// A shared library the build made: in lib/, beside the programs' bin/.
+std::string LibraryPath(const std::string& file) { return testsupport::ProgramDirectory() + "/../lib/" + file; }
 
 class ConsoleTest : public ::testing::Test {
  protected:
@@ -53,7 +59,7 @@ class ConsoleTest : public ::testing::Test {
   void StartConsole(std::vector<std::string> environment = {}, std::string program = "") {
     if (program.empty()) program = testsupport::ProgramDirectory() + "/VESK";
     environment.push_back("ZOETRIANS_REGISTRY=" + folder.string());
-    environment.push_back(std::string("LD_PRELOAD=") + VESK_CALL_RECORDER);
+    environment.push_back("LD_PRELOAD=" + LibraryPath("libvesk_call_recorder.so"));
     environment.push_back("VESK_CALL_LOG=" + CallLogPath());
     std::string error;
     ASSERT_TRUE(console.Start(program, {}, environment, error)) << error;
@@ -141,7 +147,7 @@ TEST_F(ConsoleTest, AMovedTreeFindsItsLibraryBesideTheProgram) {
   fs::create_directories(folder / "moved/bin");
   fs::create_directories(folder / "moved/lib");
   fs::copy_file(testsupport::ProgramDirectory() + "/VESK", folder / "moved/bin/VESK");
-  const fs::path library = ZOENGINE_LIBRARY;
+  const fs::path library = LibraryPath("libzoengine.so");
   fs::copy_file(library, folder / "moved/lib" / library.filename());
   const std::string moved = (folder / "moved/bin/VESK").string();
   // The dynamic loader's own account of what it loads.
@@ -198,6 +204,30 @@ TEST_F(ConsoleTest, FailedConnectionPrintsTheCodeClosesAndExitsWithOne) {
                                     " engine, result code 1\n");
     EXPECT_EQ(CallLog(), "connect\ndisconnect\n");
   }
+}
+
+// The console's library on string streams, in this process: the same
+// bytes as the program prints, with and without an engine to talk to.
+TEST_F(ConsoleTest, RunsInProcessOnStringStreams) {
+  setenv("ZOETRIANS_REGISTRY", folder.c_str(), 1);
+  std::string error;
+  ASSERT_TRUE(platform::WriteRegistryString(platform::Hive::kCurrentUser,
+                                            "Software\\Vantrel Technology\\Zoetrians Engine",
+                                            "Default Game", gameName, error))
+      << error;
+  const testsupport::ProgramRun alone =
+      testsupport::RunInProcess(console::RunVesk, {}, "outs \"never\"\n");
+  EXPECT_EQ(alone.status, console::kVeskConnectionFailed);
+  EXPECT_EQ(alone.out, std::string(console::kBanner) + "\nTrying to connect to " + gameName +
+                           "...\nFailed to connect to " + gameName + " engine, result code 1\n");
+
+  StartEngine();
+  const testsupport::ProgramRun run =
+      testsupport::RunInProcess(console::RunVesk, {}, "outs \"hello\"\nouts \"a\\rb\"\r\nouts \"last\"");
+  unsetenv("ZOETRIANS_REGISTRY");
+  EXPECT_EQ(run.status, console::kVeskInputEnded);
+  EXPECT_EQ(run.out, ConnectedHeader() + "> hello\n> a\nb\n> last\n> \n");
+  EXPECT_EQ(run.err, "");
 }
 
 TEST_F(ConsoleTest, ControlEventWhileConnectedTerminatesTheConnectionAndEndsBySignal) {

@@ -35,26 +35,12 @@ using namespace std::chrono_literals;
 
 constexpr char kInnerRunVariable[] = "ZOETRIANS_DEBUGGER_DISPLAY_RUN";
 
-// The full path of `program` found on $PATH, or "".
-std::string OnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string folders = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= folders.size()) {
-    const size_t end = std::min(folders.find(':', start), folders.size());
-    const std::string candidate = folders.substr(start, end - start) + "/" + program;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return "";
-}
-
 // Runs a program to its end; its standard output, or "" when it failed.
 std::string RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                 bool* ok = nullptr) {
   ChildProcess child;
   std::string error;
-  if (!child.Start(OnPath(program), arguments, {}, error)) {
+  if (!child.Start(testsupport::FindOnPath(program), arguments, {}, error)) {
     if (ok) *ok = false;
     return "";
   }
@@ -74,7 +60,9 @@ bool WaitFor(const std::function<bool()>& condition) {
   return condition();
 }
 
-bool DisplayToolsMissing() { return OnPath("xvfb-run").empty() || OnPath("xdotool").empty(); }
+bool DisplayToolsMissing() {
+  return testsupport::FindOnPath("xvfb-run").empty() || testsupport::FindOnPath("xdotool").empty();
+}
 constexpr char kDisplayToolsMissingText[] =
     "xvfb-run or xdotool is missing (Debian packages xvfb and xdotool): the real-display test of "
     "VESKDebugger cannot run here";
@@ -89,7 +77,7 @@ void RunUnderXvfb() {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   ChildProcess inner;
   std::string error;
-  EXPECT_TRUE(inner.Start(OnPath("xvfb-run"),
+  EXPECT_TRUE(inner.Start(testsupport::FindOnPath("xvfb-run"),
                           {"-a", "-s", "-screen 0 1000x640x24", self,
                            std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()},
                           {std::string(kInnerRunVariable) + "=1"}, error))

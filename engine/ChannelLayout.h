@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "codec/LittleEndian.h"
+
 namespace engine {
 
 // The engine's shared block and the names of the request channel's objects,
@@ -60,15 +62,10 @@ class BlockView {
   }
 
   uint32_t ReadU32(size_t offset) const {
-    if (offset > size_ || size_ - offset < 4) return 0;
-    const unsigned char* p = data_ + offset;
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    return codec::ReadLittleEndian<uint32_t>({data_, size_}, offset).value_or(0);
   }
   void WriteU32(size_t offset, uint32_t value) {
-    if (offset > size_ || size_ - offset < 4) return;
-    unsigned char* p = data_ + offset;
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(value >> (8 * i));
+    codec::WriteLittleEndian<uint32_t>({data_, size_}, offset, value);
   }
 
   // Bytes the data area can really hold: the capacity field, but never more

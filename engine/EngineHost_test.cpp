@@ -20,7 +20,27 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using EngineHostTest = testing::EngineTest;
+// A client that writes into the block by hand, to show the host requests
+// that no EngineChannel would send.
+struct RawClient {
+  platform::SharedObject block;
+  platform::NamedEvent request;
+  channel::BlockView view;
+};
+
+class EngineHostTest : public testing::EngineTest {
+ protected:
+  // Creates `host` for a new game with `capacity` data bytes and opens that
+  // game's block and request event in `client`.
+  void CreateHostWithRawClient(EngineHost& host, uint32_t capacity, RawClient& client) {
+    const std::string game = NewGame();
+    std::string error;
+    ASSERT_TRUE(host.Create(game, capacity, error)) << error;
+    ASSERT_TRUE(client.block.Open(game + "_mem", channel::kHeaderSize) &&
+                client.request.Open(game + "_request"));
+    client.view = channel::BlockView(client.block.data(), client.block.size());
+  }
+};
 
 TEST_F(EngineHostTest, ReplacesTheObjectsOfADeadEngineButNotOfALiveOne) {
   const std::string game = NewGame();
@@ -44,17 +64,13 @@ TEST_F(EngineHostTest, ReplacesTheObjectsOfADeadEngineButNotOfALiveOne) {
 }
 
 TEST_F(EngineHostTest, RequestAndReplyAreCutToTheCapacity) {
-  const std::string game = NewGame();
   EngineHost host;
-  std::string error;
-  ASSERT_TRUE(host.Create(game, 16, error)) << error;
-  // A client that writes a request without a terminating zero.
-  platform::SharedObject raw;
-  platform::NamedEvent request;
-  ASSERT_TRUE(raw.Open(game + "_mem", channel::kHeaderSize) && request.Open(game + "_request"));
-  channel::BlockView view(raw.data(), raw.size());
+  RawClient client;
+  ASSERT_NO_FATAL_FAILURE(CreateHostWithRawClient(host, 16, client));
+  // A request without a terminating zero.
+  const channel::BlockView& view = client.view;
   std::memset(view.Data(), 'q', 16);
-  request.Set();
+  client.request.Set();
   std::string seen;
   ASSERT_TRUE(host.ServeOne(
       [&](std::string_view text) {
@@ -67,7 +83,7 @@ TEST_F(EngineHostTest, RequestAndReplyAreCutToTheCapacity) {
   EXPECT_EQ(view.ReadU32(channel::kLengthOffset), 16u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.Data()), 16), std::string("a reply longer ") + '\0');
 
-  request.Set();
+  client.request.Set();
   ASSERT_TRUE(host.ServeOne([](std::string_view) -> EngineReply { throw std::runtime_error("broken"); }, 1s));
   EXPECT_EQ(view.ReadU32(channel::kStatusOffset), 1u);
   EXPECT_EQ(view.DataText(), "broken");
@@ -76,19 +92,15 @@ TEST_F(EngineHostTest, RequestAndReplyAreCutToTheCapacity) {
 // The header is shared with every client: whatever one writes into the
 // capacity field, the engine's reply fits the data area it created.
 TEST_F(EngineHostTest, RepliesFitTheBlockWhateverTheCapacityFieldSays) {
-  const std::string game = NewGame();
   EngineHost host;
-  std::string error;
-  ASSERT_TRUE(host.Create(game, 16, error)) << error;
-  platform::SharedObject raw;
-  platform::NamedEvent request;
-  ASSERT_TRUE(raw.Open(game + "_mem", channel::kHeaderSize) && request.Open(game + "_request"));
-  ASSERT_EQ(raw.size(), channel::kHeaderSize + 16);
-  channel::BlockView view(raw.data(), raw.size());
+  RawClient client;
+  ASSERT_NO_FATAL_FAILURE(CreateHostWithRawClient(host, 16, client));
+  ASSERT_EQ(client.block.size(), channel::kHeaderSize + 16);
+  channel::BlockView& view = client.view;
   for (const uint32_t claimed : {0u, 1u, 15u, 17u, 0xFFFFFFFFu}) {
     view.WriteU32(channel::kCapacityOffset, claimed);
     std::memcpy(view.Data(), "outs\0", 5);
-    request.Set();
+    client.request.Set();
     ASSERT_TRUE(host.ServeOne(
         [](std::string_view) { return EngineReply{0, "a reply longer than sixteen bytes"}; }, 1s));
     EXPECT_EQ(view.ReadU32(channel::kLengthOffset), 16u) << claimed;

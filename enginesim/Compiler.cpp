@@ -85,9 +85,6 @@ bool ParseRelation(std::string_view op, Relation& r) {
   return false;
 }
 
-// The words that open a block closed by "next", for error texts.
-constexpr const char* kEnumerations = "\"enum\", \"etch\", \"esee\", \"epas\" or \"econ\"";
-
 // An open block while compiling.
 struct Block {
   Op opener;               // Doif (also after elif/else), Enum (any enumeration), Reps, Loop
@@ -114,10 +111,10 @@ class Compiler {
 
   static const char* Closers(const Block& b) {
     switch (b.opener) {
-      case Op::kEnum: return "\"next\"";
-      case Op::kReps: return "\"repe\"";
-      case Op::kLoop: return "\"untl\" or \"ever\"";
-      default: return b.openerName == "else" ? "\"endi\"" : "\"elif\", \"else\" or \"endi\"";
+      case Op::kEnum: return texts::kNextCloser;
+      case Op::kReps: return texts::kRepeCloser;
+      case Op::kLoop: return texts::kLoopClosers;
+      default: return b.openerName == "else" ? texts::kEndiCloser : texts::kDoifClosers;
     }
   }
 
@@ -170,7 +167,7 @@ class Compiler {
       if (AtEnd()) Fail(texts::MissingArgument(command));
       const Token& op = tokens_[pos_++];
       if (op.kind != Token::Kind::kWord || !ParseRelation(Lower(op.text), cmp.relation))
-        Fail(texts::BadArgument(command, "a relational operator", texts::Quote(op.text)));
+        Fail(texts::BadArgument(command, texts::kWantRelation, texts::Quote(op.text)));
       cmp.right = ParseValue(command, 0);
       c.terms.push_back(std::move(cmp));
       if (AtEnd() || tokens_[pos_].kind != Token::Kind::kWord) break;
@@ -223,8 +220,8 @@ class Compiler {
       }
       case Op::kElifTest:
       case Op::kGoto: {  // "elif" and "else"
-        Block& b = Top(name, Op::kDoif, "\"doif\" or \"elif\"");
-        if (b.openerName == "else") Fail(texts::NotClosed("else", "\"endi\""));
+        Block& b = Top(name, Op::kDoif, texts::kDoifOrElif);
+        if (b.openerName == "else") Fail(texts::NotClosed("else", texts::kEndiCloser));
         b.gotos.push_back(Emit(Op::kGoto, name, t.offset));
         if (command->op == Op::kElifTest) {
           int s = Emit(Op::kElifTest, name, t.offset);
@@ -239,7 +236,7 @@ class Compiler {
         return;
       }
       case Op::kEndi: {
-        Block& b = Top(name, Op::kDoif, "\"doif\", \"elif\" or \"else\"");
+        Block& b = Top(name, Op::kDoif, texts::kDoifElifOrElse);
         int s = Emit(Op::kEndi, name, t.offset);
         if (b.test >= 0) program_.statements[b.test].jump = s;
         for (int g : b.gotos) program_.statements[g].jump = s;
@@ -264,7 +261,9 @@ class Compiler {
       case Op::kUntl:
       case Op::kEver: {
         Op opener = command->op == Op::kNext ? Op::kEnum : command->op == Op::kRepe ? Op::kReps : Op::kLoop;
-        const char* openers = opener == Op::kEnum ? kEnumerations : opener == Op::kReps ? "\"reps\"" : "\"loop\"";
+        const char* openers = opener == Op::kEnum   ? texts::kEnumOpeners
+                              : opener == Op::kReps ? texts::kRepsOpener
+                                                    : texts::kLoopOpener;
         int start = Top(name, opener, openers).start;
         int s = Emit(command->op, name, t.offset);
         if (command->op == Op::kUntl) program_.statements[s].condition = ParseCondition(name);
@@ -280,7 +279,7 @@ class Compiler {
       size_t at = pos_;
       Expr e = ParseValue(name, 0);
       if (*a == 'v' && !e.IsVariable())
-        Fail(texts::BadArgument(name, "a variable", texts::Quote(tokens_[at].text)));
+        Fail(texts::BadArgument(name, texts::kWantVariable, texts::Quote(tokens_[at].text)));
       program_.statements[s].args.push_back(std::move(e));
     }
   }

@@ -1,26 +1,23 @@
 #include "enginesim/EngineServer.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string_view>
 #include <thread>
 
 #include "engine/EngineHost.h"
 #include "engine/WhichEngine.h"
 #include "enginesim/SimEngine.h"
+#include "enginesim/SimTexts.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"
 
 namespace enginesim {
-
-const char kServerUsage[] =
-    "usage: enginesim [--game NAME] [--register] [--capacity BYTES] [--world FILE] [--help]\n"
-    "  --game NAME       the game whose engine this is (default \"Sample World\")\n"
-    "  --register        record the game as the one that ran last, with its main directory\n"
-    "  --capacity BYTES  size of the request channel's data area (default 1048576)\n"
-    "  --world FILE      the world to run (default: the built-in sample world)\n"
-    "  --help            print this text and end\n";
 
 namespace {
 
@@ -36,35 +33,46 @@ bool ParseCapacity(std::string_view text, uint32_t& capacity) {
   return true;
 }
 
+// Set by the stop signals' handler; the program's server runs until then.
+std::atomic<bool> stopRequested{false};
+
+extern "C" void RequestStop(int) { stopRequested.store(true); }
+
+void InstallStopHandlers() {
+  struct sigaction action = {};
+  action.sa_handler = RequestStop;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
 }  // namespace
 
-bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& options,
+bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& options,
                         std::string& error) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view option = argv[i];
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view option = args[i];
     if (option == "--register" || option == "--help") {
       (option == "--help" ? options.help : options.registerGame) = true;
       continue;
     }
     if (option != "--game" && option != "--capacity" && option != "--world") {
-      error = "unknown option \"" + std::string(option) + "\"";
+      error = texts::UnknownOption(option);
       return false;
     }
-    if (i + 1 >= argc) {
-      error = std::string(option) + " needs a value";
+    if (i + 1 >= args.size()) {
+      error = texts::OptionNeedsValue(option);
       return false;
     }
-    const std::string_view value = argv[++i];
+    const std::string_view value = args[++i];
     if (option == "--game") {
       if (value.empty()) {
-        error = "--game needs a non-empty name";
+        error = texts::kGameNeedsName;
         return false;
       }
       options.gameName = value;
     } else if (option == "--capacity") {
       if (!ParseCapacity(value, options.capacity)) {
-        error = "--capacity wants a number of bytes from 1 to " + std::to_string(kMaxCapacity) +
-                ", not \"" + std::string(value) + "\"";
+        error = texts::BadCapacity(value, kMaxCapacity);
         return false;
       }
     } else {
@@ -92,11 +100,6 @@ bool RegisterGame(const std::string& gameName, const std::string& mainDirectory,
          platform::WriteRegistryString(platform::Hive::kLocalMachine,
                                        engine::WhichEngine::kGameKeyPrefix + gameName,
                                        engine::WhichEngine::kMainDirectoryValue, mainDirectory, error);
-}
-
-std::string ReplyTooLargeText(size_t replyBytes, uint32_t capacity) {
-  return "reply too large: " + std::to_string(replyBytes + 1) + " bytes do not fit the " +
-         std::to_string(capacity) + "-byte request channel";
 }
 
 struct EngineServer::State {
@@ -127,15 +130,42 @@ void EngineServer::Run(const std::atomic<bool>& stop) {
     }
   });
   const engine::EngineHost::Handler handler = [&sim, capacity = capacity_](std::string_view request) {
-    enginesim::EngineReply reply = sim.HandleRequest(request);
+    SimReply reply = sim.HandleRequest(request);
     // A reply cut to the data area would pass for a whole one: say that it
     // does not fit instead.
     if (reply.text.size() >= capacity)
-      return engine::EngineReply{1, ReplyTooLargeText(reply.text.size(), capacity)};
+      return engine::EngineReply{1, texts::ReplyTooLarge(reply.text.size(), capacity)};
     return engine::EngineReply{reply.status, std::move(reply.text)};
   };
   while (!stop.load()) state_->host.ServeOne(handler, kStopCheckInterval);
   clock.join();
+}
+
+int RunEnginesim(const std::vector<std::string>& args, std::istream& /*in*/, std::ostream& out,
+                 std::ostream& err) {
+  ServerOptions options;
+  std::string error;
+  if (!ParseServerOptions(args, options, error)) {
+    err << texts::ProgramError(error) << texts::kServerUsage << std::flush;
+    return kEnginesimUsage;
+  }
+  if (options.help) {
+    out << texts::kServerUsage << std::flush;
+    return kEnginesimStopped;
+  }
+  InstallStopHandlers();
+  EngineServer server;
+  if (!server.Start(options, error)) {
+    err << texts::ProgramError(error) << std::flush;
+    return kEnginesimFailed;
+  }
+  if (options.registerGame && !RegisterGame(options.gameName, SampleGameDirectory(), error)) {
+    err << texts::ProgramError(error) << std::flush;
+    return kEnginesimFailed;
+  }
+  out << texts::ReadyLine(options.gameName, static_cast<int>(getpid())) << std::flush;
+  server.Run(stopRequested);
+  return kEnginesimStopped;
 }
 
 }  // namespace enginesim

@@ -3,8 +3,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace enginesim {
 
@@ -17,13 +19,10 @@ struct ServerOptions {
   bool help = false;              // --help: print the usage and end
 };
 
-// The command line's usage text.
-extern const char kServerUsage[];
-
 // Reads `enginesim [--game NAME] [--register] [--capacity BYTES]
-// [--world FILE] [--help]` from `argc`/`argv` into `options`. Returns false with a
-// message naming the fault in `error`.
-bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& options,
+// [--world FILE] [--help]` from `args` (without the program name) into
+// `options`. Returns false with a message naming the fault in `error`.
+bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& options,
                         std::string& error);
 
 // The sample game's folder as its "Main Directory": an absolute path that
@@ -37,9 +36,24 @@ std::string SampleGameDirectory();
 bool RegisterGame(const std::string& gameName, const std::string& mainDirectory,
                   std::string& error);
 
-// The error text for a reply of `replyBytes` bytes (without its zero) that
-// does not fit a data area of `capacity` bytes.
-std::string ReplyTooLargeText(size_t replyBytes, uint32_t capacity);
+// Exit statuses of the enginesim program.
+inline constexpr int kEnginesimStopped = 0;  // stopped by a signal, or --help
+// The channel or the registry could not be set up, or a failure escaped
+// the run (see platform/ProgramMain.h).
+inline constexpr int kEnginesimFailed = 1;
+inline constexpr int kEnginesimUsage = 2;  // a bad command line
+
+// The enginesim program, given its arguments without the program name:
+// serves one game's request channel with the simulated world until SIGINT,
+// SIGTERM or SIGHUP comes (their handlers are installed for the whole
+// process), then removes the channel's objects. Once the channel is served
+// it writes texts::ReadyLine to `out`. --help writes texts::kServerUsage to
+// `out`; a bad command line writes texts::ProgramError of the fault and the
+// usage to `err`; a failure to start writes texts::ProgramError of the
+// reason to `err`. Standard input is not read. Returns one of the statuses
+// above.
+int RunEnginesim(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                 std::ostream& err);
 
 // The sample engine of one game: the engine side of the game's request
 // channel and the simulated world that answers the requests. The world
@@ -64,7 +78,7 @@ class EngineServer {
 
   // Serves requests one at a time, and ticks the world, until `stop` is
   // set; then returns. A reply that does not fit the data area with its
-  // terminating zero is answered with status 1 and ReplyTooLargeText. The
+  // terminating zero is answered with status 1 and texts::ReplyTooLarge. The
   // channel's objects are removed when the server is destroyed.
   void Run(const std::atomic<bool>& stop);
 

@@ -16,8 +16,10 @@
 #include "engine/EngineChannel.h"
 #include "engine/WhichEngine.h"
 #include "enginesim/EngineServerProcess.h"
+#include "enginesim/SimTexts.h"
 #include "platform/RegistryStore.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/InProcessProgram.h"
 #include "testsupport/Programs.h"
 #include "testsupport/TestFolder.h"
 
@@ -29,7 +31,7 @@ using enginesim::ServerOptions;
 
 TEST(ServerOptionsTest, ReadsEveryOptionAndNamesWhatIsWrong) {
   const struct {
-    std::vector<const char*> arguments;
+    std::vector<std::string> arguments;
     bool ok;
     std::string gameOrError;  // the game name when ok, else a part of the error
   } cases[] = {
@@ -47,11 +49,9 @@ TEST(ServerOptionsTest, ReadsEveryOptionAndNamesWhatIsWrong) {
       {{"--capacity", "99999999999999999999999"}, false, "--capacity"},
   };
   for (const auto& c : cases) {
-    std::vector<const char*> argv = {"enginesim"};
-    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
     ServerOptions options;
     std::string error;
-    const bool ok = ParseServerOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+    const bool ok = ParseServerOptions(c.arguments, options, error);
     EXPECT_EQ(ok, c.ok) << c.gameOrError;
     if (ok) {
       EXPECT_EQ(options.gameName, c.gameOrError);
@@ -61,14 +61,12 @@ TEST(ServerOptionsTest, ReadsEveryOptionAndNamesWhatIsWrong) {
   }
   ServerOptions options;
   std::string error;
-  const char* argv[] = {"enginesim", "--register", "--capacity", "64", "--world", "w.txt"};
-  ASSERT_TRUE(ParseServerOptions(6, argv, options, error));
+  ASSERT_TRUE(ParseServerOptions({"--register", "--capacity", "64", "--world", "w.txt"}, options, error));
   EXPECT_TRUE(options.registerGame);
   EXPECT_EQ(options.capacity, 64u);
   EXPECT_EQ(options.worldFile, "w.txt");
   EXPECT_FALSE(options.help);
-  const char* help[] = {"enginesim", "--help"};
-  ASSERT_TRUE(ParseServerOptions(2, help, options, error));
+  ASSERT_TRUE(ParseServerOptions({"--help"}, options, error));
   EXPECT_TRUE(options.help);
 }
 
@@ -189,7 +187,7 @@ TEST_F(EngineProgramTest, AReplyLargerThanTheChannelFailsInsteadOfBeingCut) {
   EXPECT_EQ(Run("reps 19 outs \"0123456789\" repe"), fits);
   // 200 bytes of text need 201 with the zero.
   EXPECT_EQ(Run("reps 20 outs \"0123456789\" repe", false),
-            enginesim::ReplyTooLargeText(200, 200));
+            enginesim::texts::ReplyTooLarge(200, 200));
 }
 
 TEST(EngineProgramHelpTest, HelpPrintsTheUsageAndEndsWithZero) {
@@ -198,10 +196,34 @@ TEST(EngineProgramHelpTest, HelpPrintsTheUsageAndEndsWithZero) {
   ASSERT_TRUE(program.Start(testsupport::ProgramDirectory() + "/enginesim", {"--help"}, {}, error))
       << error;
   EXPECT_TRUE(program.ReadToEnd(std::chrono::seconds(10)));
-  EXPECT_EQ(program.output(), enginesim::kServerUsage);
+  EXPECT_EQ(program.output(), enginesim::texts::kServerUsage);
   const testsupport::ChildProcess::Ending ending = program.Wait(std::chrono::seconds(10));
   EXPECT_TRUE(ending.ended);
   EXPECT_EQ(ending.exitCode, 0);
+}
+
+// The program's library in this process, on the paths that end before any
+// channel or signal handler is set up.
+TEST(EngineProgramHelpTest, RunEnginesimReportsUsageAndHelpOnStreams) {
+  using enginesim::texts::kServerUsage;
+  using enginesim::texts::ProgramError;
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {{"--help"}, enginesim::kEnginesimStopped, kServerUsage, ""},
+      {{"--bogus"}, enginesim::kEnginesimUsage, "", ProgramError("unknown option \"--bogus\"") + kServerUsage},
+      {{"--world"}, enginesim::kEnginesimUsage, "", ProgramError("--world needs a value") + kServerUsage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const testsupport::ProgramRun run = testsupport::RunInProcess(enginesim::RunEnginesim, c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+  EXPECT_EQ(ProgramError("reason"), "enginesim: reason\n");
 }
 
 TEST_F(EngineProgramTest, LoadsTheWorldFileItIsGivenAndRefusesABadOne) {

@@ -22,7 +22,7 @@ constexpr size_t kMaxGameVariables = 10000;
 constexpr int64_t kTickCost = 100;
 
 const char* Described(const Value& v) {
-  return v.kind == Value::Kind::kAgent && v.agent == kNoAgent ? "null" : KindName(v.kind);
+  return v.kind == Value::Kind::kAgent && v.agent == kNoAgent ? texts::kNullAgent : KindName(v.kind);
 }
 
 // Wraps a 64-bit result into the 32-bit range, as the engine's integers do.
@@ -55,6 +55,29 @@ bool Holds(Relation r, const T& a, const T& b) {
 
 // What a statement lets the run do next.
 enum class Flow { kContinue, kYield, kStop };
+
+// The groups of Program.h's Op, each run by a function of its own.
+enum class OpGroup { kValues, kAgents, kDebug, kFlow };
+
+OpGroup GroupOf(Op op) {
+  switch (op) {
+    case Op::kOutv: case Op::kOuts: case Op::kTarg: case Op::kSeta: case Op::kSetv: case Op::kSets:
+    case Op::kAdds: case Op::kAddv: case Op::kSubv: case Op::kMulv: case Op::kDivv: case Op::kModv:
+    case Op::kAndv: case Op::kOrrv: case Op::kNegv:
+      return OpGroup::kValues;
+    case Op::kKill: case Op::kRtar: case Op::kCmrt: case Op::kTrck: case Op::kMvto: case Op::kMvby:
+    case Op::kWait: case Op::kStop: case Op::kMesgWrit:
+      return OpGroup::kAgents;
+    case Op::kDbgPlay: case Op::kDbgPaws: case Op::kDbgTock: case Op::kDbgTack: case Op::kDbgFlsh:
+    case Op::kDbgCpro: case Op::kDbgProf: case Op::kDbgPoll: case Op::kDbgOuts: case Op::kDbgOutv:
+      return OpGroup::kDebug;
+    case Op::kDoif: case Op::kElifTest: case Op::kGoto: case Op::kEndi: case Op::kEnum: case Op::kEtch:
+    case Op::kEsee: case Op::kEpas: case Op::kEcon: case Op::kNext: case Op::kReps: case Op::kRepe:
+    case Op::kLoop: case Op::kUntl: case Op::kEver:
+      return OpGroup::kFlow;
+  }
+  return OpGroup::kFlow;
+}
 
 class Machine {
  public:
@@ -100,7 +123,7 @@ class Machine {
 
   Value Number(const Expr& e, const std::string& who) {
     Value v = Eval(e);
-    if (!v.IsNumber()) Fail(texts::BadArgument(who, "a number", Described(v)));
+    if (!v.IsNumber()) Fail(texts::BadArgument(who, texts::kWantNumber, Described(v)));
     return v;
   }
   int32_t Int(const Expr& e, const std::string& who) { return Number(e, who).AsInt(); }
@@ -108,15 +131,15 @@ class Machine {
 
   std::string String(const Expr& e, const std::string& who) {
     Value v = Eval(e);
-    if (v.kind != Value::Kind::kString) Fail(texts::BadArgument(who, "a string", Described(v)));
+    if (v.kind != Value::Kind::kString) Fail(texts::BadArgument(who, texts::kWantString, Described(v)));
     return std::move(v.text);
   }
 
   // The agent's unique id; null is allowed only when `nullOk`.
   int32_t AgentId(const Expr& e, const std::string& who, bool nullOk) {
     Value v = Eval(e);
-    if (v.kind != Value::Kind::kAgent) Fail(texts::BadArgument(who, "an agent", Described(v)));
-    if (v.agent == kNoAgent && !nullOk) Fail(texts::BadArgument(who, "an agent", "null"));
+    if (v.kind != Value::Kind::kAgent) Fail(texts::BadArgument(who, texts::kWantAgent, Described(v)));
+    if (v.agent == kNoAgent && !nullOk) Fail(texts::BadArgument(who, texts::kWantAgent, texts::kNullAgent));
     return v.agent;
   }
 
@@ -216,12 +239,11 @@ class Machine {
       return Holds(c.relation, a.AsFloat(), b.AsFloat());
     }
     if (a.kind != b.kind)
-      Fail(texts::BadArgument(
-          who, std::string("a value of the same kind as the left one (") + Described(a) + ")", Described(b)));
+      Fail(texts::BadArgument(who, texts::WantSameKind(Described(a)), Described(b)));
     if (a.kind == Value::Kind::kString) return Holds(c.relation, a.text, b.text);
     if (c.relation != Relation::kEq && c.relation != Relation::kNe)
       Fail(
-          texts::BadArgument(who, "\"eq\" or \"ne\" between agents", texts::Quote(RelationName(c.relation))));
+          texts::BadArgument(who, texts::kWantAgentRelation, texts::Quote(RelationName(c.relation))));
     return Holds(c.relation, a.agent, b.agent);
   }
 
@@ -246,7 +268,7 @@ class Machine {
   void Arithmetic(const Statement& s) {
     Value b = Number(s.args[1], s.name);
     Value& a = Slot(s.args[0]);
-    if (!a.IsNumber()) Fail(texts::BadArgument(s.name, "a variable holding a number", Described(a)));
+    if (!a.IsNumber()) Fail(texts::BadArgument(s.name, texts::kWantNumberVariable, Described(a)));
     if ((s.op == Op::kDivv || s.op == Op::kModv) && b.AsFloat() == 0) Fail(texts::kDivisionByZero);
     if (s.op == Op::kModv || s.op == Op::kAndv || s.op == Op::kOrrv) {
       int64_t x = a.AsInt(), y = b.AsInt();
@@ -278,8 +300,27 @@ class Machine {
     return run_.frames.back();
   }
 
+  // Runs the statement at pc. Every statement but a "wait" and a "stop"
+  // moves pc on: to the next statement, or where a flow statement jumps.
   Flow Step(const Statement& s) {
     size_t next = run_.pc + 1;
+    switch (GroupOf(s.op)) {
+      case OpGroup::kValues: ValueCommand(s); break;
+      case OpGroup::kAgents: {
+        const Flow flow = AgentCommand(s);
+        if (flow != Flow::kContinue) return flow;
+        break;
+      }
+      case OpGroup::kDebug: DebugCommand(s); break;
+      case OpGroup::kFlow: next = FlowStatement(s, next); break;
+    }
+    run_.pc = next;
+    return Flow::kContinue;
+  }
+
+  // Output and variables: outv, outs, targ, seta/setv/sets, adds, the
+  // arithmetic of addv to negv.
+  void ValueCommand(const Statement& s) {
     switch (s.op) {
       case Op::kOutv: {
         Value v = Eval(s.args[0]);
@@ -288,36 +329,37 @@ class Machine {
         else if (v.IsNumber())
           Print(FormatNumber(v));
         else
-          Fail(texts::BadArgument(s.name, "a number or an agent", Described(v)));
+          Fail(texts::BadArgument(s.name, texts::kWantNumberOrAgent, Described(v)));
         break;
       }
       case Op::kOuts: Print(String(s.args[0], s.name)); break;
       case Op::kTarg: run_.targ = AgentId(s.args[0], s.name, true); break;
-      case Op::kSeta: Assign(s, Value::Kind::kAgent, "an agent"); break;
-      case Op::kSetv: Assign(s, Value::Kind::kInteger, "a number"); break;
-      case Op::kSets: Assign(s, Value::Kind::kString, "a string"); break;
+      case Op::kSeta: Assign(s, Value::Kind::kAgent, texts::kWantAgent); break;
+      case Op::kSetv: Assign(s, Value::Kind::kInteger, texts::kWantNumber); break;
+      case Op::kSets: Assign(s, Value::Kind::kString, texts::kWantString); break;
       case Op::kAdds: {
         std::string tail = String(s.args[1], s.name);
         Value& a = Slot(s.args[0]);
         if (a.kind != Value::Kind::kString)
-          Fail(texts::BadArgument(s.name, "a variable holding a string", Described(a)));
+          Fail(texts::BadArgument(s.name, texts::kWantStringVariable, Described(a)));
         if (a.text.size() + tail.size() > kMaxString) Fail(texts::kStringTooLong);
         a.text += tail;
         break;
       }
-      case Op::kAddv:
-      case Op::kSubv:
-      case Op::kMulv:
-      case Op::kDivv:
-      case Op::kModv:
-      case Op::kAndv:
-      case Op::kOrrv: Arithmetic(s); break;
       case Op::kNegv: {
         Value& a = Slot(s.args[0]);
-        if (!a.IsNumber()) Fail(texts::BadArgument(s.name, "a variable holding a number", Described(a)));
+        if (!a.IsNumber()) Fail(texts::BadArgument(s.name, texts::kWantNumberVariable, Described(a)));
         a = a.kind == Value::Kind::kFloat ? Value::Real(-a.real) : Value::Int(Wrap(-int64_t{a.integer}));
         break;
       }
+      default: Arithmetic(s); break;  // addv, subv, mulv, divv, modv, andv, orrv
+    }
+  }
+
+  // What agents and the camera do: kill, rtar, cmrt, trck, mvto/mvby,
+  // mesg writ, and the two that end this run: wait and stop.
+  Flow AgentCommand(const Statement& s) {
+    switch (s.op) {
       case Op::kKill: {
         int32_t id = AgentId(s.args[0], s.name, false);
         world_.Kill(*world_.Find(id));
@@ -370,10 +412,18 @@ class Machine {
       case Op::kMesgWrit: {
         int32_t id = AgentId(s.args[0], s.name, false);
         int32_t event = Int(s.args[1], s.name);
-        if (event < 0) Fail(texts::BadArgument(s.name, "an event number of 0 or more", "a negative number"));
+        if (event < 0) Fail(texts::BadArgument(s.name, texts::kWantEventNumber, texts::kNegativeNumber));
         world_.Find(id)->pendingEvent = event;
         break;
       }
+      default: break;
+    }
+    return Flow::kContinue;
+  }
+
+  // The "dbg:" commands: the engine's debug state, profiling and trace.
+  void DebugCommand(const Statement& s) {
+    switch (s.op) {
       case Op::kDbgPlay: world_.paused = false; break;
       case Op::kDbgPaws: world_.paused = true; break;
       case Op::kDbgTock:
@@ -392,19 +442,7 @@ class Machine {
       }
       case Op::kDbgFlsh: ++world_.inputFlushes; break;
       case Op::kDbgCpro: world_.profile.clear(); break;
-      case Op::kDbgProf: {
-        std::string csv = "Family,Genus,Species,Event,Runs,Statements,Statements per Run\n";
-        for (const auto& [k, p] : world_.profile) {
-          csv += std::to_string(k.family) + "," + std::to_string(k.genus) + "," + std::to_string(k.species) +
-                 "," + std::to_string(k.event) + "," + std::to_string(p.runs) + "," +
-                 std::to_string(p.statements) + "," +
-                 FormatNumber(Value::Real(
-                     p.runs ? static_cast<float>(p.statements) / static_cast<float>(p.runs) : 0.0f)) +
-                 "\n";
-        }
-        Print(csv);
-        break;
-      }
+      case Op::kDbgProf: Print(world_.ProfileCsv()); break;
       case Op::kDbgPoll:
         if (!run_.isRequest) Fail(texts::NotInAgentScript(s.name));
         Print(world_.trace);
@@ -412,28 +450,22 @@ class Machine {
         break;
       case Op::kDbgOuts: world_.Trace(String(s.args[0], s.name)); break;
       case Op::kDbgOutv: world_.Trace(FormatNumber(Number(s.args[0], s.name))); break;
+      default: break;
+    }
+  }
+
+  // The block statements the compiler joined by their jumps; returns the
+  // index of the statement to run next: `next`, the one after this, or the
+  // statement's jump.
+  size_t FlowStatement(const Statement& s, size_t next) {
+    const size_t jump = static_cast<size_t>(s.jump);
+    switch (s.op) {
       case Op::kDoif:
       case Op::kElifTest:
-      case Op::kUntl:
-        if (!Test(s.condition, s.name)) next = static_cast<size_t>(s.jump);
-        break;
+      case Op::kUntl: return Test(s.condition, s.name) ? next : jump;
       case Op::kGoto:
-      case Op::kEver: next = static_cast<size_t>(s.jump); break;
-      case Op::kEndi:
-      case Op::kLoop: break;
-      case Op::kEnum: {
-        int32_t f = Int(s.args[0], s.name), g = Int(s.args[1], s.name), sp = Int(s.args[2], s.name);
-        Frame frame;
-        frame.ids = Matching(f, g, sp);
-        if (frame.ids.empty()) {
-          next = static_cast<size_t>(s.jump);
-          break;
-        }
-        frame.savedTarg = run_.targ;
-        run_.targ = frame.ids[0];
-        run_.frames.push_back(std::move(frame));
-        break;
-      }
+      case Op::kEver: return jump;
+      case Op::kEnum: return EnumStart(s) ? next : jump;
       case Op::kEtch:
       case Op::kEsee:
       case Op::kEpas:
@@ -441,48 +473,62 @@ class Machine {
         // agents have no size, sight or hands, so there are never any.
         for (const Expr& a : s.args) Int(a, s.name);
         Owner(s.name);
-        next = static_cast<size_t>(s.jump);
-        break;
+        return jump;
       case Op::kEcon:  // agents connected to the agent: the sample world has no connections
         AgentId(s.args[0], s.name, false);
-        next = static_cast<size_t>(s.jump);
-        break;
-      case Op::kNext: {
-        Frame& f = InnerFrame(Op::kEnum, s.name, "\"enum\"");
-        while (++f.at < f.ids.size() && !world_.Find(f.ids[f.at])) {
-        }
-        if (f.at < f.ids.size()) {
-          run_.targ = f.ids[f.at];
-          next = static_cast<size_t>(s.jump);
-        } else {
-          run_.targ = f.savedTarg;
-          run_.frames.pop_back();
-        }
-        break;
-      }
-      case Op::kReps: {
-        int32_t n = Int(s.args[0], s.name);
-        if (n <= 0) {
-          next = static_cast<size_t>(s.jump);
-          break;
-        }
-        Frame frame;
-        frame.op = Op::kReps;
-        frame.remaining = n;
-        run_.frames.push_back(std::move(frame));
-        break;
-      }
-      case Op::kRepe: {
-        Frame& f = InnerFrame(Op::kReps, s.name, "\"reps\"");
-        if (--f.remaining > 0)
-          next = static_cast<size_t>(s.jump);
-        else
-          run_.frames.pop_back();
-        break;
-      }
+        return jump;
+      case Op::kNext: return EnumNext(s) ? jump : next;
+      case Op::kReps: return RepsStart(s) ? next : jump;
+      case Op::kRepe: return RepsNext(s) ? jump : next;
+      default: return next;  // endi, loop
     }
-    run_.pc = next;
-    return Flow::kContinue;
+  }
+
+  // "enum": opens the block with TARG on the first matching agent; false
+  // when none matches (the block is skipped).
+  bool EnumStart(const Statement& s) {
+    int32_t f = Int(s.args[0], s.name), g = Int(s.args[1], s.name), sp = Int(s.args[2], s.name);
+    Frame frame;
+    frame.ids = Matching(f, g, sp);
+    if (frame.ids.empty()) return false;
+    frame.savedTarg = run_.targ;
+    run_.targ = frame.ids[0];
+    run_.frames.push_back(std::move(frame));
+    return true;
+  }
+
+  // "next": TARG on the next agent of the enumeration that still lives, and
+  // true to run the block again; at the end, TARG back as before the block.
+  bool EnumNext(const Statement& s) {
+    Frame& f = InnerFrame(Op::kEnum, s.name, texts::kEnumOpener);
+    while (++f.at < f.ids.size() && !world_.Find(f.ids[f.at])) {
+    }
+    if (f.at < f.ids.size()) {
+      run_.targ = f.ids[f.at];
+      return true;
+    }
+    run_.targ = f.savedTarg;
+    run_.frames.pop_back();
+    return false;
+  }
+
+  // "reps": opens the block for its count of passes; false for none.
+  bool RepsStart(const Statement& s) {
+    int32_t n = Int(s.args[0], s.name);
+    if (n <= 0) return false;
+    Frame frame;
+    frame.op = Op::kReps;
+    frame.remaining = n;
+    run_.frames.push_back(std::move(frame));
+    return true;
+  }
+
+  // "repe": true while passes remain.
+  bool RepsNext(const Statement& s) {
+    Frame& f = InnerFrame(Op::kReps, s.name, texts::kRepsOpener);
+    if (--f.remaining > 0) return true;
+    run_.frames.pop_back();
+    return false;
   }
 
   World& world_;

@@ -20,7 +20,7 @@ struct Case {
   const char* reply;
 };
 
-EngineReply Execute(SimEngine& engine, const std::string& text) {
+SimReply Execute(SimEngine& engine, const std::string& text) {
   return engine.HandleRequest("execute\n" + text);
 }
 
@@ -84,7 +84,7 @@ TEST(LanguageTest, StatementsAndValues) {
   };
   for (const Case& c : cases) {
     SimEngine engine;
-    EngineReply r = Execute(engine, c.text);
+    SimReply r = Execute(engine, c.text);
     EXPECT_EQ(r.status, 0u) << c.text << " -> " << r.text;
     EXPECT_EQ(r.text, c.reply) << c.text;
   }
@@ -144,7 +144,7 @@ TEST(LanguageTest, ErrorsNameTheProblemAndDropTheOutput) {
   };
   for (const auto& c : cases) {
     SimEngine engine;
-    EngineReply r = Execute(engine, c[0]);
+    SimReply r = Execute(engine, c[0]);
     EXPECT_EQ(r.status, 1u) << c[0];
     EXPECT_EQ(r.text, c[1]) << c[0].substr(0, 80);
   }
@@ -175,7 +175,7 @@ TEST(LanguageTest, RandomTextsAlwaysGetAReply) {
       text += pieces[rng() % std::size(pieces)];
       text += ' ';
     }
-    EngineReply r = Execute(engine, text);
+    SimReply r = Execute(engine, text);
     EXPECT_TRUE(r.status == 0 || !r.text.empty()) << text;
   }
   EXPECT_EQ(Execute(engine, "outv 1").text, "1");

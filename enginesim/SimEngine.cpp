@@ -34,7 +34,7 @@ bool SimEngine::LoadWorld(const std::string& path, std::string& error) {
   // is no world file (it would read as an empty world).
   std::string text, reason;
   if (platform::ReadRegularFile(path, kMaxWorldFile, text, reason) != platform::FileRead::kRead) {
-    error = path + ": cannot be read";
+    error = texts::CannotReadWorld(path);
     return false;
   }
   auto world = std::make_unique<World>();
@@ -44,8 +44,8 @@ bool SimEngine::LoadWorld(const std::string& path, std::string& error) {
   return true;
 }
 
-EngineReply SimEngine::HandleRequest(std::string_view request) {
-  EngineReply reply;
+SimReply SimEngine::HandleRequest(std::string_view request) {
+  SimReply reply;
   if (request.substr(0, kExecutePrefix.size()) != kExecutePrefix) {
     reply.status = 1;
     reply.text = texts::kUnknownRequest;

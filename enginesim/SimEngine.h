@@ -10,8 +10,9 @@ namespace enginesim {
 
 class World;
 
-// The reply to one request.
-struct EngineReply {
+// The sample engine's reply to one request. EngineServer hands it to the
+// channel as an engine::EngineReply.
+struct SimReply {
   uint32_t status = 0;  // 0 success; 1 the request was refused or its VESK failed
   std::string text;     // the output on success, the error text otherwise
 };
@@ -38,7 +39,7 @@ class SimEngine {
   // zero byte, if any) is compiled and run to its end: status 0 and what it
   // printed, or status 1 and an error text that names the problem. Never
   // sleeps; every loop is bounded.
-  EngineReply HandleRequest(std::string_view request);
+  SimReply HandleRequest(std::string_view request);
 
   // Advances the world by one tick, unless the engine is paused ("dbg: paws")
   // or single-steps an agent ("dbg: tack"); the clock thread may call it

@@ -34,13 +34,13 @@ constexpr int kLamp = 1000;
 constexpr int kCritters[] = {1001, 1002, 1003};
 constexpr int kSign = 1009;  // never runs a script
 
-EngineReply Execute(SimEngine& engine, const std::string& text) {
+SimReply Execute(SimEngine& engine, const std::string& text) {
   return engine.HandleRequest("execute\n" + text);
 }
 
 // Runs text that must succeed and returns its output.
 std::string Ok(SimEngine& engine, const std::string& text) {
-  EngineReply r = Execute(engine, text);
+  SimReply r = Execute(engine, text);
   EXPECT_EQ(r.status, 0u) << text << " -> " << r.text;
   return r.text;
 }
@@ -181,14 +181,14 @@ TEST(SimEngineTest, KillByAgentAndByClassifier) {
 
 TEST(SimEngineTest, FlushInputSucceedsWithEmptyReply) {
   SimEngine engine;
-  EngineReply r = Execute(engine, "dbg: flsh");
+  SimReply r = Execute(engine, "dbg: flsh");
   EXPECT_EQ(r.status, 0u);
   EXPECT_EQ(r.text, "");
 }
 
 TEST(SimEngineTest, ProfileIsCsvAndStartsAfreshOnCpro) {
   SimEngine engine;
-  const std::string header = "Family,Genus,Species,Event,Runs,Statements,Statements per Run\n";
+  const std::string header = texts::kProfileHeader;
   Ok(engine, "dbg: cpro");
   EXPECT_EQ(Ok(engine, "dbg: prof"), header);
   for (int i = 0; i < 40; ++i) engine.Tick();
@@ -287,7 +287,7 @@ TEST(SimEngineTest, ScriptSourceIsTheBodyAndMissingScriptsAreNamed) {
   EXPECT_EQ(body.find("scrp"), std::string::npos);
   EXPECT_EQ(body.find("endm"), std::string::npos);
   EXPECT_NE(body.find("\r\n"), std::string::npos);
-  EngineReply r = Execute(engine, "outs sorc 9 9 9 9");
+  SimReply r = Execute(engine, "outs sorc 9 9 9 9");
   EXPECT_NE(r.status, 0u);
   EXPECT_EQ(r.text, texts::NoScript(9, 9, 9, 9));
 }
@@ -296,7 +296,7 @@ TEST(SimEngineTest, WatchRowDoubleClickTextGivesTheClassifier) {
   SimEngine engine;
   EXPECT_EQ(Ok(engine, Target(kCritters[1]) + " outv fmly outs \" \" outv gnus outs \" \" outv spcs"),
             "2 13 5000");
-  EngineReply r = Execute(engine, "targ agnt -1 outv fmly outs \" \" outv gnus outs \" \" outv spcs");
+  SimReply r = Execute(engine, "targ agnt -1 outv fmly outs \" \" outv gnus outs \" \" outv spcs");
   EXPECT_NE(r.status, 0u);
   EXPECT_EQ(r.text, texts::NoTarget("fmly"));
 }
@@ -320,11 +320,11 @@ TEST(SimEngineTest, GameNameCanBeSetByTheProgram) {
 TEST(SimEngineTest, OnlyExecuteRequestsAreServed) {
   SimEngine engine;
   for (const char* request : {"", "execute", "execute outv 1", "EXECUTE\noutv 1", "shutdown\n"}) {
-    EngineReply r = engine.HandleRequest(request);
+    SimReply r = engine.HandleRequest(request);
     EXPECT_NE(r.status, 0u) << request;
     EXPECT_EQ(r.text, texts::kUnknownRequest);
   }
-  EngineReply empty = engine.HandleRequest("execute\n");
+  SimReply empty = engine.HandleRequest("execute\n");
   EXPECT_EQ(empty.status, 0u);
   EXPECT_EQ(empty.text, "");
   // A zero byte ends the text, as it does for the engine's C string.
@@ -355,7 +355,7 @@ TEST(SimEngineTest, ClockThreadAndRequestsMayRunTogether) {
     for (int i = 0; i < 400; ++i) engine.Tick();
   });
   for (int i = 0; i < 400; ++i) {
-    EngineReply r = Execute(engine, i % 2 ? kAgentListing : "enum 0 0 0 outv codp next");
+    SimReply r = Execute(engine, i % 2 ? kAgentListing : "enum 0 0 0 outv codp next");
     ASSERT_EQ(r.status, 0u) << r.text;
   }
   clock.join();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "enginesim/SimTexts.h"
+
 namespace enginesim {
 
 void World::AddBreed(const Breed& breed) {
@@ -114,11 +116,21 @@ void World::StepAgent(Agent& agent) {
   if (budget <= 0) ++agent.statementsRun;  // a statement ran (a scan of the world may cost more)
   if (end == RunEnd::kFailed) {
     const ScriptKey& k = agent.run.key;
-    Trace("error in script " + std::to_string(k.family) + " " + std::to_string(k.genus) + " " +
-          std::to_string(k.species) + " " + std::to_string(k.event) + " of agent " +
-          std::to_string(agent.id) + ": " + error + "\n");
+    Trace(texts::ScriptErrorTrace(k.family, k.genus, k.species, k.event, agent.id, error));
   }
   if (end != RunEnd::kYielded || agent.dead) agent.run = ScriptRun();
+}
+
+std::string World::ProfileCsv() const {
+  std::string csv = texts::kProfileHeader;
+  for (const auto& [k, p] : profile) {
+    csv += std::to_string(k.family) + "," + std::to_string(k.genus) + "," + std::to_string(k.species) + "," +
+           std::to_string(k.event) + "," + std::to_string(p.runs) + "," + std::to_string(p.statements) + "," +
+           FormatNumber(Value::Real(p.runs ? static_cast<float>(p.statements) / static_cast<float>(p.runs)
+                                           : 0.0f)) +
+           "\n";
+  }
+  return csv;
 }
 
 void World::Tick() {

@@ -106,6 +106,10 @@ class World {
   // deterministic generator.
   int32_t Random(int32_t low, int32_t high);
   void Seed(uint64_t seed) { rng_ = seed; }
+  // What "dbg: prof" prints: texts::kProfileHeader, then one line per
+  // script in `profile`, in key order: family, genus, species, event, runs,
+  // statements and statements per run (0 for none), comma separated.
+  std::string ProfileCsv() const;
 
   static constexpr size_t kMaxTrace = 1u << 20;
   static constexpr size_t kMaxAgents = 2000;  // an agent takes some 10 KiB
@@ -120,7 +124,7 @@ class World {
   int64_t ticks = 0;          // world ticks so far
   uint64_t inputFlushes = 0;  // "dbg: flsh" count; the world has no input queue of its own
   std::string trace;          // debug trace not yet fetched by "dbg: poll"
-  std::map<ScriptKey, ProfileEntry> profile;
+  std::map<ScriptKey, ProfileEntry> profile;  // by script; emptied by "dbg: cpro"
   std::map<std::string, Value> gameVariables;  // game "name"
   int32_t birthEvery = 0;                      // ticks between births, 0 for none
   int32_t maxAgents = 0;                       // no births while this many agents live

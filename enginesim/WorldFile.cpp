@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "enginesim/Compiler.h"
+#include "enginesim/SimTexts.h"
 
 namespace enginesim {
 
@@ -32,15 +33,14 @@ int32_t Number(std::string_view field, int32_t low, int32_t high) {
   int32_t v = 0;
   auto r = std::from_chars(field.data(), field.data() + field.size(), v);
   if (r.ec != std::errc() || r.ptr != field.data() + field.size())
-    Fail("\"" + std::string(field) + "\" is not a whole number");
+    Fail(texts::NotAWholeNumber(field));
   if (v < low || v > high)
-    Fail(std::string(field) + " is out of range (" + std::to_string(low) + " to " + std::to_string(high) +
-         ")");
+    Fail(texts::OutOfRange(field, low, high));
   return v;
 }
 
 void Expect(const std::vector<std::string_view>& f, size_t count, const char* form) {
-  if (f.size() != count) Fail("\"" + std::string(f[0]) + "\" wants the form: " + form);
+  if (f.size() != count) Fail(texts::WantsForm(f[0], form));
 }
 
 class Reader {
@@ -59,48 +59,45 @@ class Reader {
       if (key == "game") {
         size_t at = raw.find("game") + 4;
         std::vector<std::string_view> rest = Fields(raw.substr(at));
-        if (rest.empty()) Fail("\"game\" wants the form: game NAME");
+        if (rest.empty()) Fail(texts::WantsForm("game", texts::kGameForm));
         world_.gameName = std::string(raw.substr(raw.find(rest[0], at)));
       } else if (key == "seed") {
-        Expect(f, 2, "seed N");
+        Expect(f, 2, texts::kSeedForm);
         world_.Seed(static_cast<uint64_t>(Number(f[1], 0, INT32_MAX)));
       } else if (key == "births") {
-        Expect(f, 3, "births EVERY MAX");
+        Expect(f, 3, texts::kBirthsForm);
         world_.birthEvery = Number(f[1], 0, 1000000);
         world_.maxAgents = Number(f[2], 0, static_cast<int32_t>(World::kMaxAgents));
       } else if (key == "pointer") {
-        Expect(f, 2, "pointer EVERY");
+        Expect(f, 2, texts::kPointerForm);
         world_.pointerEvery = Number(f[1], 0, 1000000);
       } else if (key == "breed") {
-        Expect(f, 7, "breed FAMILY GENUS SPECIES TIMER LIFESPAN born|kept");
+        Expect(f, 7, texts::kBreedForm);
         Breed b;
         b.family = Number(f[1], 1, 255);
         b.genus = Number(f[2], 1, 255);
         b.species = Number(f[3], 1, 65535);
         b.timerRate = Number(f[4], 0, 1000000);
         b.lifespan = Number(f[5], 0, 100000000);
-        if (f[6] != "born" && f[6] != "kept") Fail("\"" + std::string(f[6]) + "\" is neither born nor kept");
+        if (f[6] != "born" && f[6] != "kept") Fail(texts::NeitherBornNorKept(f[6]));
         b.born = f[6] == "born";
         world_.AddBreed(b);
       } else if (key == "agent") {
-        Expect(f, 6, "agent FAMILY GENUS SPECIES X Y");
+        Expect(f, 6, texts::kAgentForm);
         const Breed* b = world_.FindBreed(Number(f[1], 1, 255), Number(f[2], 1, 255), Number(f[3], 1, 65535));
-        if (!b)
-          Fail("no breed " + std::string(f[1]) + " " + std::string(f[2]) + " " + std::string(f[3]) +
-               " is declared before this agent");
-        if (world_.LivingCount() >= World::kMaxAgents)
-          Fail("more than " + std::to_string(World::kMaxAgents) + " agents");
+        if (!b) Fail(texts::NoBreedDeclared(f[1], f[2], f[3]));
+        if (world_.LivingCount() >= World::kMaxAgents) Fail(texts::TooManyAgents(World::kMaxAgents));
         Agent& a = world_.AddAgent(*b, static_cast<float>(Number(f[4], -100000, 100000)),
                                    static_cast<float>(Number(f[5], -100000, 100000)));
         if (b->lifespan > 0) a.diesAt = world_.Random(b->lifespan / 2, b->lifespan);
       } else if (key == "script") {
-        Expect(f, 5, "script FAMILY GENUS SPECIES EVENT, then its lines, then endscript");
+        Expect(f, 5, texts::kScriptForm);
         ScriptKey k{static_cast<uint32_t>(Number(f[1], 0, 255)), static_cast<uint32_t>(Number(f[2], 0, 255)),
                     static_cast<uint32_t>(Number(f[3], 0, 65535)),
                     static_cast<uint32_t>(Number(f[4], 0, 65535))};
         ReadScript(k);
       } else {
-        Fail("unknown line \"" + std::string(key) + "\"");
+        Fail(texts::UnknownLine(key));
       }
     }
   }
@@ -115,7 +112,7 @@ class Reader {
     at_ = end + 1;
     ++line;
     // Script source travels in zero-terminated replies; a zero byte would cut it.
-    if (out.find('\0') != std::string_view::npos) Fail("the line holds a zero byte");
+    if (out.find('\0') != std::string_view::npos) Fail(texts::kZeroByteInLine);
     return true;
   }
 
@@ -139,14 +136,13 @@ class Reader {
     }
     if (!closed) {
       line = header;
-      Fail("\"script\" is not closed by \"endscript\"");
+      Fail(texts::kScriptNotClosed);
     }
     auto program = std::make_shared<Program>();
     std::string error;
     if (!Compile(source, *program, error)) {
       line = header;
-      Fail("script " + std::to_string(key.family) + " " + std::to_string(key.genus) + " " +
-           std::to_string(key.species) + " " + std::to_string(key.event) + ": " + error);
+      Fail(texts::WorldScriptError(key.family, key.genus, key.species, key.event, error));
     }
     world_.AddScript(key, Script{std::move(source), std::move(program)});
   }
@@ -163,7 +159,7 @@ bool ParseWorld(std::string_view text, const std::string& name, World& world, st
   try {
     reader.Run();
   } catch (const WorldFileError& e) {
-    error = name + ":" + std::to_string(reader.line) + ": " + e.text;
+    error = texts::WorldFileErrorAt(name, reader.line, e.text);
     return false;
   }
   return true;

@@ -43,7 +43,7 @@ class WorldFileTest : public testing::Test {
   }
 
   std::string Ok(const std::string& text) {
-    EngineReply r = engine.HandleRequest("execute\n" + text);
+    SimReply r = engine.HandleRequest("execute\n" + text);
     EXPECT_EQ(r.status, 0u) << text << " -> " << r.text;
     return r.text;
   }

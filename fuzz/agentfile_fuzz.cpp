@@ -47,8 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fs::path agent = folder / "in.agents";
   std::ofstream(agent, std::ios::binary) << rest;
 
+  std::istringstream in;
   std::ostringstream console;
-  agentfile::RunUnspindler({agent.string(), (folder / "out").string()}, console);
+  agentfile::RunUnspindler({agent.string(), (folder / "out").string()}, in, console, console);
 
   for (const auto& entry : fs::directory_iterator(folder)) {
     const auto name = entry.path().filename();

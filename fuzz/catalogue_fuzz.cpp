@@ -28,8 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     arguments.push_back((folder / "aux").string());
   }
 
+  std::istringstream in;
   std::ostringstream out, err;
-  catalogue::RunCatalogueCheck(arguments, out, err);
+  catalogue::RunCatalogueCheck(arguments, in, out, err);
 
   catalogue::Catalogue catalogue;
   try {

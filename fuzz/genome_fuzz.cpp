@@ -21,13 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string first = fuzz::Scratch::Write("first.gen", text.substr(0, split));
   const std::string second = fuzz::Scratch::Write("second.gen", text.substr(split));
 
+  std::istringstream in;
   std::ostringstream out, err;
-  const std::string_view both[] = {first, second};
-  genome::RunDnacomp(both, out, err);
+  genome::RunDnacomp({first, second}, in, out, err);
 
   std::ostringstream quietOut, quietErr;
-  const std::string_view self[] = {"--quiet", first, first};
-  const int status = genome::RunDnacomp(self, quietOut, quietErr);
+  const int status = genome::RunDnacomp({"--quiet", first, first}, in, quietOut, quietErr);
   if (status == genome::kExitDifferent) std::abort();  // a genome differs from itself
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "genome/Dnacomp.h"
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "genome/Genome.h"
@@ -30,7 +31,9 @@ void ErrorLine(std::ostream& out, std::ostream& err, std::string_view line) {
 
 }  // namespace
 
-int RunDnacomp(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+int RunDnacomp(const std::vector<std::string>& arguments, std::istream& /*in*/, std::ostream& out,
+               std::ostream& err) {
+  std::span<const std::string> args(arguments);
   const bool quiet = !args.empty() && args.front() == kQuietOption;
   if (quiet) args = args.subspan(1);
   const int trouble = quiet ? kExitTrouble : 0;
@@ -44,8 +47,8 @@ int RunDnacomp(std::span<const std::string_view> args, std::ostream& out, std::o
   }
 
   try {
-    const Genome a{std::string(args[0])};
-    const Genome b{std::string(args[1])};
+    const Genome a{args[0]};
+    const Genome b{args[1]};
     const ComparisonCounts counts =
         CompareGenomes(a, b, out, quiet ? ReportDetail::kSummaryOnly : ReportDetail::kFull);
     if (!quiet) return 0;

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <istream>
 #include <ostream>
-#include <span>
-#include <string_view>
+#include <string>
+#include <vector>
 
 namespace genome {
 
@@ -10,9 +11,11 @@ namespace genome {
 // --quiet tells the outcome through the status.
 inline constexpr int kExitSame = 0;
 inline constexpr int kExitDifferent = 1;  // --quiet: the genomes differ
-inline constexpr int kExitTrouble = 2;    // --quiet: usage shown or a load failed
+inline constexpr int kExitTrouble = 2;    // --quiet: usage shown or a load failed; also a
+                                          // failure that escapes the run (see RunProgramMain)
 
-// The whole dnacomp program, given its arguments without the program name:
+// The whole dnacomp program, given its arguments without the program name
+// (standard input is not read):
 //   [--quiet] file1 file2 [ignored...]
 // Loads file1, then file2 (not when file1 failed), and writes the comparison
 // report (GenomeComparison.h) to `out`. With fewer than two files it writes
@@ -23,7 +26,8 @@ inline constexpr int kExitTrouble = 2;    // --quiet: usage shown or a load fail
 //
 // "--quiet" is recognised only as the first argument. It keeps only the
 // summary line of the report and returns kExitSame, kExitDifferent or
-// kExitTrouble. Without it the result is always 0.
-int RunDnacomp(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+// kExitTrouble. Without it the result is 0.
+int RunDnacomp(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+               std::ostream& err);
 
 }  // namespace genome

@@ -12,6 +12,7 @@
 #include "genome/testing/GenomeFiles.h"
 #include "testsupport/TestFolder.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/InProcessProgram.h"
 
 namespace genome {
 namespace {
@@ -29,28 +30,17 @@ std::string Joined(const std::vector<std::string>& lines) {
 std::string Section(const std::string& name) { return "--------------- " + name + " ---------------------"; }
 
 // What one run of dnacomp wrote and returned.
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Outcome = testsupport::ProgramRun;
 
 Outcome RunLibrary(const std::vector<std::string>& args) {
-  const std::vector<std::string_view> views(args.begin(), args.end());
-  std::ostringstream out;
-  std::ostringstream err;
-  Outcome run;
-  run.status = RunDnacomp(views, out, err);
-  run.out = out.str();
-  run.err = err.str();
-  return run;
+  return testsupport::RunInProcess(RunDnacomp, args);
 }
 
 // Runs the dnacomp program itself.
 Outcome RunProgram(const std::vector<std::string>& args) {
-  const testsupport::ProgramRun run = testsupport::RunProgram("dnacomp", args);
+  Outcome run = testsupport::RunProgram("dnacomp", args);
   EXPECT_TRUE(run.ended) << run.err;
-  return {run.status, run.out, run.err};
+  return run;
 }
 
 void ExpectOutcome(const Outcome& run, int status, const std::string& out, const std::string& err) {
@@ -196,8 +186,8 @@ TEST_F(DnacompReportTest, OtherFailuresWhileComparingSayBugger) {
   std::ostream out(&broken);
   out.exceptions(std::ios::badbit);
   std::ostringstream err;
-  const std::vector<std::string_view> args = {first, second};
-  EXPECT_EQ(RunDnacomp(args, out, err), 0);
+  std::istringstream in;
+  EXPECT_EQ(RunDnacomp({first, second}, in, out, err), 0);
   EXPECT_EQ(err.str(), "bugger.\n");
 }
 

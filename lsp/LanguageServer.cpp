@@ -7,6 +7,7 @@
 #include "lsp/Diagnostics.h"
 #include "lsp/DocumentRequests.h"
 #include "lsp/LspTexts.h"
+#include "lsp/MessageJson.h"
 #include "script/VeskCheck.h"
 
 namespace lsp {
@@ -51,7 +52,7 @@ void LanguageServer::Receive(std::string_view bytes) {
 
 void LanguageServer::Handle(std::string_view body) {
   if (exited_) return;
-  const Json message = Json::parse(body, nullptr, /*allow_exceptions=*/false);
+  Json message = ParseMessage(body);
   if (message.is_discarded()) {
     SendError(Json(), kParseError, texts::kParseError);
     return;
@@ -77,7 +78,9 @@ void LanguageServer::Handle(std::string_view body) {
     }
     HandleRequest(id, method.get<std::string>(), params);
   } else {
-    HandleNotification(method.get<std::string>(), params);
+    // The handler may take the strings of its params (a document's text).
+    Json own = message.contains("params") ? std::move(message["params"]) : Json();
+    HandleNotification(method.get<std::string>(), own);
   }
 }
 
@@ -120,8 +123,8 @@ void LanguageServer::HandleRequest(const Json& id, const std::string& method, co
   if (firstInitialize) LoadSyntax(Member(params, "initializationOptions"));
 }
 
-void LanguageServer::HandleNotification(const std::string& method, const Json& params) {
-  static const std::map<std::string, Handler, std::less<>> kNotifications = {
+void LanguageServer::HandleNotification(const std::string& method, Json& params) {
+  static const std::map<std::string, NotificationHandler, std::less<>> kNotifications = {
       {"textDocument/didOpen", &LanguageServer::DidOpen},
       {"textDocument/didChange", &LanguageServer::DidChange},
       {"textDocument/didClose", &LanguageServer::DidClose},
@@ -229,13 +232,10 @@ void LanguageServer::RefreshSyntax() {
 
 void LanguageServer::PublishDiagnostics(const std::string& uri, const ScriptDocument& document) {
   // Without a syntax description every word would be an error: say nothing.
-  Json list = syntaxFile_.loaded() ? Diagnostics(document) : Json::array();
-  Send(Json{{"jsonrpc", "2.0"},
-            {"method", "textDocument/publishDiagnostics"},
-            {"params", {{"uri", uri}, {"version", document.version()}, {"diagnostics", std::move(list)}}}});
+  output_(FrameMessage(PublishDiagnosticsBody(uri, document, syntaxFile_.loaded())));
 }
 
-Json LanguageServer::DidOpen(const Json& params) {
+Json LanguageServer::DidOpen(Json& params) {
   const Json& item = Member(params, "textDocument");
   const Json& uri = Member(item, "uri");
   const Json& text = Member(item, "text");
@@ -244,14 +244,16 @@ Json LanguageServer::DidOpen(const Json& params) {
     throw RequestError{kInvalidParams, std::string(texts::kInvalidParams) + "textDocument.uri or text missing"};
   }
   RefreshSyntax();
-  auto document = std::make_unique<ScriptDocument>(syntax_, text.get<std::string>(),
+  // The text is taken, not copied, out of the message.
+  std::string& taken = params["textDocument"]["text"].get_ref<std::string&>();
+  auto document = std::make_unique<ScriptDocument>(syntax_, std::move(taken),
                                                    version.is_number_integer() ? version.get<int>() : 0);
   const ScriptDocument& opened = *(documents_[uri.get<std::string>()] = std::move(document));
   PublishDiagnostics(uri.get<std::string>(), opened);
   return Json();
 }
 
-Json LanguageServer::DidChange(const Json& params) {
+Json LanguageServer::DidChange(Json& params) {
   std::string uri;
   ScriptDocument& document = DocumentOf(params, &uri);
   const Json& changes = Member(params, "contentChanges");
@@ -261,13 +263,14 @@ Json LanguageServer::DidChange(const Json& params) {
   }
   const Json& version = Member(Member(params, "textDocument"), "version");
   RefreshSyntax();
-  document.Replace(Member(changes.back(), "text").get<std::string>(),
+  std::string& taken = params["contentChanges"].back()["text"].get_ref<std::string&>();
+  document.Replace(std::move(taken),
                    version.is_number_integer() ? version.get<int>() : document.version() + 1);
   PublishDiagnostics(uri, document);
   return Json();
 }
 
-Json LanguageServer::DidClose(const Json& params) {
+Json LanguageServer::DidClose(Json& params) {
   std::string uri;
   DocumentOf(params, &uri);
   documents_.erase(uri);

@@ -60,9 +60,11 @@ class LanguageServer {
     std::string message;
   };
   using Handler = Json (LanguageServer::*)(const Json& params);
+  // A notification's handler may take strings out of its params.
+  using NotificationHandler = Json (LanguageServer::*)(Json& params);
 
   void HandleRequest(const Json& id, const std::string& method, const Json& params);
-  void HandleNotification(const std::string& method, const Json& params);
+  void HandleNotification(const std::string& method, Json& params);
 
   // Requests.
   Json Initialize(const Json& params);
@@ -73,9 +75,9 @@ class LanguageServer {
   Json SemanticTokensRequest(const Json& params);
   Json DocumentSymbolRequest(const Json& params);
   // Notifications.
-  Json DidOpen(const Json& params);
-  Json DidChange(const Json& params);
-  Json DidClose(const Json& params);
+  Json DidOpen(Json& params);
+  Json DidChange(Json& params);
+  Json DidClose(Json& params);
 
   // The open document that params.textDocument.uri names; throws
   // RequestError when there is none.

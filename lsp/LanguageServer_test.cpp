@@ -76,7 +76,11 @@ class LanguageServerTest : public ::testing::Test {
     server = std::make_unique<LanguageServer>(commandLineSyntax, [this](const std::string& frame) {
       reader.Feed(frame);
       std::string body, error;
-      while (reader.Next(body, error) == lsp::MessageReader::Result::kMessage) received.push_back(Json::parse(body));
+      while (reader.Next(body, error) == lsp::MessageReader::Result::kMessage) {
+        received.push_back(Json::parse(body));
+        // Every frame has the bytes the JSON library writes for its message.
+        EXPECT_EQ(lsp::JsonText(received.back()), body);
+      }
     });
   }
 
@@ -351,10 +355,12 @@ std::vector<std::string> Labels(const Json& reply) {
 
 TEST_F(LanguageServerTest, CompletionOffersCommandsAtAStatementStart) {
   StartWithSyntax();
-  Open("\n  db\nouts \"x\" ");
+  // A statement never goes on past its line (the checker ends it there, an
+  // argument missing or not), so the line after "setv va00" starts one too.
+  Open("\n  db\nouts \"x\" \nsetv va00\n");
   const std::vector<std::string> commands = {"outs", "outv", "setv", "targ", "doif", "endi", "scrp", "endm",
                                              "subr", "retn", "rscr", "dbg: tack", "mesg writ"};
-  for (Json at : {At(0, 0), At(1, 4), At(2, 9)}) {
+  for (Json at : {At(0, 0), At(1, 4), At(2, 9), At(4, 0)}) {
     EXPECT_EQ(Labels(Request("textDocument/completion", at)), commands) << at.dump();
   }
   // The item replaces the word typed so far, both parts of a two-part word at once.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "script/SourceText.h"
+
 namespace lsp {
 
 namespace {
@@ -23,7 +25,8 @@ int Utf16Length(std::string_view text) {
 
 TextPositions::TextPositions(std::string_view text) : text_(text) {
   lineStarts_.push_back(0);
-  for (size_t i = text.find('\r'); i != std::string_view::npos; i = text.find('\r', i + 1)) {
+  for (size_t i = script::FindLineBreak(text, 0); i < text.size(); i = script::FindLineBreak(text, i + 1)) {
+    if (text[i] != '\r') continue;  // the LF of a CR LF
     if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
     lineStarts_.push_back(static_cast<int>(i + 1));
   }

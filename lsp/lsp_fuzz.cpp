@@ -2,7 +2,10 @@
 // client's byte stream. The first byte picks where the rest is cut in two,
 // so that messages also arrive split. The server checks scripts against a
 // small syntax description written once into a scratch folder; every
-// outgoing frame must be well formed (a header, then a body of JSON).
+// outgoing frame must be well formed (a header, then a body of JSON). The
+// bytes after the first header up to the next one (or all of them) are also
+// parsed as a body by the server's own parse and by the JSON library alone:
+// both must agree.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -15,6 +18,7 @@
 
 #include "archive/SyntaxDescription.h"
 #include "lsp/LanguageServer.h"
+#include "lsp/MessageJson.h"
 #include "lsp/MessageReader.h"
 
 namespace {
@@ -66,6 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   const size_t cut = bytes.empty() ? 0 : data[0] % (bytes.size() + 1);
+
+  const size_t header = bytes.find("\r\n\r\n");
+  std::string_view first = header == std::string_view::npos ? bytes : bytes.substr(header + 4);
+  first = first.substr(0, first.find("Content-Length"));
+  const lsp::Json ours = lsp::ParseMessage(first);
+  const lsp::Json library = lsp::Json::parse(first, nullptr, false);
+  if (ours.is_discarded() != library.is_discarded()) std::abort();
+  if (!library.is_discarded() && ours != library) std::abort();
 
   lsp::MessageReader replies;
   lsp::LanguageServer server(SyntaxPath(), [&replies](const std::string& frame) { replies.Feed(frame); });

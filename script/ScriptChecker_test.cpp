@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "script/testing/CheckerErrors.h"
 #include "script/testing/TestSyntax.h"
 
 namespace script {
@@ -16,12 +17,7 @@ using Messages = std::vector<std::string>;
 class ScriptCheckerTest : public ::testing::Test {
  protected:
   // The messages of every failed statement and open block, in order.
-  Messages Errors(std::string_view text) {
-    checker.AnalyseText(text);
-    Messages messages;
-    for (int i : checker.errorStatements()) messages.push_back(checker.statements()[i].message);
-    return messages;
-  }
+  Messages Errors(std::string_view text) { return testing::ErrorMessages(checker, text); }
 
   // The class of the first token whose text is `text`.
   int ClassOf(const std::string& text) {

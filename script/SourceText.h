@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace script {
@@ -20,7 +22,7 @@ class SourceText {
     int column = 1;  // 1-based, in bytes
   };
 
-  explicit SourceText(std::string original);
+  explicit SourceText(std::string_view original);
 
   // The text with every line ending in CR LF or a lone CR.
   const std::string& checkedText() const { return checked_; }
@@ -35,5 +37,9 @@ class SourceText {
   std::vector<int> lineStarts_;   // offsets in the original of each line's start
   int originalSize_ = 0;
 };
+
+// The offset of the first CR or LF in `text` at or after `from`, or
+// text.size() when there is none. Looks at eight bytes at a time.
+size_t FindLineBreak(std::string_view text, size_t from);
 
 }  // namespace script

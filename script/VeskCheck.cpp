@@ -239,7 +239,8 @@ int RunVeskCheck(const std::vector<std::string>& args, std::istream& in, std::os
       status = kVeskCheckUsage;
       continue;
     }
-    const SourceText source(std::move(text));
+    const SourceText source(text);
+    std::string().swap(text);  // only the checked copy is read from here on
     try {
       checker.AnalyseText(source.checkedText());
     } catch (const std::bad_alloc&) {

@@ -16,6 +16,7 @@
 #include "script/RichText.h"
 #include "script/testing/TestSyntax.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/InProcessProgram.h"
 #include "testsupport/TestFolder.h"
 
 namespace script {
@@ -39,13 +40,12 @@ class VeskCheckTest : public ::testing::Test {
     return path;
   }
 
+  // Runs the tool in this process; keeps what it wrote in `out` and `err`.
   int Run(const std::vector<std::string>& args, const std::string& input = "") {
-    std::istringstream in(input);
-    std::ostringstream o, e;
-    const int status = RunVeskCheck(args, in, o, e);
-    out = o.str();
-    err = e.str();
-    return status;
+    const testsupport::ProgramRun run = testsupport::RunInProcess(RunVeskCheck, args, input);
+    out = run.out;
+    err = run.err;
+    return run.status;
   }
 
   testsupport::TestFolder scratch{"veskcheck_test"};

@@ -1,11 +1,8 @@
 // veskcheck: checks VESK script files against a syntax description.
-#include <iostream>
-#include <string>
-#include <vector>
-
+#include "platform/ProgramMain.h"
 #include "script/VeskCheck.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  return script::RunVeskCheck(args, std::cin, std::cout, std::cerr);
+  return platform::RunProgramMain(argc, argv, "veskcheck", script::kVeskCheckUsage,
+                                  script::RunVeskCheck);
 }

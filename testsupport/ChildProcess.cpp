@@ -232,20 +232,32 @@ ChildProcess::Ending ChildProcess::Wait(std::chrono::milliseconds limit) {
 ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& arguments,
                       const std::string& input, const std::vector<std::string>& environment,
                       const std::string& directory) {
+  return RunProgramFile(ProgramPath(name), arguments, input, environment, directory);
+}
+
+ProgramRun RunProgramFile(const std::string& path, const std::vector<std::string>& arguments,
+                          const std::string& input, const std::vector<std::string>& environment,
+                          const std::string& directory) {
   constexpr std::chrono::minutes kRunLimit{1};
   ProgramRun run;
   ChildProcess child;
   std::string error;
-  if (!child.Start(ProgramPath(name), arguments, environment, error, true, directory)) {
+  if (!child.Start(path, arguments, environment, error, true, directory)) {
     run.err = error;
     return run;
   }
-  // A program that stops reading early closes its input: that is its
-  // business, the output still tells what it did.
-  child.Write(input);
-  child.CloseInput();
+  // The input goes in from a thread of its own while the output is read, so
+  // that a program writing much before it has read all its input cannot
+  // block on a full pipe. A program that stops reading early closes its
+  // input: that is its business, the output still tells what it did. The
+  // writer ends at the latest when the program has ended (or been killed).
+  std::thread feeder([&child, &input] {
+    child.Write(input);
+    child.CloseInput();
+  });
   child.ReadToEnd(kRunLimit);
   const ChildProcess::Ending ending = child.Wait(std::chrono::seconds(10));
+  feeder.join();
   run.ended = ending.ended;
   run.status = ending.exitCode;
   run.signal = ending.signal;

@@ -100,5 +100,10 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& arguments,
                       const std::string& input = "", const std::vector<std::string>& environment = {},
                       const std::string& directory = "");
+// The same for the program file at `path` (a system tool, say: see
+// FindOnPath).
+ProgramRun RunProgramFile(const std::string& path, const std::vector<std::string>& arguments,
+                          const std::string& input = "", const std::vector<std::string>& environment = {},
+                          const std::string& directory = "");
 
 }  // namespace testsupport

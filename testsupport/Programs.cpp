@@ -1,5 +1,8 @@
 #include "testsupport/Programs.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 
 namespace testsupport {
@@ -16,6 +19,18 @@ std::string FromEnvironment(const char* name, const char* otherwise) {
 std::string ProgramDirectory() { return FromEnvironment("ZOETRIANS_BIN", ZOETRIANS_TEST_BIN); }
 
 std::string ProgramPath(const std::string& name) { return ProgramDirectory() + "/" + name; }
+
+std::string FindOnPath(const std::string& name) {
+  const std::string folders = FromEnvironment("PATH", "/usr/bin:/bin");
+  size_t start = 0;
+  while (start <= folders.size()) {
+    const size_t end = std::min(folders.find(':', start), folders.size());
+    const std::string candidate = folders.substr(start, end - start) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return "";
+}
 
 std::string SampleGameFolder() { return FromEnvironment("ZOETRIANS_GAME_DIR", ZOETRIANS_TEST_GAME_DIR); }
 

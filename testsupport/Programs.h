@@ -12,6 +12,10 @@ std::string ProgramDirectory();
 // The full path of the built program `name`.
 std::string ProgramPath(const std::string& name);
 
+// The full path of the program `name` found in a folder of $PATH (the
+// system's tools), or "" when no folder holds it.
+std::string FindOnPath(const std::string& name);
+
 // The sample game's folder, its "Main Directory" without the trailing '/':
 // $ZOETRIANS_GAME_DIR when set and not empty, else the build's game/ folder.
 std::string SampleGameFolder();

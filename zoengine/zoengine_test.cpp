@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "enginesim/EngineServerProcess.h"
+#include "testsupport/TestFolder.h"
 
 namespace {
 
@@ -20,16 +21,10 @@ namespace fs = std::filesystem;
 class ZoengineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registry = fs::temp_directory_path() / ("zoengine_test_" + std::to_string(getpid()));
-    fs::remove_all(registry);
-    fs::create_directories(registry);
     setenv("ZOETRIANS_REGISTRY", registry.c_str(), 1);
     gameName = "zoengine " + std::to_string(getpid());
   }
-  void TearDown() override {
-    engine.Stop();
-    fs::remove_all(registry);
-  }
+  void TearDown() override { engine.Stop(); }
 
   void StartEngine(const std::vector<std::string>& arguments = {}) {
     std::string error;
@@ -48,7 +43,8 @@ class ZoengineTest : public ::testing::Test {
     return reply;
   }
 
-  fs::path registry;
+  testsupport::TestFolder registryFolder{"zoengine_registry"};  // removed after the test
+  const fs::path& registry = registryFolder.path();
   std::string gameName;
   enginesim::EngineServerProcess engine;
 };

@@ -3,38 +3,21 @@
 // Builds compiled agent files byte by byte, for the tests, the fuzzer's seeds
 // and the benchmark. Every helper returns the bytes as a std::string.
 
-#include <zlib.h>
-
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "agentfile/PrayFormat.h"
+#include "testsupport/Bytes.h"
 
 namespace agentfile::testing {
 
 // Four bytes: `value` little-endian.
-inline std::string Word(std::uint32_t value) {
-  std::string bytes(4, '\0');
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (8 * i));
-  return bytes;
-}
+inline std::string Word(std::uint32_t value) { return testsupport::LittleEndian32(value); }
 
 // The magic alone: an agent file without blocks.
 inline std::string Magic() { return std::string(kMagic, kMagicSize); }
-
-// A zlib stream (header and Adler-32 check) of `data`.
-inline std::string Compress(const std::string& data, int level = Z_DEFAULT_COMPRESSION) {
-  uLongf length = compressBound(data.size());
-  std::string out(length, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(out.data()), &length,
-                reinterpret_cast<const Bytef*>(data.data()), data.size(), level) != Z_OK)
-    throw std::runtime_error("compress2 failed");
-  out.resize(length);
-  return out;
-}
 
 // A block header with the given fields; `name` is cut or NUL-padded to 128.
 inline std::string Header(const std::string& type, const std::string& name,
@@ -55,7 +38,7 @@ inline std::string PlainBlock(const std::string& type, const std::string& name,
 // A block stored as a zlib stream of `data`, with the given non-zero flags.
 inline std::string CompressedBlock(const std::string& type, const std::string& name,
                                    const std::string& data, std::uint32_t flags = 1) {
-  std::string stored = Compress(data);
+  std::string stored = testsupport::ZlibCompress(data);
   return Header(type, name, static_cast<std::uint32_t>(stored.size()),
                 static_cast<std::uint32_t>(data.size()), flags) +
          stored;

@@ -13,6 +13,7 @@
 
 #include "archive/ArchiveFormat.h"
 #include "archive/ZoetriansArchive.h"
+#include "testsupport/Bytes.h"
 
 namespace archive::testing {
 
@@ -26,26 +27,12 @@ inline std::string Header() {
 
 // A 32-bit little-endian integer.
 inline std::string Int32(std::int32_t value) {
-  std::string bytes(4, '\0');
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(static_cast<std::uint32_t>(value) >> (8 * i));
-  return bytes;
+  return testsupport::LittleEndian32(static_cast<std::uint32_t>(value));
 }
 
 // A string as the archive encodes it: count, then the bytes.
 inline std::string String(const std::string& text) {
   return Int32(static_cast<std::int32_t>(text.size())) + text;
-}
-
-// zlib's own one-call compression of `plain`.
-inline std::string Deflate(const std::string& plain, int level = 6) {
-  uLongf size = compressBound(plain.size());
-  std::string out(size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                reinterpret_cast<const Bytef*>(plain.data()), plain.size(), level) != Z_OK) {
-    throw std::runtime_error("compress2 failed");
-  }
-  out.resize(size);
-  return out;
 }
 
 // zlib's own inflation of a complete zlib stream.
@@ -70,7 +57,9 @@ inline std::string Inflate(const std::string& compressed) {
 
 // A whole archive file whose decompressed content is `plain` (which
 // starts with the version).
-inline std::string File(const std::string& plain, int level = 6) { return Header() + Deflate(plain, level); }
+inline std::string File(const std::string& plain, int level = 6) {
+  return Header() + testsupport::ZlibCompress(plain, level);
+}
 
 // The bytes of an archive written by `write`.
 inline std::string Write(const std::function<void(ZoetriansArchive&)>& write) {

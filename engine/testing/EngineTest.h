@@ -17,6 +17,7 @@
 #include "engine/EngineHost.h"
 #include "engine/EngineProcess.h"
 #include "platform/SharedObject.h"
+#include "testsupport/TestFolder.h"
 
 namespace engine::testing {
 
@@ -24,17 +25,10 @@ namespace engine::testing {
 // one else uses, and cleans up engines and objects at the end.
 class EngineTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    registry = std::filesystem::temp_directory_path() /
-               ("engine_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(registry);
-    ::setenv("ZOETRIANS_REGISTRY", registry.c_str(), 1);
-  }
+  void SetUp() override { ::setenv("ZOETRIANS_REGISTRY", registry.c_str(), 1); }
   void TearDown() override {
     while (!children.empty()) StopEngine(children.back());
     for (const std::string& game : games) RemoveObjects(game);
-    std::filesystem::remove_all(registry);
     ::unsetenv("ZOETRIANS_REGISTRY");
   }
 
@@ -66,7 +60,10 @@ class EngineTest : public ::testing::Test {
     std::erase(children, child);
   }
 
-  std::filesystem::path registry;
+  // The registry folder: named for this test alone but not created (tests
+  // create it when they need it), removed after the test.
+  testsupport::TestFolder registryFolder{"engine_registry", false};
+  const std::filesystem::path& registry = registryFolder.path();
   std::vector<std::string> games;
   std::vector<pid_t> children;
 };

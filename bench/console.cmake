@@ -1,7 +1,0 @@
-# Console-path throughput against the sample engine.
-if(TARGET zoengine AND TARGET engineprocess)
-  zoetrians_bench(bench_console
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/console_bench.cpp
-    LIBS zoengine engine engineprocess)
-  add_dependencies(bench_console enginesim)
-endif()

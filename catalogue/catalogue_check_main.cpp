@@ -1,0 +1,9 @@
+// catalogue-check: checks and merges the catalogues of one language and
+// lists their tags. See catalogue/CatalogueCheck.h.
+#include "catalogue/CatalogueCheck.h"
+#include "platform/ProgramMain.h"
+
+int main(int argc, char** argv) {
+  return platform::RunProgramMain(argc, argv, "catalogue-check", catalogue::kCatalogueCheckFailed,
+                                  catalogue::RunCatalogueCheck);
+}

@@ -1,0 +1,9 @@
+// VESK: a command line to the running Zoetrians engine. See
+// console/ScriptConsole.h.
+#include "console/ScriptConsole.h"
+#include "platform/ProgramMain.h"
+
+int main(int argc, char** argv) {
+  return platform::RunProgramMain(argc, argv, "VESK", console::kVeskConnectionFailed,
+                                  console::RunVesk);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The one shape of a console program. Its library offers the whole program
+// as a function of this type: `args` are the command-line arguments after
+// the program's name, `in` its standard input, `out` its standard output,
+// `err` its standard error; it returns the exit status. Tests call it with
+// string streams; the program's `main` hands it to RunProgramMain.
+using ProgramFunction = int (*)(const std::vector<std::string>& args, std::istream& in,
+                                std::ostream& out, std::ostream& err);
+
+// The body of every console program's `main`: calls `program` with the
+// arguments after argv[0] and std::cin, std::cout and std::cerr, and
+// returns its status. Standard error stays unbuffered and flushes standard
+// output before it writes, so the two interleave in the order written.
+//
+// An exception that escapes `program` (running out of memory, say) does not
+// abort the process: "<name>: " and its message go to standard error as one
+// line, and `failureStatus`, the status the program documents for a
+// failure, is returned.
+int RunProgramMain(int argc, char** argv, const char* name, int failureStatus,
+                   ProgramFunction program);
+
+}  // namespace platform
