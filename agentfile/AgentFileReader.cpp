@@ -54,19 +54,38 @@ std::optional<std::size_t> Inflate(const unsigned char* stored, std::size_t stor
   return length;
 }
 
+// Inflates the compressed block `header` whose stored bytes are `stored`
+// into `spare`'s buffer when it has room enough, else into fresh memory
+// (`spare`'s buffer is let go first). A failed inflate leaves the buffer it
+// used in `spare`.
+std::optional<BlockData> Inflated(const BlockHeader& header, const unsigned char* stored, BlockData& spare) {
+  if (header.storedLength == 0) return std::nullopt;  // no zlib stream is empty
+  std::uint64_t room = std::uint64_t{header.fullLength} + 2;
+  room = std::min(room, (std::uint64_t{header.storedLength} + 1) * codec::kMaxInflateRatio);
+  BlockData out = std::move(spare);
+  spare = BlockData{};
+  if (!out.bytes || out.capacity < room) {
+    out.bytes.reset();
+    out.bytes = Allocate(room);
+    if (!out.bytes) return std::nullopt;
+    out.capacity = room;
+  }
+  const auto length = Inflate(stored, header.storedLength, out.bytes.get(), room);
+  if (!length) {
+    spare = std::move(out);
+    return std::nullopt;
+  }
+  out.length = *length;
+  return out;
+}
+
 }  // namespace
 
 std::optional<BlockData> DecodeBlockData(const BlockHeader& header,
                                          std::unique_ptr<unsigned char[]> stored) {
-  if (header.flags == 0) return BlockData{std::move(stored), header.storedLength};
-  if (header.storedLength == 0) return std::nullopt;  // no zlib stream is empty
-  std::uint64_t room = std::uint64_t{header.fullLength} + 2;
-  room = std::min(room, (std::uint64_t{header.storedLength} + 1) * codec::kMaxInflateRatio);
-  auto inflated = Allocate(room);
-  if (!inflated) return std::nullopt;
-  const auto length = Inflate(stored.get(), header.storedLength, inflated.get(), room);
-  if (!length) return std::nullopt;
-  return BlockData{std::move(inflated), *length};
+  if (header.flags == 0) return BlockData{std::move(stored), header.storedLength, header.storedLength};
+  BlockData none;
+  return Inflated(header, stored.get(), none);
 }
 
 AgentFileReader::~AgentFileReader() {
@@ -78,7 +97,10 @@ AgentFileReader::AgentFileReader(AgentFileReader&& other) noexcept
       size_(other.size_),
       position_(other.position_),
       device_(other.device_),
-      inode_(other.inode_) {}
+      inode_(other.inode_),
+      stored_(std::move(other.stored_)),
+      storedCapacity_(std::exchange(other.storedCapacity_, 0)),
+      spare_(std::exchange(other.spare_, BlockData{})) {}
 
 AgentFileReader& AgentFileReader::operator=(AgentFileReader&& other) noexcept {
   if (this != &other) {
@@ -88,6 +110,9 @@ AgentFileReader& AgentFileReader::operator=(AgentFileReader&& other) noexcept {
     position_ = other.position_;
     device_ = other.device_;
     inode_ = other.inode_;
+    stored_ = std::move(other.stored_);
+    storedCapacity_ = std::exchange(other.storedCapacity_, 0);
+    spare_ = std::exchange(other.spare_, BlockData{});
   }
   return *this;
 }
@@ -144,9 +169,27 @@ std::optional<BlockData> AgentFileReader::ReadBlockData(const BlockHeader& heade
   position_ += header.storedLength;
   // Data that runs past the end of the file is never allocated.
   if (start > size_ || size_ - start < header.storedLength) return std::nullopt;
-  auto stored = Allocate(header.storedLength);
-  if (!stored || !ReadAt(start, stored.get(), header.storedLength)) return std::nullopt;
-  return DecodeBlockData(header, std::move(stored));
+  if (header.flags == 0) {
+    // The stored bytes are the data: they go to the caller.
+    auto stored = Allocate(header.storedLength);
+    if (!stored || !ReadAt(start, stored.get(), header.storedLength)) return std::nullopt;
+    return BlockData{std::move(stored), header.storedLength, header.storedLength};
+  }
+  // Compressed: the stored bytes are needed only while inflating, in a
+  // buffer kept from block to block.
+  if (storedCapacity_ < header.storedLength) {
+    stored_.reset();
+    storedCapacity_ = 0;
+    stored_ = Allocate(header.storedLength);
+    if (!stored_) return std::nullopt;
+    storedCapacity_ = header.storedLength;
+  }
+  if (!ReadAt(start, stored_.get(), header.storedLength)) return std::nullopt;
+  return Inflated(header, stored_.get(), spare_);
+}
+
+void AgentFileReader::Reuse(BlockData data) {
+  if (data.bytes && data.capacity >= spare_.capacity) spare_ = std::move(data);
 }
 
 }  // namespace agentfile

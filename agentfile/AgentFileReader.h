@@ -14,7 +14,8 @@ namespace agentfile {
 // bytes; move-only.
 struct BlockData {
   std::unique_ptr<unsigned char[]> bytes;
-  std::size_t length = 0;
+  std::size_t length = 0;    // bytes of data
+  std::size_t capacity = 0;  // bytes the buffer has room for (at least `length`)
 };
 
 // Gives the data of a block whose stored bytes are `stored` (exactly
@@ -33,7 +34,11 @@ std::optional<BlockData> DecodeBlockData(const BlockHeader& header,
 //   AgentFileReader reader;
 //   if (!reader.Open(path)) ...; if (!reader.CheckMagic()) ...;
 //   BlockHeader header;
-//   while (reader.NextHeader(header)) { auto data = reader.ReadBlockData(header); ... }
+//   while (reader.NextHeader(header)) {
+//     auto data = reader.ReadBlockData(header);
+//     ...
+//     if (data) reader.Reuse(std::move(*data));  // optional: its buffer serves again
+//   }
 //
 // Not thread-safe: one thread uses a reader at a time.
 class AgentFileReader {
@@ -64,6 +69,13 @@ class AgentFileReader {
   // then moves to the next header, right after the stored bytes.
   std::optional<BlockData> ReadBlockData(const BlockHeader& header);
 
+  // Takes back the data of a block the caller is done with, so that its
+  // buffer holds the next compressed block's data when it has room: a walk
+  // over large blocks then does not touch fresh memory for each one. The
+  // reader keeps one such buffer (the largest given back) and the buffer of
+  // the largest compressed block's stored bytes.
+  void Reuse(BlockData data);
+
   // The device and inode of the open file, to recognise it under another name.
   std::uint64_t Device() const { return device_; }
   std::uint64_t Inode() const { return inode_; }
@@ -74,6 +86,9 @@ class AgentFileReader {
   std::uint64_t position_ = 0;  // byte offset of the next thing to read
   std::uint64_t device_ = 0;
   std::uint64_t inode_ = 0;
+  std::unique_ptr<unsigned char[]> stored_;  // stored bytes of compressed blocks
+  std::size_t storedCapacity_ = 0;           // bytes stored_ has room for
+  BlockData spare_;                          // a buffer given back by Reuse
 
   // Reads exactly `length` bytes at `offset`; false on a short read or error.
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t length) const;

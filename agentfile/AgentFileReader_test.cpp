@@ -22,7 +22,9 @@ struct WalkedBlock {
   std::string type, name, data;
 };
 
-std::vector<WalkedBlock> Walk(const testsupport::TestFolder& folder, const std::string& bytes) {
+// With `reuse` each block's data is given back to the reader once read.
+std::vector<WalkedBlock> Walk(const testsupport::TestFolder& folder, const std::string& bytes,
+                              bool reuse = false) {
   folder.Write("walk.agents", bytes);
   AgentFileReader reader;
   EXPECT_TRUE(reader.Open(folder.Path("walk.agents")));
@@ -35,6 +37,7 @@ std::vector<WalkedBlock> Walk(const testsupport::TestFolder& folder, const std::
                       data ? std::string(reinterpret_cast<const char*>(data->bytes.get()),
                                          data->length)
                            : "<none>"});
+    if (reuse && data) reader.Reuse(std::move(*data));
   }
   return blocks;
 }
@@ -185,6 +188,38 @@ TEST(AgentFileReaderTest, InflatedSizeMayExceedFullLengthByTwoAtMost) {
   // Absurd full lengths neither wrap round nor reserve gigabytes.
   EXPECT_EQ(blocks[3].data, data);
   EXPECT_EQ(blocks[4].data, data);
+}
+
+// Buffers given back serve later blocks: larger and smaller blocks, plain
+// ones, refused ones and wrong full lengths in between give the same data
+// as a walk that gives nothing back.
+TEST(AgentFileReaderTest, GivenBackBuffersChangeNoBlocksData) {
+  testsupport::TestFolder folder("reader_reuse");
+  std::string varied;
+  for (int i = 0; i < 20000; ++i) varied += static_cast<char>('a' + (i * 7919) % 26);
+  const std::string small = "0123456789";
+  std::string corrupt = testsupport::ZlibCompress(varied);
+  corrupt[corrupt.size() / 2] ^= 0x55;
+  const auto sized = [](const std::string& data, std::uint32_t full) {
+    const std::string stored = testsupport::ZlibCompress(data);
+    return Header("FILE", "f", static_cast<std::uint32_t>(stored.size()), full, 1) + stored;
+  };
+  const std::string bytes =
+      Magic() + CompressedBlock("FILE", "big", varied) + CompressedBlock("FILE", "small", small) +
+      Header("FILE", "corrupt", static_cast<std::uint32_t>(corrupt.size()), 20000, 1) + corrupt +
+      sized(varied, 19990) + sized(small, 5) + sized(small, 8) + PlainBlock("FILE", "plain", varied + varied) +
+      CompressedBlock("FILE", "bigger", varied + varied + small) + sized(varied, 0xFFFFFFFFu) +
+      CompressedBlock("FILE", "last", small);
+  const std::vector<WalkedBlock> plain = Walk(folder, bytes);
+  const std::vector<WalkedBlock> reused = Walk(folder, bytes, /*reuse=*/true);
+  ASSERT_EQ(plain.size(), 10u);
+  ASSERT_EQ(reused.size(), plain.size());
+  for (size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(reused[i].data, plain[i].data) << i;
+  EXPECT_EQ(plain[2].data, "<none>");
+  EXPECT_EQ(plain[3].data, "<none>");  // 19990 + 2 is not room enough
+  EXPECT_EQ(plain[4].data, "<none>");
+  EXPECT_EQ(plain[5].data, small);
+  EXPECT_EQ(plain[7].data, varied + varied + small);
 }
 
 // A compressed block's data, or its refusal, is what zlib's uncompress made

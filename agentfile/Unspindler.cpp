@@ -70,7 +70,9 @@ int RunUnspindler(const std::vector<std::string>& arguments, std::istream& /*in*
   BlockHeader header;
   while (reader.NextHeader(header)) {
     writer.BeginBlock(header);
-    writer.WriteBlock(header, reader.ReadBlockData(header));
+    std::optional<BlockData> data = reader.ReadBlockData(header);
+    writer.WriteBlock(header, data);
+    if (data) reader.Reuse(std::move(*data));
   }
 
   if (!scriptFile.Write(script.view()) || !scriptFile.Close()) {

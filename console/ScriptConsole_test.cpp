@@ -32,6 +32,9 @@ namespace fs = std::filesystem;
 using testsupport::ChildProcess;
 using namespace std::chrono_literals;
 
+// A shared library the build made: in lib/, beside the programs' bin/.
+std::string LibraryPath(const std::string& file) { return testsupport::ProgramDirectory() + "/../lib/" + file; }
+
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,7 +59,7 @@ class ConsoleTest : public ::testing::Test {
   void StartConsole(std::vector<std::string> environment = {}, std::string program = "") {
     if (program.empty()) program = testsupport::ProgramDirectory() + "/VESK";
     environment.push_back("ZOETRIANS_REGISTRY=" + folder.string());
-    environment.push_back(std::string("LD_PRELOAD=") + VESK_CALL_RECORDER);
+    environment.push_back("LD_PRELOAD=" + LibraryPath("libvesk_call_recorder.so"));
     environment.push_back("VESK_CALL_LOG=" + CallLogPath());
     std::string error;
     ASSERT_TRUE(console.Start(program, {}, environment, error)) << error;
@@ -144,7 +147,7 @@ TEST_F(ConsoleTest, AMovedTreeFindsItsLibraryBesideTheProgram) {
   fs::create_directories(folder / "moved/bin");
   fs::create_directories(folder / "moved/lib");
   fs::copy_file(testsupport::ProgramDirectory() + "/VESK", folder / "moved/bin/VESK");
-  const fs::path library = ZOENGINE_LIBRARY;
+  const fs::path library = LibraryPath("libzoengine.so");
   fs::copy_file(library, folder / "moved/lib" / library.filename());
   const std::string moved = (folder / "moved/bin/VESK").string();
   // The dynamic loader's own account of what it loads.

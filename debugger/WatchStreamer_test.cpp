@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/Programs.h"
 #include "testsupport/TestFolder.h"
 
 namespace debugger {
@@ -119,10 +120,11 @@ TEST(WatchStreamerTest, LoadConcatenatesFilesWithAnEmptyEntryAfterEach) {
 namespace debugger {
 namespace {
 
-// The list files shipped beside the program run in the sample engine, each
-// row against the target of the windows that read it.
+// The list files shipped beside the program (the build copies them there)
+// run in the sample engine, each row against the target of the windows that
+// read it.
 TEST(WatchStreamerTest, ShippedListsRunInTheSampleEngine) {
-  const std::filesystem::path folder = ZOETRIANS_WATCH_LISTS;
+  const std::filesystem::path folder = testsupport::ProgramDirectory();
   const std::pair<const char*, const char*> lists[] = {
       {"Global.always.txt", ""},
       {"0.0.0.always.txt", "targ agnt 1001 "},

@@ -1,9 +1,10 @@
-// The sample game's vesk.syntax, as the build writes it, and the sample
-// engine agree: the debugger checks every text it shows or sends with
-// vesk.syntax and the engine runs it, so the two must know the same words
-// with the same argument letters; the debugger's own texts compile in the
-// engine, and the sample world's scripts, as the debugger shows them, pass
-// the debugger's checker.
+// The sample game's vesk.syntax, as the build writes it from
+// sample-game.syntax.txt, and the sample engine agree: the debugger checks
+// every text it shows or sends with vesk.syntax and the engine runs it, so
+// the two must know the same words with the same argument letters; the
+// table holds the words every VESK script leans on; the debugger's own texts
+// compile in the engine, and the sample world's scripts, as the debugger
+// shows them, pass the debugger's checker.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -50,6 +51,28 @@ class SampleGameAgreementTest : public testing::Test {
 
   archive::SyntaxDescription syntax_;
 };
+
+// The words every VESK script leans on, whether or not the sample engine runs
+// them: the block keywords the checker knows the shapes of, the common
+// commands and the variables.
+TEST_F(SampleGameAgreementTest, SyntaxHoldsTheBlockKeywordsAndTheCommonWords) {
+  for (const char* keyword : {"scrp", "endm", "reps", "repe", "subr", "retn", "doif", "elif", "else", "endi", "loop",
+                              "untl", "ever", "enum", "etch", "esee", "epas", "next", "econ", "iscr", "rscr"}) {
+    EXPECT_NE(syntax_.FindCommand(keyword), nullptr) << keyword;
+  }
+  for (const char* command : {"outv", "outs", "targ", "seta", "setv", "sets", "addv", "subv", "mulv", "divv"}) {
+    EXPECT_NE(syntax_.FindCommand(command), nullptr) << command;
+  }
+  EXPECT_NE(syntax_.FindVariable("va00"), nullptr);
+  EXPECT_NE(syntax_.FindVariable("VA99"), nullptr);
+  EXPECT_NE(syntax_.FindVariable("ov00"), nullptr);
+  EXPECT_NE(syntax_.FindVariable("ov99"), nullptr);
+  EXPECT_NE(syntax_.FindFloatRValue("posx"), nullptr);
+  EXPECT_NE(syntax_.FindFloatRValue("posy"), nullptr);
+  const archive::SyntaxEntry* debug = syntax_.FindCommand("dbg:");
+  ASSERT_NE(debug, nullptr);
+  EXPECT_EQ(debug->subtable, archive::kDebugTable);
+}
 
 // Every word the sample engine runs is in vesk.syntax, in the table of its
 // kind, with the same argument letters.

@@ -14,6 +14,7 @@
 #include "script/ScriptChecker.h"
 #include "script/SourceText.h"
 #include "script/VeskCheck.h"
+#include "testsupport/Programs.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ const SyntaxDescription& SampleSyntax() {
   static const SyntaxDescription syntax = [] {
     SyntaxDescription loaded;
     std::string error;
-    if (!loaded.Load(ZOETRIANS_SAMPLE_GAME_DIR "/vesk.syntax", error)) std::abort();
+    if (!loaded.Load(testsupport::SampleSyntaxPath(), error)) std::abort();
     return loaded;
   }();
   return syntax;

@@ -355,10 +355,12 @@ std::vector<std::string> Labels(const Json& reply) {
 
 TEST_F(LanguageServerTest, CompletionOffersCommandsAtAStatementStart) {
   StartWithSyntax();
-  Open("\n  db\nouts \"x\" ");
+  // A statement never goes on past its line (the checker ends it there, an
+  // argument missing or not), so the line after "setv va00" starts one too.
+  Open("\n  db\nouts \"x\" \nsetv va00\n");
   const std::vector<std::string> commands = {"outs", "outv", "setv", "targ", "doif", "endi", "scrp", "endm",
                                              "subr", "retn", "rscr", "dbg: tack", "mesg writ"};
-  for (Json at : {At(0, 0), At(1, 4), At(2, 9)}) {
+  for (Json at : {At(0, 0), At(1, 4), At(2, 9), At(4, 0)}) {
     EXPECT_EQ(Labels(Request("textDocument/completion", at)), commands) << at.dump();
   }
   // The item replaces the word typed so far, both parts of a two-part word at once.
