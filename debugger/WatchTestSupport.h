@@ -21,6 +21,7 @@
 #include "debugger/WatchTexts.h"
 #include "engine/CommandRunner.h"
 #include "enginesim/EngineServer.h"
+#include "testsupport/Programs.h"
 
 namespace debugger_test {
 
@@ -32,7 +33,7 @@ inline const archive::SyntaxDescription& SampleSyntax() {
   static archive::SyntaxDescription* syntax = [] {
     auto* s = new archive::SyntaxDescription();
     std::string error;
-    if (!s->Load(std::string(ZOETRIANS_TEST_GAME_DIR) + "/vesk.syntax", error))
+    if (!s->Load(testsupport::SampleSyntaxPath(), error))
       ADD_FAILURE() << "sample syntax: " << error;
     return s;
   }();

@@ -1,14 +1,16 @@
-// Linked into every test program: tells the tests where the build put the
-// programs and the sample game's folder, unless the caller's environment
-// already says so.
+// Linked into every test program: tells the tests, and the programs they
+// run, where the build put the programs and the sample game's folder, unless
+// the caller's environment already says so.
 #include <cstdlib>
+
+#include "testsupport/Programs.h"
 
 namespace {
 
 struct TestEnvironment {
   TestEnvironment() {
-    setenv("ZOETRIANS_BIN", ZOETRIANS_TEST_BIN, 0);
-    setenv("ZOETRIANS_GAME_DIR", ZOETRIANS_TEST_GAME_DIR, 0);
+    setenv("ZOETRIANS_BIN", testsupport::ProgramDirectory().c_str(), 0);
+    setenv("ZOETRIANS_GAME_DIR", testsupport::SampleGameFolder().c_str(), 0);
   }
 };
 
