@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 
 namespace testsupport {
 
@@ -23,15 +26,50 @@ std::string UniqueName(const std::string& label) {
   return name;
 }
 
+// The folders alive in this program, each with the process that made it. A
+// process that ends through exit() skips the destructors: a death test's
+// child, which runs the test's fixture again, does. The folders it made are
+// removed on its way out; those it inherited by fork belong to its parent,
+// still running, and stay.
+struct LiveFolders {
+  std::mutex mutex;
+  std::map<std::filesystem::path, pid_t> owners;
+
+  static LiveFolders& Get() {
+    static LiveFolders* live = [] {
+      static LiveFolders folders;
+      std::atexit([] {
+        LiveFolders& f = folders;
+        // A child forked while another thread held the lock would wait for ever.
+        const std::unique_lock<std::mutex> lock(f.mutex, std::try_to_lock);
+        if (!lock.owns_lock()) return;
+        std::error_code ignored;
+        for (const auto& [path, owner] : f.owners)
+          if (owner == ::getpid()) std::filesystem::remove_all(path, ignored);
+      });
+      return &folders;
+    }();
+    return *live;
+  }
+};
+
 }  // namespace
 
 TestFolder::TestFolder(const std::string& label, bool create)
     : root_(std::filesystem::temp_directory_path() / UniqueName(label)) {
   std::filesystem::remove_all(root_);
   if (create) std::filesystem::create_directories(root_);
+  LiveFolders& live = LiveFolders::Get();
+  const std::lock_guard<std::mutex> lock(live.mutex);
+  live.owners[root_] = ::getpid();
 }
 
 TestFolder::~TestFolder() {
+  {
+    LiveFolders& live = LiveFolders::Get();
+    const std::lock_guard<std::mutex> lock(live.mutex);
+    live.owners.erase(root_);
+  }
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
 }

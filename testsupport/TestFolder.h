@@ -8,11 +8,12 @@
 namespace testsupport {
 
 // A folder of the running test alone, removed with everything in it when the
-// object goes away: <temp>/zoetrians_<label>_<pid>_<n>_<suite>_<test> (n
-// counts the folders this process made), so that tests run in parallel
-// (ctest -j, or several test programs at once) and folders of one test
-// never share a file. Anything an earlier run left under the same name is removed
-// first. Outside a running test the suite and test parts read "none".
+// object goes away, or when the process that made it ends through exit()
+// before that (as a death test's child does):
+// <temp>/zoetrians_<label>_<pid>_<n>_<suite>_<test> (n counts the folders
+// this process made), so that tests run in parallel (ctest -j, or several
+// test programs at once) and folders of one test never share a file.
+// Anything an earlier run left under the same name is removed first. Outside a running test the suite and test parts read "none".
 // Not copyable; paths handed out stay valid as long as the object.
 class TestFolder {
  public:
