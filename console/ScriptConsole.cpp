@@ -66,11 +66,12 @@ int RunVesk(const std::vector<std::string>& /*args*/, std::istream& in, std::ost
   PrintLine(out, kConnected);
   PrintLine(out, "");
 
-  // Never freed: the control handler may still use it while the process
-  // runs its exit handlers.
-  LineInput& input = *new LineInput(in, out);
-  platform::SetConsoleControlHandler([&input, &out](int /*signal*/) {
-    input.RestoreTerminal();
+  // Shared with the control handler: the handler runs on a thread of its
+  // own from a copy of itself, so a run that is still in it when this
+  // function replaces it keeps the line input alive until it returns.
+  auto input = std::make_shared<LineInput>(in, out);
+  platform::SetConsoleControlHandler([input, &out](int /*signal*/) {
+    input->RestoreTerminal();
     PrintLine(out, "");
     PrintLine(out, kTerminating);
     ZoetriansDisconnect(&connection);
@@ -78,7 +79,7 @@ int RunVesk(const std::vector<std::string>& /*args*/, std::istream& in, std::ost
   });
 
   std::string line;
-  while (input.ReadLine(kPrompt, line)) {
+  while (input->ReadLine(kPrompt, line)) {
     const int32_t executed = ZoetriansExecute(CurrentConnection(), line.c_str());
     if (executed != ZOETRIANS_OK) {
       PrintLine(out, kExecutionFailed + std::to_string(executed) + kExecutionFailedEnd);
