@@ -5,6 +5,8 @@
 // busy machine does not skew it; the median with --benchmark_repetitions)
 // is printed, and the part of it that is parsing the message; the goal is
 // at most 1.5 (the protocol's own cost, JSON included, at most half again).
+// The server's checkers do not write the rich-text document, so the ratio
+// to AnalyseText without it is printed as well.
 
 #include <benchmark/benchmark.h>
 
@@ -67,13 +69,14 @@ std::string DidChangeFrame(int version) {
   return lsp::FrameMessage(message.dump());
 }
 
-void AnalyseText(benchmark::State& state) {
+void Analyse(benchmark::State& state, bool document) {
   archive::SyntaxDescription syntax;
   if (!syntax.Load(testsupport::SampleSyntaxPath())) {
     state.SkipWithError("cannot load the sample game's syntax");
     return;
   }
   script::ScriptChecker checker(syntax);
+  checker.SetRichText(document);
   const script::SourceText source(Script());
   for (auto _ : state) {
     checker.AnalyseText(source.checkedText());
@@ -81,7 +84,13 @@ void AnalyseText(benchmark::State& state) {
   }
   state.counters["errors"] = static_cast<double>(checker.errorStatements().size());
 }
+void AnalyseText(benchmark::State& state) { Analyse(state, true); }
 BENCHMARK(AnalyseText)->Unit(benchmark::kMicrosecond);
+
+// The same without writing the rich-text document, which the server does
+// not write either: the checker's part of a change.
+void AnalyseTextNoDocument(benchmark::State& state) { Analyse(state, false); }
+BENCHMARK(AnalyseTextNoDocument)->Unit(benchmark::kMicrosecond);
 
 void DidChangeToPublishDiagnostics(benchmark::State& state) {
   size_t written = 0;
@@ -157,6 +166,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   const auto analyse = reporter.times.find("AnalyseText");
+  const auto checking = reporter.times.find("AnalyseTextNoDocument");
   const auto change = reporter.times.find("DidChangeToPublishDiagnostics");
   const auto parse = reporter.times.find("ParseDidChangeMessage");
   const auto library = reporter.times.find("ParseDidChangeJson");
@@ -166,6 +176,10 @@ int main(int argc, char** argv) {
     if (parse != reporter.times.end()) {
       std::cout << "of which parsing the message / AnalyseText: " << parse->second / analyse->second
                 << std::endl;
+    }
+    if (checking != reporter.times.end() && checking->second > 0) {
+      std::cout << "didChange to publishDiagnostics / AnalyseText without the document: "
+                << change->second / checking->second << std::endl;
     }
     if (library != reporter.times.end()) {
       std::cout << "(the JSON library alone parsing it / AnalyseText: " << library->second / analyse->second << ")"

@@ -9,7 +9,9 @@
 // Goals: at most 10 bytes of peak heap per script byte, of which the rich
 // text alone takes some 6.4; a fresh checker at most 1.5 times a reused one;
 // a reused one no slower than before the compact storage (1.17 times the
-// floor then).
+// floor then). The NoDocument variants run checkers that do not write the
+// rich-text document (SetRichText(false)), as veskcheck's check mode and
+// the language server do.
 
 #include <benchmark/benchmark.h>
 
@@ -121,10 +123,11 @@ const std::string& Script(size_t megabytes) {
   return s;
 }
 
-void AnalyseText(benchmark::State& state, bool cache) {
+void AnalyseText(benchmark::State& state, bool cache, bool document = true) {
   const std::string& text = Script(static_cast<size_t>(state.range(0)));
   script::ScriptChecker checker(SampleSyntax());
   checker.SetLookupCache(cache);
+  checker.SetRichText(document);
   checker.AnalyseText(text);
   if (!checker.errorStatements().empty()) {
     state.SkipWithError(("generated script has errors: " +
@@ -140,21 +143,26 @@ void AnalyseText(benchmark::State& state, bool cache) {
 }
 
 void BM_AnalyseText(benchmark::State& state) { AnalyseText(state, true); }
+void BM_AnalyseTextNoDocument(benchmark::State& state) { AnalyseText(state, true, false); }
 
 // A new checker for every text, as veskcheck does for each file: nothing
 // is reused from an earlier analysis.
-void BM_AnalyseTextFreshChecker(benchmark::State& state) {
+void FreshChecker(benchmark::State& state, bool document) {
   const std::string& text = Script(static_cast<size_t>(state.range(0)));
   for (auto _ : state) {
     script::ScriptChecker checker(SampleSyntax());
+    checker.SetRichText(document);
     checker.AnalyseText(text);
     benchmark::DoNotOptimize(checker.GetRichText().data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
+void BM_AnalyseTextFreshChecker(benchmark::State& state) { FreshChecker(state, true); }
+void BM_AnalyseTextFreshCheckerNoDocument(benchmark::State& state) { FreshChecker(state, false); }
+
 // The most heap a fresh checker holds during one analysis and while its
 // results stay, per byte of script (the script itself not counted).
-void BM_AnalyseTextPeakMemory(benchmark::State& state) {
+void PeakMemory(benchmark::State& state, bool document) {
   const std::string& text = Script(static_cast<size_t>(state.range(0)));
   SampleSyntax();
   std::size_t peak = 0, kept = 0;
@@ -163,6 +171,7 @@ void BM_AnalyseTextPeakMemory(benchmark::State& state) {
     heap::ResetPeak();
     {
       script::ScriptChecker checker(SampleSyntax());
+      checker.SetRichText(document);
       checker.AnalyseText(text);
       benchmark::DoNotOptimize(checker.GetRichText().data());
       kept = heap::live.load() - before;
@@ -178,6 +187,8 @@ void BM_AnalyseTextPeakMemory(benchmark::State& state) {
     return static_cast<double>(checker.GetRichText().size()) / bytes;
   }();
 }
+void BM_AnalyseTextPeakMemory(benchmark::State& state) { PeakMemory(state, true); }
+void BM_AnalyseTextPeakMemoryNoDocument(benchmark::State& state) { PeakMemory(state, false); }
 
 void BM_AnalyseTextLinearLookups(benchmark::State& state) { AnalyseText(state, false); }
 
@@ -212,5 +223,8 @@ BENCHMARK(BM_AnalyseText)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseTextFreshChecker)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseTextPeakMemory)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseTextLinearLookups)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyseTextNoDocument)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyseTextFreshCheckerNoDocument)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyseTextPeakMemoryNoDocument)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

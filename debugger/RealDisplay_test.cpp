@@ -35,20 +35,13 @@ using namespace std::chrono_literals;
 
 constexpr char kInnerRunVariable[] = "ZOETRIANS_DEBUGGER_DISPLAY_RUN";
 
-// Runs a program to its end; its standard output, or "" when it failed.
-std::string RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                bool* ok = nullptr) {
-  ChildProcess child;
-  std::string error;
-  if (!child.Start(testsupport::FindOnPath(program), arguments, {}, error)) {
-    if (ok) *ok = false;
-    return "";
-  }
-  child.CloseInput();
-  child.ReadToEnd(20s);
-  const ChildProcess::Ending ending = child.Wait(5s);
-  if (ok) *ok = ending.ended && ending.exitCode == 0;
-  return child.output();
+// Runs a system tool to its end; its standard output ("" when it could not
+// start). `ok` tells whether it exited with 0.
+std::string RunTool(const std::string& program, const std::vector<std::string>& arguments,
+                    bool* ok = nullptr) {
+  const testsupport::ProgramRun run = testsupport::RunProgramFile(testsupport::FindOnPath(program), arguments);
+  if (ok) *ok = run.ended && run.status == 0;
+  return run.out;
 }
 
 // Waits up to five seconds for `condition`.
@@ -106,10 +99,10 @@ struct Session {
   }
   // Focuses the main window and types `keys` one after the other.
   void Press(const std::vector<std::string>& keys, int delayMs = 120) {
-    RunProgram("xdotool", {"windowfocus", "--sync", window});
+    RunTool("xdotool", {"windowfocus", "--sync", window});
     std::vector<std::string> arguments = {"key", "--delay", std::to_string(delayMs)};
     arguments.insert(arguments.end(), keys.begin(), keys.end());
-    RunProgram("xdotool", arguments);
+    RunTool("xdotool", arguments);
   }
   void Stop() {
     program.Signal(SIGTERM);
@@ -136,7 +129,7 @@ void StartSession(const std::string& name, const std::vector<std::pair<const cha
       << error;
   bool found = false;
   const std::string window =
-      RunProgram("xdotool", {"search", "--sync", "--name", "VESK Debugger - " + session.game}, &found);
+      RunTool("xdotool", {"search", "--sync", "--name", "VESK Debugger - " + session.game}, &found);
   ASSERT_TRUE(found) << "the main window did not appear";
   session.window = window.substr(0, window.find('\n'));
 }
@@ -172,7 +165,7 @@ TEST(RealDisplay, KeysPauseDriveShowTheMonitorAndKill) {
   press("m");
   EXPECT_TRUE(WaitFor([] {
     bool shown = false;
-    RunProgram("xdotool", {"search", "--onlyvisible", "--name", "^Monitor$"}, &shown);
+    RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Monitor$"}, &shown);
     return shown;
   })) << "M did not show the monitor";
 
@@ -221,13 +214,13 @@ TEST(RealDisplay, GlobalWatchAndACrittersWatchWindow) {
   // The visible window whose title matches `pattern`, or "".
   const auto visible = [](const std::string& pattern) {
     bool shown = false;
-    const std::string found = RunProgram("xdotool", {"search", "--onlyvisible", "--name", pattern}, &shown);
+    const std::string found = RunTool("xdotool", {"search", "--onlyvisible", "--name", pattern}, &shown);
     return shown ? found.substr(0, found.find('\n')) : std::string();
   };
 
   press({"g"});
   EXPECT_TRUE(WaitFor([&] { return !visible("^Watch - Global$").empty(); })) << "G opened no global watch";
-  RunProgram("xdotool", {"windowmove", "--sync", visible("^Watch - Global$"), "600", "400"});
+  RunTool("xdotool", {"windowmove", "--sync", visible("^Watch - Global$"), "600", "400"});
 
   // Paused, the tree stays as it is: family 2 opened all the way down, then
   // genus 3 (species 7 with two pieces of food), genus 13, species 5000 and
@@ -245,15 +238,15 @@ TEST(RealDisplay, GlobalWatchAndACrittersWatchWindow) {
   ASSERT_TRUE(WaitFor([&] { return ask("outv paws") == "0"; }));
   // The source view widens the critter's window beyond the global one.
   const auto width = [](const std::string& id) {
-    const std::string geometry = RunProgram("xdotool", {"getwindowgeometry", id});
+    const std::string geometry = RunTool("xdotool", {"getwindowgeometry", id});
     const size_t at = geometry.find("Geometry: ");
     return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + 10);
   };
   EXPECT_GT(width(critter), width(visible("^Watch - Global$")));
 
   if (const char* shot = std::getenv("ZOETRIANS_WATCH_SCREENSHOT")) {
-    RunProgram("xdotool", {"windowsize", "--sync", critter, "640", "380"});
-    RunProgram("xdotool", {"windowmove", "--sync", critter, "340", "10"});
+    RunTool("xdotool", {"windowsize", "--sync", critter, "640", "380"});
+    RunTool("xdotool", {"windowmove", "--sync", critter, "340", "10"});
     std::this_thread::sleep_for(2500ms);  // two refreshes: the script and its running command
     static int argc = 1;
     static char name[] = "debugger_display_test";

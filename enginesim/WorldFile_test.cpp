@@ -4,14 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "enginesim/SampleWorld.h"
 #include "enginesim/SimEngine.h"
 #include "enginesim/SimTexts.h"
+#include "testsupport/TestFolder.h"
 
 namespace enginesim {
 namespace {
@@ -34,13 +32,8 @@ const char kSmallWorld[] =
 
 class WorldFileTest : public testing::Test {
  protected:
-  std::string Write(const std::string& name, const std::string& text) {
-    std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "enginesim_worlds";
-    std::filesystem::create_directories(dir);
-    std::string path = (dir / name).string();
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
+  // Writes the file `name` in this test's own folder; its path.
+  std::string Write(const std::string& name, const std::string& text) { return folder_.Write(name, text); }
 
   std::string Ok(const std::string& text) {
     SimReply r = engine.HandleRequest("execute\n" + text);
@@ -48,6 +41,7 @@ class WorldFileTest : public testing::Test {
     return r.text;
   }
 
+  testsupport::TestFolder folder_{"enginesim_worlds"};
   SimEngine engine;
 };
 
@@ -88,22 +82,19 @@ TEST_F(WorldFileTest, BadFilesNameFileAndLineAndKeepTheWorld) {
     EXPECT_EQ(error, path + c[1]);
   }
   std::string error;
-  std::string missing = testing::TempDir() + "/no-such-dir/none.world";
+  std::string missing = folder_.Path("no-such-dir/none.world");
   EXPECT_FALSE(engine.LoadWorld(missing, error));
   EXPECT_EQ(error, missing + ": cannot be read");
   // A folder, a FIFO without a writer (an ordinary open would wait for one
   // for ever), a device, and a file past the size limit are no world files.
-  const std::string fifo = Write("fifo" + std::to_string(::getpid()) + ".world", "");
-  std::remove(fifo.c_str());
+  const std::string fifo = folder_.Path("fifo.world");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const std::string huge = Write("huge" + std::to_string(::getpid()) + ".world", "");
+  const std::string huge = Write("huge.world", "");
   ASSERT_EQ(::truncate(huge.c_str(), (16 << 20) + 1), 0);
-  for (const std::string& path : {testing::TempDir(), fifo, std::string("/dev/zero"), huge}) {
+  for (const std::string& path : {folder_.Path(), fifo, std::string("/dev/zero"), huge}) {
     EXPECT_FALSE(engine.LoadWorld(path, error));
     EXPECT_EQ(error, path + ": cannot be read");
   }
-  std::remove(fifo.c_str());
-  std::remove(huge.c_str());
   EXPECT_EQ(Ok("enum 0 0 0 outv unid outs \" \" next outs gnam"), before);
 }
 

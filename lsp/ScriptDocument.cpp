@@ -8,6 +8,8 @@ ScriptDocument::ScriptDocument(const archive::SyntaxDescription& syntax, std::st
     : source_(std::string()),
       positions_(source_.checkedText()),
       checker_(std::make_unique<script::ScriptChecker>(syntax)) {
+  // Nothing here shows the rich-text document: it is not written.
+  checker_->SetRichText(false);
   Replace(std::move(text), version);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ProcessHandle.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SharedObject.h"
+#include "testsupport/TestFolder.h"
 
 using namespace std::chrono_literals;
 using platform::NamedEvent;
@@ -247,9 +248,8 @@ TEST(ObjectFolderTest, RefusesLinksOtherOwnersAndOpenFolders) {
 // when it is a link or open to others; then nothing can be created in it.
 TEST(ObjectFolderTest, IsMadePrivateAndCheckedBeforeEveryUse) {
   namespace fs = std::filesystem;
-  const fs::path runtime = fs::temp_directory_path() / ("objectfolder_" + std::to_string(::getpid()));
-  fs::remove_all(runtime);
-  fs::create_directories(runtime);
+  const testsupport::TestFolder test("objectfolder");
+  const fs::path& runtime = test.path();
   const char* saved = std::getenv("XDG_RUNTIME_DIR");
   const std::string savedValue = saved ? saved : "";
   ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
@@ -281,7 +281,6 @@ TEST(ObjectFolderTest, IsMadePrivateAndCheckedBeforeEveryUse) {
 
   if (saved) ::setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
   else ::unsetenv("XDG_RUNTIME_DIR");
-  fs::remove_all(runtime);
 }
 
 // The creator's lock says whether anybody serves an object: it holds while

@@ -33,22 +33,25 @@ void DumpToken(std::string& out, const TokenT& t) {
          std::to_string(t.code) + "\n";
 }
 
+// With `fragments` false a record's fragment is left out.
 template <typename RecordT>
-void DumpRecord(std::string& out, const RecordT& r) {
+void DumpRecord(std::string& out, const RecordT& r, bool fragments = true) {
   out += std::to_string(r.firstToken) + "|" + std::to_string(r.lastToken) + "|" +
-         std::to_string(r.result) + "|" + r.message + "|" + std::string(r.fragment) + "|" +
-         std::to_string(r.fragmentLength) + "|" + std::to_string(r.indent) + "|" +
+         std::to_string(r.result) + "|" + r.message + "|" +
+         (fragments ? std::string(r.fragment) + "|" + std::to_string(r.fragmentLength) : std::string()) + "|" +
+         std::to_string(r.indent) + "|" +
          std::to_string(r.scriptState) + "|" + std::to_string(r.classifier.family) + "," +
          std::to_string(r.classifier.genus) + "," + std::to_string(r.classifier.species) + "," +
          std::to_string(r.classifier.event) + "|" + std::to_string(r.lineNumber) + "\n";
 }
 
-// Everything AnalyseText leaves behind, through every accessor.
-std::string DumpAnalysis(ScriptChecker& checker, std::string_view text) {
+// Everything AnalyseText leaves behind, through every accessor; with
+// `document` false all but the rich-text document and the fragments.
+std::string DumpAnalysis(ScriptChecker& checker, std::string_view text, bool document = true) {
   checker.AnalyseText(text);
-  std::string out = checker.GetRichText() + "\n";
+  std::string out = document ? checker.GetRichText() + "\n" : std::string();
   for (const auto& t : checker.tokens()) DumpToken(out, t);
-  for (const auto& r : checker.statements()) DumpRecord(out, r);
+  for (const auto& r : checker.statements()) DumpRecord(out, r, document);
   for (int i : checker.errorStatements()) out += std::to_string(i) + ",";
   std::vector<Token> tokens;
   std::vector<StatementRecord> statements;
@@ -56,7 +59,7 @@ std::string DumpAnalysis(ScriptChecker& checker, std::string_view text) {
   checker.CopyResults(tokens, statements, errors);
   out += "\ncopies\n";
   for (const Token& t : tokens) DumpToken(out, t);
-  for (const StatementRecord& r : statements) DumpRecord(out, r);
+  for (const StatementRecord& r : statements) DumpRecord(out, r, document);
   for (int i : errors) out += std::to_string(i) + ",";
   return out;
 }
@@ -281,6 +284,38 @@ TEST(AnalysisResultsTest, EveryResultStaysAsItWas) {
     }
   }
   EXPECT_EQ(kDigests.size(), texts.size()) << table;
+}
+
+// A checker that does not write the document gives every other result as
+// one that does, the empty document and empty fragments; switched on
+// again, it writes the same document as before.
+TEST(AnalysisResultsTest, WithoutTheDocumentEveryOtherResultStaysTheSame) {
+  const archive::SyntaxDescription testSyntax = testing::MakeTestSyntax();
+  const std::string emptyDocument = ScriptChecker(testSyntax).GetRichText();
+  ScriptChecker without(testSyntax);  // used on one text after another
+  without.SetRichText(false);
+  for (const Pinned& p : PinnedTexts()) {
+    const archive::SyntaxDescription& syntax = p.sampleSyntax ? SampleSyntax() : testSyntax;
+    ScriptChecker with(syntax);
+    const std::string expected = DumpAnalysis(with, p.text, false);
+    ScriptChecker fresh(syntax);
+    fresh.SetRichText(false);
+    std::vector<ScriptChecker*> checkers = {&fresh};
+    if (!p.sampleSyntax) checkers.push_back(&without);
+    for (ScriptChecker* checker : checkers) {
+      EXPECT_EQ(DumpAnalysis(*checker, p.text, false), expected) << p.name;
+      EXPECT_EQ(checker->GetRichText(), emptyDocument) << p.name;
+      for (const StatementRecord& r : checker->statements()) {
+        EXPECT_TRUE(r.fragment.empty() && r.fragmentLength == 0) << p.name;
+      }
+    }
+    // Switched on again; then off once more after a document was written.
+    fresh.SetRichText(true);
+    EXPECT_EQ(DumpAnalysis(fresh, p.text), DumpAnalysis(with, p.text)) << p.name;
+    fresh.SetRichText(false);
+    EXPECT_EQ(DumpAnalysis(fresh, p.text, false), expected) << p.name;
+    EXPECT_EQ(fresh.GetRichText(), emptyDocument) << p.name;
+  }
 }
 
 }  // namespace

@@ -118,6 +118,7 @@ void ScriptChecker::Reset() {
   endPosition_ = 0;
   richText_.assign(kRtfHeader);
   richText_.append(kRtfEnd);
+  documentWritten_ = false;
   blockStack_.clear();
   scriptState_ = ScriptState::kInstall;
   installSeen_ = false;
@@ -239,10 +240,12 @@ StatementRecord ScriptChecker::MakeStatement(int statement) const {
     const auto error = std::lower_bound(errorStatements_.begin(), errorStatements_.end(), statement);
     record.message = errorMessages_[error - errorStatements_.begin()];
   }
-  const size_t end = statement + 1 < ordinary ? statements_[statement + 1].fragmentStart
-                                              : richText_.size() - kRtfEnd.size();
-  record.fragment = std::string_view(richText_).substr(s.fragmentStart, end - s.fragmentStart);
-  record.fragmentLength = static_cast<int>(record.fragment.size());
+  if (documentWritten_) {
+    const size_t end = statement + 1 < ordinary ? statements_[statement + 1].fragmentStart
+                                                : richText_.size() - kRtfEnd.size();
+    record.fragment = std::string_view(richText_).substr(s.fragmentStart, end - s.fragmentStart);
+    record.fragmentLength = static_cast<int>(record.fragment.size());
+  }
   record.indent = s.indent;
   record.scriptState = s.scriptState;
   auto from = std::upper_bound(

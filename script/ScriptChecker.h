@@ -135,7 +135,8 @@ class ScriptChecker {
   // Releases earlier results, resets, tokenizes `source` and checks it
   // statement by statement to its end: fills statements() (one record
   // per statement, then one per block left open), errorStatements(), each
-  // token's richTextPosition and the document returned by GetRichText().
+  // token's richTextPosition and the document returned by GetRichText()
+  // (unless SetRichText(false)).
   // `source` must be shorter than 2^31 characters.
   void AnalyseText(std::string_view source);
 
@@ -158,6 +159,15 @@ class ScriptChecker {
   // word costs one scan of its table per analysis instead of one per use.
   // On by default; the answers are the same either way.
   void SetLookupCache(bool on) { cacheLookups_ = on; }
+
+  // Whether AnalyseText writes the rich-text document. On by default. Off,
+  // GetRichText() gives the empty document (the header and "}") and every
+  // statement record's fragment is empty; every other result (tokens with
+  // their richTextPosition, records, messages) is the same either way. For
+  // callers that never show the document (veskcheck's check and format
+  // modes, the language server): the document is most of what a fresh
+  // checker's results take. Applies from the next AnalyseText on.
+  void SetRichText(bool on) { writeRichText_ = on; }
 
  private:
   friend class CheckerResultList<Token>;
@@ -310,6 +320,8 @@ class ScriptChecker {
   std::string richText_;
 
   bool cacheLookups_ = true;
+  bool writeRichText_ = true;    // AnalyseText writes the document
+  bool documentWritten_ = false;  // richText_ holds the last analysis's document
   std::unordered_map<uint64_t, const archive::SyntaxEntry*> lookupCache_;  // (table, lower-case code)
 };
 

@@ -96,6 +96,14 @@ void ScriptChecker::AnalyseText(std::string_view source) {
     ++openAtEnd_;
     blockStack_.pop_back();
   }
+  if (!writeRichText_) {
+    // The empty document, as after Reset; a larger one written before is let go.
+    std::string().swap(richText_);
+    richText_.append(kRtfHeader);
+    richText_.append(kRtfEnd);
+    analysed_ = true;
+    return;
+  }
   // The document is written once its size is known, so that it never grows.
   const size_t documentEnd = documentSize + kRtfEnd.size();
   richText_.clear();
@@ -104,6 +112,7 @@ void ScriptChecker::AnalyseText(std::string_view source) {
   richText_.append(kRtfHeader);
   for (int i = 0; i < ordinaryRecords; ++i) RenderFragment(statements_[i], LastTokenOf(i));
   richText_.append(kRtfEnd);
+  documentWritten_ = true;
   analysed_ = true;
 }
 

@@ -230,6 +230,8 @@ int RunVeskCheck(const std::vector<std::string>& args, std::istream& in, std::os
   }
 
   ScriptChecker checker;
+  // Only --rtf prints the rich-text document; the other modes skip writing it.
+  checker.SetRichText(options.mode == Mode::kRtf);
   int status = kVeskCheckClean;
   for (const std::string& path : options.files) {
     const std::string name = path == "-" ? kStdinName : path;
