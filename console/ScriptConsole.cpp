@@ -66,10 +66,10 @@ int RunVesk(const std::vector<std::string>& /*args*/, std::istream& in, std::ost
   PrintLine(out, kConnected);
   PrintLine(out, "");
 
-  // Shared with the control handler: a handler already running on the
-  // control thread when this returns holds its own copy, so the input
-  // outlives it.
-  const auto input = std::make_shared<LineInput>(in, out);
+  // Shared with the control handler: the handler runs on a thread of its
+  // own from a copy of itself, so a run that is still in it when this
+  // function replaces it keeps the line input alive until it returns.
+  auto input = std::make_shared<LineInput>(in, out);
   platform::SetConsoleControlHandler([input, &out](int /*signal*/) {
     input->RestoreTerminal();
     PrintLine(out, "");
