@@ -1,8 +1,8 @@
 #include "agentfile/AgentFileReader.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <libdeflate.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -41,8 +41,8 @@ libdeflate_decompressor* Decompressor() {
 // that zlib's uncompress takes into that room. The whole-buffer decoder does
 // the work; whatever it refuses goes to uncompress, the yardstick, so that a
 // stream is never refused that uncompress takes.
-std::optional<std::size_t> Inflate(const unsigned char* stored, std::size_t storedLength,
-                                   unsigned char* out, std::size_t room) {
+std::optional<std::size_t> Inflate(const unsigned char* stored, std::size_t storedLength, unsigned char* out,
+                                   std::size_t room) {
   if (libdeflate_decompressor* decompressor = Decompressor()) {
     std::size_t length = 0;
     if (libdeflate_zlib_decompress(decompressor, stored, storedLength, out, room, &length) ==
@@ -81,8 +81,7 @@ std::optional<BlockData> Inflated(const BlockHeader& header, const unsigned char
 
 }  // namespace
 
-std::optional<BlockData> DecodeBlockData(const BlockHeader& header,
-                                         std::unique_ptr<unsigned char[]> stored) {
+std::optional<BlockData> DecodeBlockData(const BlockHeader& header, std::unique_ptr<unsigned char[]> stored) {
   if (header.flags == 0) return BlockData{std::move(stored), header.storedLength, header.storedLength};
   BlockData none;
   return Inflated(header, stored.get(), none);

@@ -26,8 +26,7 @@ struct BlockData {
 // inflate (corrupt, larger than the room, a stored length of 0) or when
 // memory runs out. Never allocates more than the stored bytes can inflate to,
 // whatever the header's full length claims.
-std::optional<BlockData> DecodeBlockData(const BlockHeader& header,
-                                         std::unique_ptr<unsigned char[]> stored);
+std::optional<BlockData> DecodeBlockData(const BlockHeader& header, std::unique_ptr<unsigned char[]> stored);
 
 // Reads a compiled agent file block by block. Owns the open file; move-only.
 //

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "agentfile/testing/AgentFileBuilder.h"
 #include "agentfile/PrayFormat.h"
+#include "agentfile/testing/AgentFileBuilder.h"
 #include "codec/LittleEndian.h"
 #include "testsupport/Bytes.h"
 #include "testsupport/TestFolder.h"
@@ -33,25 +33,22 @@ std::vector<WalkedBlock> Walk(const testsupport::TestFolder& folder, const std::
   BlockHeader header;
   while (reader.NextHeader(header)) {
     auto data = reader.ReadBlockData(header);
-    blocks.push_back({header.TypeText(), header.Name(),
-                      data ? std::string(reinterpret_cast<const char*>(data->bytes.get()),
-                                         data->length)
-                           : "<none>"});
+    blocks.push_back(
+        {header.TypeText(), header.Name(),
+         data ? std::string(reinterpret_cast<const char*>(data->bytes.get()), data->length) : "<none>"});
     if (reuse && data) reader.Reuse(std::move(*data));
   }
   return blocks;
 }
 
-
 // zlib's one-call uncompress of `stored` into room for fullLength + 2
 // bytes (no more than 1032 bytes per stored byte, which no stream exceeds):
 // what a compressed block gave before the faster decoder.
 std::optional<std::string> Uncompress(const std::string& stored, std::uint32_t fullLength) {
-  std::string out(std::min<std::size_t>(std::size_t{fullLength} + 2, (stored.size() + 1) * 1032),
-                  '\0');
+  std::string out(std::min<std::size_t>(std::size_t{fullLength} + 2, (stored.size() + 1) * 1032), '\0');
   uLongf length = out.size();
-  if (uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
-                 reinterpret_cast<const Bytef*>(stored.data()), stored.size()) != Z_OK)
+  if (uncompress(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(stored.data()),
+                 stored.size()) != Z_OK)
     return std::nullopt;
   out.resize(length);
   return out;
@@ -81,10 +78,14 @@ class BitWriter {
   }
   // A symbol of the fixed literal/length code.
   void Fixed(int symbol) {
-    if (symbol < 144) Code(0x30 + symbol, 8);
-    else if (symbol < 256) Code(0x190 + symbol - 144, 9);
-    else if (symbol < 280) Code(symbol - 256, 7);
-    else Code(0xC0 + symbol - 280, 8);
+    if (symbol < 144)
+      Code(0x30 + symbol, 8);
+    else if (symbol < 256)
+      Code(0x190 + symbol - 144, 9);
+    else if (symbol < 280)
+      Code(symbol - 256, 7);
+    else
+      Code(0xC0 + symbol - 280, 8);
   }
   // A stored block of `data`, not the last.
   void Stored(const std::string& data) {
@@ -125,8 +126,7 @@ void DynamicHeader(BitWriter& w, int litlenCount, int distanceCount, int firstDi
   w.Bits(15, 4);  // all 19 code length code lengths follow
   for (int symbol : {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15})
     w.Bits(symbol >= 16 ? 0 : 4, 3);
-  for (int i = 0; i < litlenCount; ++i)
-    w.Code(i == 'a' || i == 'b' || i == 256 || i == 257 ? 2 : 0, 4);
+  for (int i = 0; i < litlenCount; ++i) w.Code(i == 'a' || i == 'b' || i == 256 || i == 257 ? 2 : 0, 4);
   for (int i = 0; i < distanceCount; ++i) w.Code(i == 0 ? firstDistanceLength : 0, 4);
 }
 
@@ -156,12 +156,11 @@ TEST(AgentFileReaderTest, GivesBlockDataPlainOrInflated) {
   testsupport::TestFolder folder("reader_data");
   const std::string big(5000, 'z');
   const std::string name128(128, 'n');
-  auto blocks = Walk(folder, Magic() +
-                                 // a plain block is given as stored, whatever the full length says
-                                 Header("FILE", "plain", 3, 99, 0) + "abc" +
-                                 CompressedBlock("GLST", "two", big, 2) +
-                                 CompressedBlock("GRUP", name128, "tags", 0x80000000u) +
-                                 PlainBlock("EMPT", "", ""));
+  auto blocks =
+      Walk(folder, Magic() +
+                       // a plain block is given as stored, whatever the full length says
+                       Header("FILE", "plain", 3, 99, 0) + "abc" + CompressedBlock("GLST", "two", big, 2) +
+                       CompressedBlock("GRUP", name128, "tags", 0x80000000u) + PlainBlock("EMPT", "", ""));
   ASSERT_EQ(blocks.size(), 4u);
   EXPECT_EQ(blocks[0].name, "plain");
   EXPECT_EQ(blocks[0].data, "abc");
@@ -179,8 +178,8 @@ TEST(AgentFileReaderTest, InflatedSizeMayExceedFullLengthByTwoAtMost) {
   auto block = [&](std::uint32_t full) {
     return Header("FILE", "f", static_cast<std::uint32_t>(stored.size()), full, 1) + stored;
   };
-  auto blocks = Walk(folder, Magic() + block(8) + block(7) + block(20) + block(0xFFFFFFFFu) +
-                                 block(0xFFFFFFFEu));
+  auto blocks =
+      Walk(folder, Magic() + block(8) + block(7) + block(20) + block(0xFFFFFFFFu) + block(0xFFFFFFFEu));
   ASSERT_EQ(blocks.size(), 5u);
   EXPECT_EQ(blocks[0].data, data);      // 8 + 2 is room enough
   EXPECT_EQ(blocks[1].data, "<none>");  // 7 + 2 is not
@@ -204,12 +203,13 @@ TEST(AgentFileReaderTest, GivenBackBuffersChangeNoBlocksData) {
     const std::string stored = testsupport::ZlibCompress(data);
     return Header("FILE", "f", static_cast<std::uint32_t>(stored.size()), full, 1) + stored;
   };
-  const std::string bytes =
-      Magic() + CompressedBlock("FILE", "big", varied) + CompressedBlock("FILE", "small", small) +
-      Header("FILE", "corrupt", static_cast<std::uint32_t>(corrupt.size()), 20000, 1) + corrupt +
-      sized(varied, 19990) + sized(small, 5) + sized(small, 8) + PlainBlock("FILE", "plain", varied + varied) +
-      CompressedBlock("FILE", "bigger", varied + varied + small) + sized(varied, 0xFFFFFFFFu) +
-      CompressedBlock("FILE", "last", small);
+  const std::string bytes = Magic() + CompressedBlock("FILE", "big", varied) +
+                            CompressedBlock("FILE", "small", small) +
+                            Header("FILE", "corrupt", static_cast<std::uint32_t>(corrupt.size()), 20000, 1) +
+                            corrupt + sized(varied, 19990) + sized(small, 5) + sized(small, 8) +
+                            PlainBlock("FILE", "plain", varied + varied) +
+                            CompressedBlock("FILE", "bigger", varied + varied + small) +
+                            sized(varied, 0xFFFFFFFFu) + CompressedBlock("FILE", "last", small);
   const std::vector<WalkedBlock> plain = Walk(folder, bytes);
   const std::vector<WalkedBlock> reused = Walk(folder, bytes, /*reuse=*/true);
   ASSERT_EQ(plain.size(), 10u);
@@ -253,8 +253,7 @@ TEST(AgentFileReaderTest, InflatesAsZlibUncompressDoes) {
   }
   // zlib headers: another window size, a preset dictionary, another method.
   for (const char* head : {"\x88\x98", "\x78\xbb", "\x79\x9c", "\x08\x1d"})
-    cases.push_back({"header " + std::string(head, 2),
-                     std::string(head, 2) + shortStored.substr(2), 100});
+    cases.push_back({"header " + std::string(head, 2), std::string(head, 2) + shortStored.substr(2), 100});
   // Symbols no valid stream holds, after 40000 bytes so that every distance
   // reaches back into the data.
   std::string before;
@@ -267,8 +266,8 @@ TEST(AgentFileReaderTest, InflatesAsZlibUncompressDoes) {
     w.Fixed(symbol);
     w.Code(0, 5);
     w.Fixed(256);
-    cases.push_back({"length symbol " + std::to_string(symbol), w.Zlib(before + before.substr(0, 258)),
-                     50000});
+    cases.push_back(
+        {"length symbol " + std::to_string(symbol), w.Zlib(before + before.substr(0, 258)), 50000});
   }
   for (int symbol : {30, 31}) {
     BitWriter w;
@@ -322,11 +321,10 @@ TEST(AgentFileReaderTest, UnreadableDataLetsTheWalkGoOn) {
   const std::string stored = testsupport::ZlibCompress("payload");
   std::string corrupt = stored;
   corrupt[corrupt.size() - 1] ^= 0x55;  // breaks the Adler-32 check
-  auto blocks = Walk(folder, Magic() + Header("FILE", "empty", 0, 10, 1) +
-                                 Header("FILE", "garbage", 4, 10, 1) + "junk" +
-                                 Header("FILE", "corrupt", static_cast<std::uint32_t>(corrupt.size()),
-                                        7, 1) +
-                                 corrupt + PlainBlock("FILE", "after", "ok"));
+  auto blocks =
+      Walk(folder, Magic() + Header("FILE", "empty", 0, 10, 1) + Header("FILE", "garbage", 4, 10, 1) +
+                       "junk" + Header("FILE", "corrupt", static_cast<std::uint32_t>(corrupt.size()), 7, 1) +
+                       corrupt + PlainBlock("FILE", "after", "ok"));
   ASSERT_EQ(blocks.size(), 4u);
   EXPECT_EQ(blocks[0].data, "<none>");
   EXPECT_EQ(blocks[1].data, "<none>");
@@ -350,7 +348,8 @@ TEST(AgentFileReaderTest, FileBlockTypesCompareEveryByte) {
   auto word = [](const char* type) {
     return codec::DecodeLittleEndian<std::uint32_t>(reinterpret_cast<const unsigned char*>(type));
   };
-  for (const char* type : {"FILE", "GLST", "CREA", "GENE", "PHOT"}) EXPECT_TRUE(IsFileBlockType(word(type))) << type;
+  for (const char* type : {"FILE", "GLST", "CREA", "GENE", "PHOT"})
+    EXPECT_TRUE(IsFileBlockType(word(type))) << type;
   for (const char* type : {"file", "AGNT", "FIL ", "PHOt"}) EXPECT_FALSE(IsFileBlockType(word(type))) << type;
   EXPECT_FALSE(IsFileBlockType(0));
 }

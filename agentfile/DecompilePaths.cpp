@@ -37,8 +37,7 @@ DecompilePaths DecompilePaths::FromArguments(const std::vector<std::string>& arg
   std::string folder =
       slash == std::string::npos ? paths.outputDirectory : paths.outputDirectory.substr(0, slash + 1);
   paths.basePath = folder + AgentFileStem(paths.agentFile);
-  paths.scriptFile =
-      arguments.size() > 2 ? arguments[2] : paths.basePath + texts::kScriptFileExtension;
+  paths.scriptFile = arguments.size() > 2 ? arguments[2] : paths.basePath + texts::kScriptFileExtension;
   return paths;
 }
 
@@ -46,8 +45,7 @@ std::string DecompilePaths::FileBlockPath(const std::string& blockName) const {
   return outputDirectory + blockName;
 }
 
-std::string DecompilePaths::ScriptTagPath(const std::string& blockName,
-                                          const std::string& key) const {
+std::string DecompilePaths::ScriptTagPath(const std::string& blockName, const std::string& key) const {
   return basePath + ScriptTagSuffix(blockName, key);
 }
 
@@ -55,8 +53,7 @@ bool DecompilePaths::FileBlockStaysInside(const std::string& blockName) const {
   return StaysInside(blockName);
 }
 
-bool DecompilePaths::ScriptTagStaysInside(const std::string& blockName,
-                                          const std::string& key) const {
+bool DecompilePaths::ScriptTagStaysInside(const std::string& blockName, const std::string& key) const {
   // The base path is the output directory followed by a stem without '/'.
   std::string stem = basePath.substr(outputDirectory.size());
   return StaysInside(stem + ScriptTagSuffix(blockName, key));

@@ -17,8 +17,7 @@ OutputFile::~OutputFile() {
 namespace {
 
 FileIdentity IdentityOf(const struct stat& info) {
-  return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
-                      static_cast<std::uint64_t>(info.st_ino)};
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
 // Closes a descriptor when it goes out of scope.
@@ -48,13 +47,11 @@ bool OutputFile::Create(const std::string& directory, const std::string& relativ
   if (fd_ >= 0) Close();
   failed_ = false;
   if (relative.empty()) return false;
-  ScopedFd folder(::open(directory.empty() ? "." : directory.c_str(),
-                         O_PATH | O_DIRECTORY | O_CLOEXEC));
+  ScopedFd folder(::open(directory.empty() ? "." : directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() < 0) return false;
   // Down the folders of `relative` one at a time, none of them a link.
   std::size_t start = 0;
-  for (std::size_t slash; (slash = relative.find('/', start)) != std::string::npos;
-       start = slash + 1) {
+  for (std::size_t slash; (slash = relative.find('/', start)) != std::string::npos; start = slash + 1) {
     const std::string part = relative.substr(start, slash - start);
     if (part.empty() || part == ".") continue;
     folder.reset(::openat(folder.get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));

@@ -28,8 +28,8 @@ inline constexpr std::uint32_t kMaxIntegerTags = 100;
 
 // One block header as read from the file.
 struct BlockHeader {
-  char type[4] = {};             // four bytes as stored; compared as one word
-  char name[kNameSize] = {};     // NUL-padded; may lack a terminator when full
+  char type[4] = {};               // four bytes as stored; compared as one word
+  char name[kNameSize] = {};       // NUL-padded; may lack a terminator when full
   std::uint32_t storedLength = 0;  // data bytes that follow the header
   std::uint32_t fullLength = 0;    // data length once inflated
   std::uint32_t flags = 0;         // 0: stored plain; else a zlib stream
@@ -47,9 +47,8 @@ BlockHeader DecodeBlockHeader(const unsigned char* bytes);
 
 // The types whose data is the whole contents of a file named by the block
 // name, as five four-character types ended by a zero word.
-inline constexpr char fileBlockTypes[24] = {'F', 'I', 'L', 'E', 'G', 'L', 'S', 'T',
-                                            'C', 'R', 'E', 'A', 'G', 'E', 'N', 'E',
-                                            'P', 'H', 'O', 'T', 0,   0,   0,   0};
+inline constexpr char fileBlockTypes[24] = {'F', 'I', 'L', 'E', 'G', 'L', 'S', 'T', 'C', 'R', 'E', 'A',
+                                            'G', 'E', 'N', 'E', 'P', 'H', 'O', 'T', 0,   0,   0,   0};
 
 // True when `type` (one little-endian word) is listed in fileBlockTypes.
 // Every byte counts, so "file" in lower case is not a file type.

@@ -49,8 +49,8 @@ void ScriptWriter::WriteBlock(const BlockHeader& header, const std::optional<Blo
 
 void ScriptWriter::WriteReadError(const BlockHeader& header) {
   PrintLine(texts::kCannotBeRead);
-  script_ << texts::kReadErrorOpen << header.TypeText() << texts::kReadErrorChunk
-          << Quoted(header.Name()) << texts::kReadErrorClose << "\n\n";
+  script_ << texts::kReadErrorOpen << header.TypeText() << texts::kReadErrorChunk << Quoted(header.Name())
+          << texts::kReadErrorClose << "\n\n";
 }
 
 void ScriptWriter::WriteFileBlock(const BlockHeader& header, const BlockData& data) {
@@ -61,13 +61,12 @@ void ScriptWriter::WriteFileBlock(const BlockHeader& header, const BlockData& da
     if (!paths_.FileBlockStaysInside(name) || !file.Create(paths_.outputDirectory, name, keep_) ||
         !file.Write(data.bytes.get(), data.length) || !file.Close())
       throw Dammit(texts::kCannotCreateOutput);
-    script_ << texts::kInlineWord << header.TypeText() << ' ' << Quoted(name) << ' '
-            << Quoted(name) << "\n\n";
+    script_ << texts::kInlineWord << header.TypeText() << ' ' << Quoted(name) << ' ' << Quoted(name)
+            << "\n\n";
     PrintLine(texts::kDone);
   } catch (const Dammit& failure) {
     PrintLine(texts::kError);
-    script_ << texts::kCommentOpen << failure.message << ' ' << Quoted(name)
-            << texts::kCommentClose << '\n';
+    script_ << texts::kCommentOpen << failure.message << ' ' << Quoted(name) << texts::kCommentClose << '\n';
   }
 }
 
@@ -129,8 +128,8 @@ void ScriptWriter::WriteScriptTag(const std::string& blockName, const std::strin
     script_ << texts::kTagIndent << Quoted(key) << texts::kScriptAt << Quoted(path) << '\n';
   } else {
     // The script never names a file that was not made.
-    script_ << texts::kCommentOpen << texts::kCannotCreateOutput << ' ' << Quoted(path)
-            << texts::kScriptFor << Quoted(key) << texts::kCommentClose << '\n';
+    script_ << texts::kCommentOpen << texts::kCannotCreateOutput << ' ' << Quoted(path) << texts::kScriptFor
+            << Quoted(key) << texts::kCommentClose << '\n';
   }
 }
 

@@ -51,8 +51,8 @@ class ScriptWriter {
   void WriteTags(const std::string& blockName, const BlockData& data);
   // Extracts one script tag whose value of `valueLength` bytes is next under
   // `cursor`, and writes its line (or, when no file could be made, a comment).
-  void WriteScriptTag(const std::string& blockName, const std::string& key,
-                      std::uint32_t valueLength, TagCursor& cursor);
+  void WriteScriptTag(const std::string& blockName, const std::string& key, std::uint32_t valueLength,
+                      TagCursor& cursor);
 
   void Print(const std::string& text);
   void PrintLine(const std::string& text);

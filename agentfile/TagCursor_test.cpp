@@ -2,17 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "agentfile/testing/AgentFileBuilder.h"
 #include "agentfile/Dammit.h"
+#include "agentfile/testing/AgentFileBuilder.h"
 
 namespace agentfile {
 namespace {
 
 using testing::Word;
 
-const unsigned char* Bytes(const std::string& s) {
-  return reinterpret_cast<const unsigned char*>(s.data());
-}
+const unsigned char* Bytes(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
 // Expects `read` to throw "Unexpected end of chunk." and leave the cursor alone.
 template <typename Read>

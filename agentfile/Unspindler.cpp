@@ -13,16 +13,14 @@ namespace {
 
 using texts::Quoted;
 
-void PrintLine(std::ostream& console, const std::string& text) {
-  console << text << '\n' << std::flush;
-}
+void PrintLine(std::ostream& console, const std::string& text) { console << text << '\n' << std::flush; }
 
 }  // namespace
 
 std::string BuildDate() { return __DATE__; }
 
-int RunUnspindler(const std::vector<std::string>& arguments, std::istream& /*in*/,
-                  std::ostream& console, std::ostream& /*err*/) {
+int RunUnspindler(const std::vector<std::string>& arguments, std::istream& /*in*/, std::ostream& console,
+                  std::ostream& /*err*/) {
   PrintLine(console, texts::kBannerName);
   PrintLine(console, texts::kBannerUpdated + BuildDate());
   PrintLine(console, "");
@@ -56,8 +54,8 @@ int RunUnspindler(const std::vector<std::string>& arguments, std::istream& /*in*
   const bool created =
       arguments.size() > 2
           ? scriptFile.CreateAsNamed(paths.scriptFile, {agentFile})
-          : scriptFile.Create(paths.outputDirectory,
-                              paths.scriptFile.substr(paths.outputDirectory.size()), {agentFile});
+          : scriptFile.Create(paths.outputDirectory, paths.scriptFile.substr(paths.outputDirectory.size()),
+                              {agentFile});
   if (!created) {
     PrintLine(console, texts::kCannotCreateScript);
     return kExitScriptFailed;

@@ -8,11 +8,11 @@
 namespace agentfile {
 
 // Exit codes of UNSPINDLER.
-inline constexpr int kExitDone = 0;            // the walk reached the end of the file
-inline constexpr int kExitUsage = 1;           // wrong number of arguments
-inline constexpr int kExitBadAgentFile = 2;    // cannot be opened, or not a PRAY file
-inline constexpr int kExitScriptFailed = 3;    // the PRAY script cannot be created or written
-inline constexpr int kExitFailed = 4;          // a failure escaped the run (platform/ProgramMain.h)
+inline constexpr int kExitDone = 0;          // the walk reached the end of the file
+inline constexpr int kExitUsage = 1;         // wrong number of arguments
+inline constexpr int kExitBadAgentFile = 2;  // cannot be opened, or not a PRAY file
+inline constexpr int kExitScriptFailed = 3;  // the PRAY script cannot be created or written
+inline constexpr int kExitFailed = 4;        // a failure escaped the run (platform/ProgramMain.h)
 
 // Decompiles the agent file named by `arguments` (agent file, then the
 // optional output directory and script file; the program name not included):

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "agentfile/testing/AgentFileBuilder.h"
 #include "agentfile/Unspindler.h"
+#include "agentfile/testing/AgentFileBuilder.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/TestFolder.h"
 
@@ -33,12 +33,12 @@ TEST(UnspindlerProgramTest, DecompilesIntoTheGivenFolder) {
   testsupport::ProgramRun run = Unspindle({"pets.agents", "out"}, folder.Path());
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, kBanner +
-                            "Agent file:  \"pets.agents\"\n"
-                            "Pray file:   \"out/pets.ps\"\n"
-                            "Output dir:  \"out/\"\n\n"
-                            "FILE chunk: \"a.txt\" - inline... done.\n"
-                            "AGNT chunk: \"Pet\" - reading... done.\n"
-                            "AGNT chunk: \"bad\" - way too short!  Skipping.\n");
+                         "Agent file:  \"pets.agents\"\n"
+                         "Pray file:   \"out/pets.ps\"\n"
+                         "Output dir:  \"out/\"\n\n"
+                         "FILE chunk: \"a.txt\" - inline... done.\n"
+                         "AGNT chunk: \"Pet\" - reading... done.\n"
+                         "AGNT chunk: \"bad\" - way too short!  Skipping.\n");
   EXPECT_EQ(folder.Read("out/a.txt"), "contents");
   EXPECT_EQ(folder.Read("out/pets_Pet-1.cos"),
             "* Script 1 extracted from pets.agents by Tesselar UNSPINDLER\r\n\r\ns");
@@ -67,17 +67,17 @@ TEST(UnspindlerProgramTest, ExitCodesOfTheFailures) {
   testsupport::ProgramRun run = Unspindle({"missing.agents"}, folder.Path());
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, kBanner +
-                            "Agent file:  \"missing.agents\"\n"
-                            "Pray file:   \"missing.ps\"\n"
-                            "Output dir:  \"\"\n\n"
-                            "Unable to read agent file.\n");
+                         "Agent file:  \"missing.agents\"\n"
+                         "Pray file:   \"missing.ps\"\n"
+                         "Output dir:  \"\"\n\n"
+                         "Unable to read agent file.\n");
   run = Unspindle({"text.agents", "", "t.ps"}, folder.Path());
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, kBanner +
-                            "Agent file:  \"text.agents\"\n"
-                            "Pray file:   \"t.ps\"\n"
-                            "Output dir:  \"\"\n\n"
-                            "Specified agent file is not a valid compiled PRAY file.\n");
+                         "Agent file:  \"text.agents\"\n"
+                         "Pray file:   \"t.ps\"\n"
+                         "Output dir:  \"\"\n\n"
+                         "Specified agent file is not a valid compiled PRAY file.\n");
   run = Unspindle({"pets.agents", "nowhere"}, folder.Path());
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.out.substr(run.out.rfind("\n\n") + 2), "Unable to create PRAY script file.\n");

@@ -16,7 +16,7 @@ TEST(ClassifierTest, WritesFourIntegersAndReadsBackThroughTheRegistry) {
   const Classifier written(2, 13, 5000, 9);
   const std::string file = testing::Write([&](ZoetriansArchive& a) { a.WriteObject(&written); });
   EXPECT_EQ(testing::Plain(file), Int32(12) + Int32(0) + Int32(0) + String("Classifier") + String("OBST") +
-                                           Int32(2) + Int32(13) + Int32(5000) + Int32(9) + String("OBEN"));
+                                      Int32(2) + Int32(13) + Int32(5000) + Int32(9) + String("OBEN"));
 
   auto stream = testing::ReadStream(file);
   ZoetriansArchive a(stream, Mode::kRead);
@@ -30,8 +30,8 @@ TEST(ClassifierTest, WritesFourIntegersAndReadsBackThroughTheRegistry) {
 
 TEST(ClassifierTest, RefusesArchivesOlderThanVersionThree) {
   for (std::int32_t version : {2, 3}) {
-    auto stream = testing::ReadStream(
-        testing::File(Int32(version) + Int32(1) + Int32(2) + Int32(3) + Int32(4)));
+    auto stream =
+        testing::ReadStream(testing::File(Int32(version) + Int32(1) + Int32(2) + Int32(3) + Int32(4)));
     ZoetriansArchive a(stream, Mode::kRead);
     Classifier classifier;
     EXPECT_EQ(classifier.Read(a), version >= 3);

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <random>
 
-#include "archive/testing/ArchiveFiles.h"
 #include "archive/SyntaxVocabulary.h"
+#include "archive/testing/ArchiveFiles.h"
 #include "testsupport/TestFolder.h"
 
 namespace archive {
@@ -43,9 +43,12 @@ SyntaxDescription Sample() {
   d.categoryNames = {"Flow", "Agents"};
   d.otherNames = {"other"};
   d.tables.resize(16);
-  d.tables[kCommandTable] = {Entry(0, 0, "targ", "a", "agent"), Entry(0, 1, "DBG:", "*", "subcommand", 15),
-                             Entry(0, 2, "targ", "", ""), Entry(0, 3, "", "", ""),
-                             Entry(0, 4, "NEW:", "*", "subcommand", 6), Entry(0, 5, "far:", "*", "x", 99)};
+  d.tables[kCommandTable] = {Entry(0, 0, "targ", "a", "agent"),
+                             Entry(0, 1, "DBG:", "*", "subcommand", 15),
+                             Entry(0, 2, "targ", "", ""),
+                             Entry(0, 3, "", "", ""),
+                             Entry(0, 4, "NEW:", "*", "subcommand", 6),
+                             Entry(0, 5, "far:", "*", "x", 99)};
   d.tables[kIntegerTable] = {Entry(1, 0, "unid", "")};
   d.tables[kAgentTable] = {Entry(5, 0, "agnt", "i", "id"), Entry(5, 1, "null", "")};
   d.tables[kDebugTable] = {Entry(15, 0, "tock", ""), Entry(15, 1, "tack", "a", "agent")};
@@ -55,9 +58,9 @@ SyntaxDescription Sample() {
 // The file content after the archive version, for a description with
 // one table holding one entry.
 std::string OneEntryContent(std::int32_t format) {
-  return Int32(format) + String("Title") + Int32(1) + String("Cat") + Int32(0) + Int32(1) + Int32(1) + Int32(7) +
-         String("outv") + String("d") + Int32(0) + Int32(0) + String("value") + Int32(0) + String("Prints.") +
-         Int32(0);
+  return Int32(format) + String("Title") + Int32(1) + String("Cat") + Int32(0) + Int32(1) + Int32(1) +
+         Int32(7) + String("outv") + String("d") + Int32(0) + Int32(0) + String("value") + Int32(0) +
+         String("Prints.") + Int32(0);
 }
 
 // Every test's files live in a folder of its own, removed afterwards.
@@ -141,8 +144,8 @@ TEST_F(SyntaxDescriptionTest, EntriesThatCannotMatch) {
 TEST_F(SyntaxDescriptionTest, EntriesOfArchivesBeforeVersionThreeStayDefault) {
   const std::string path = TempPath("old");
   // Version 2: the tables hold entry counts but no entry fields.
-  WriteFile(path, testing::File(Int32(2) + Int32(6) + String("Old") + Int32(0) + Int32(0) + Int32(1) +
-                                     Int32(2)));
+  WriteFile(path,
+            testing::File(Int32(2) + Int32(6) + String("Old") + Int32(0) + Int32(0) + Int32(1) + Int32(2)));
   SyntaxDescription d;
   ASSERT_TRUE(d.Load(path));
   ASSERT_EQ(d.tables.size(), 1u);
@@ -154,15 +157,15 @@ TEST_F(SyntaxDescriptionTest, EntriesOfArchivesBeforeVersionThreeStayDefault) {
 TEST_F(SyntaxDescriptionTest, FailedLoadsLeaveTheDescriptionAsItWas) {
   const std::string good = TempPath("good");
   ASSERT_TRUE(Sample().Save(good));
-  const std::string content = testing::Plain(std::string(std::istreambuf_iterator<char>(
-                                                                  *std::make_unique<std::ifstream>(good)),
-                                                              {}));
+  const std::string content =
+      testing::Plain(std::string(std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(good)), {}));
   const std::string cutTables = content.substr(0, content.size() - 10);
   struct Case {
     const char* name;
     std::string bytes;  // written to the file; "" means no file at all
   };
   const Case cases[] = {
+      // clang-format off
       {"missing file", ""},
       {"not an archive", "plain text, not an archive at all"},
       {"format 5", testing::File(Int32(12) + OneEntryContent(5))},
@@ -178,6 +181,7 @@ TEST_F(SyntaxDescriptionTest, FailedLoadsLeaveTheDescriptionAsItWas) {
       {"many tables of entries without fields",
        testing::File(Int32(2) + Int32(6) + String("T") + Int32(0) + Int32(0) + Int32(3) + Int32(40000) +
                           Int32(40000) + Int32(40000))},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,7 +212,8 @@ TEST_F(SyntaxDescriptionTest, RandomContentNeverCrashesOrHangs) {
     // A valid start, then random bytes biased towards small counts.
     std::string plain = Int32(12) + Int32(6) + String("T") + Int32(0) + Int32(0) + Int32(random() % 8);
     const size_t tail = random() % 200;
-    for (size_t i = 0; i < tail; ++i) plain.push_back(static_cast<char>(random() % 4 == 0 ? random() : random() % 3));
+    for (size_t i = 0; i < tail; ++i)
+      plain.push_back(static_cast<char>(random() % 4 == 0 ? random() : random() % 3));
     WriteFile(path, testing::File(plain));
     SyntaxDescription d;
     d.title = "before";
@@ -250,21 +255,27 @@ TEST_F(SyntaxDescriptionTest, ProgramDescriptionStartsEmptyAndKeepsItsContentOnF
 }
 
 TEST(SyntaxVocabularyTest, TableWordsAndArgumentTypeWords) {
-  const std::pair<std::int32_t, const char*> tables[] = {
+  const std::pair<std::int32_t, const char*> tables[] = {// clang-format off
       {0, "command"}, {1, "integer"}, {2, "variable"}, {3, "float"}, {4, "string"}, {5, "agent"},
       {6, "NEW:"},    {7, "MESG"},    {12, "GIDS"},    {13, "PRT:"}, {14, "PAT:"},  {15, "DBG:"},
       {16, "BRN:"},   {18, "PRAY"},   {21, "FILE"},    {24, "HIST"}, {27, "PRT:"},  {28, "unknown"},
-      {-1, "unknown"}};
+                                                         // clang-format on
+                                                         {-1, "unknown"}};
   for (const auto& [table, word] : tables) EXPECT_STREQ(SyntaxTableWord(table), word) << table;
   EXPECT_EQ(SyntaxTableResultType(18), SyntaxResultType::kInteger);
   EXPECT_EQ(SyntaxTableResultType(24), SyntaxResultType::kString);
   EXPECT_EQ(SyntaxTableResultType(15), SyntaxResultType::kCommand);
   EXPECT_EQ(SyntaxTableResultType(28), SyntaxResultType::kUnknown);
 
-  const std::pair<char, const char*> letters[] = {
+  const std::pair<char, const char*> letters[] = {// clang-format off
       {'v', "variable"}, {'i', "integer"},     {'f', "float"}, {'d', "decimal"},   {'s', "string"},
       {'a', "agent"},    {'m', "anything"},    {'b', "byte-string"}, {'#', "label"}, {'c', "condition"},
-      {'*', "subcommand"}, {'I', "unknown"}, {'S', "unknown"}, {'-', "unknown"},   {'x', "unknown"}};
+                                                  // clang-format on
+                                                  {'*', "subcommand"},
+                                                  {'I', "unknown"},
+                                                  {'S', "unknown"},
+                                                  {'-', "unknown"},
+                                                  {'x', "unknown"}};
   for (const auto& [letter, word] : letters) EXPECT_STREQ(ArgumentTypeWord(letter), word) << letter;
 
   EXPECT_EQ(SyntaxDisplayName(0, "targ"), "targ");

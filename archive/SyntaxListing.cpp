@@ -57,11 +57,13 @@ namespace {
 
 void WriteLookupEntry(const SyntaxDescription& description, std::int32_t table, const SyntaxEntry& entry,
                       std::ostream& out) {
-  out << SyntaxDisplayName(table, entry.name) << " (" << ResultTypeWord(SyntaxTableResultType(table)) << ")\n";
+  out << SyntaxDisplayName(table, entry.name) << " (" << ResultTypeWord(SyntaxTableResultType(table))
+      << ")\n";
   const std::string arguments = DescribeArguments(entry);
   out << "  arguments: " << (arguments.empty() ? "none" : arguments) << '\n';
   if (IsNamespaceWord(entry)) {
-    out << "  followed by: a word of table " << entry.subtable << " (" << SyntaxTableWord(entry.subtable) << ")\n";
+    out << "  followed by: a word of table " << entry.subtable << " (" << SyntaxTableWord(entry.subtable)
+        << ")\n";
   }
   if (entry.category >= 0 && static_cast<std::size_t>(entry.category) < description.categoryNames.size()) {
     out << "  category: " << description.categoryNames[static_cast<std::size_t>(entry.category)] << '\n';

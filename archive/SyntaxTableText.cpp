@@ -55,7 +55,8 @@ std::int32_t ParseTable(const std::string& field) {
   if (matches.size() > 1) {
     std::string numbers;
     for (std::int32_t table : matches) numbers += (numbers.empty() ? "" : ", ") + std::to_string(table);
-    throw LineError{"table word '" + field + "' stands for several tables (" + numbers + "); write the number"};
+    throw LineError{"table word '" + field + "' stands for several tables (" + numbers +
+                    "); write the number"};
   }
   return matches.front();
 }
@@ -107,7 +108,8 @@ class Parser {
     for (const auto& [table, entries] : tables_) tableCount = std::max(tableCount, table + 1);
     for (std::int32_t subtable : subtables_) tableCount = std::max(tableCount, subtable + 1);
     description_.tables.assign(static_cast<std::size_t>(tableCount), {});
-    for (auto& [table, entries] : tables_) description_.tables[static_cast<std::size_t>(table)] = std::move(entries);
+    for (auto& [table, entries] : tables_)
+      description_.tables[static_cast<std::size_t>(table)] = std::move(entries);
     return std::move(description_);
   }
 
@@ -117,8 +119,9 @@ class Parser {
   void Directive(const std::string& line) {
     const std::size_t colon = line.find(':');
     if (colon == std::string::npos) {
-      throw LineError{"expected 'title:', 'category:', 'other:' or an entry: "
-                      "table | name | arguments | argument names | category | help"};
+      throw LineError{
+          "expected 'title:', 'category:', 'other:' or an entry: "
+          "table | name | arguments | argument names | category | help"};
     }
     const std::string key = Lower(Trim(line.substr(0, colon)));
     const std::string value = Trim(line.substr(colon + 1));
@@ -144,8 +147,9 @@ class Parser {
     for (int i = 0; i < 5; ++i) {
       const std::size_t bar = line.find('|', start);
       if (bar == std::string::npos) {
-        throw LineError{"expected six fields separated by '|': "
-                        "table | name | arguments | argument names | category | help"};
+        throw LineError{
+            "expected six fields separated by '|': "
+            "table | name | arguments | argument names | category | help"};
       }
       fields.push_back(Trim(line.substr(start, bar - start)));
       start = bar + 1;
@@ -163,8 +167,8 @@ class Parser {
     if (entry.argumentTypes.find('*') != std::string::npos) subtables_.push_back(entry.subtable);
 
     const std::vector<std::string> names = Words(fields[3]);
-    const auto named = static_cast<std::size_t>(
-        std::count_if(entry.argumentTypes.begin(), entry.argumentTypes.end(), [](char c) { return c != '-'; }));
+    const auto named = static_cast<std::size_t>(std::count_if(
+        entry.argumentTypes.begin(), entry.argumentTypes.end(), [](char c) { return c != '-'; }));
     if (names.size() != named) {
       throw LineError{std::to_string(names.size()) + " argument names for " + std::to_string(named) +
                       " arguments"};

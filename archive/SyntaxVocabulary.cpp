@@ -12,6 +12,7 @@ struct TableInfo {
 };
 
 constexpr TableInfo kTables[kNamedTableCount] = {
+    // clang-format off
     {"command", SyntaxResultType::kCommand}, {"integer", SyntaxResultType::kInteger},
     {"variable", SyntaxResultType::kVariable}, {"float", SyntaxResultType::kFloat},
     {"string", SyntaxResultType::kString},   {"agent", SyntaxResultType::kAgent},
@@ -26,6 +27,7 @@ constexpr TableInfo kTables[kNamedTableCount] = {
     {"HIST", SyntaxResultType::kCommand},    {"HIST", SyntaxResultType::kInteger},
     {"HIST", SyntaxResultType::kString},     {"PRT:", SyntaxResultType::kCommand},
     {"PRT:", SyntaxResultType::kCommand},    {"PRT:", SyntaxResultType::kCommand},
+    // clang-format on
 };
 
 bool IsNamedTable(std::int32_t table) { return table >= 0 && table < kNamedTableCount; }

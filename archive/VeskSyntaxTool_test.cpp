@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 #include "archive/testing/ArchiveFiles.h"
 #include "testsupport/ChildProcess.h"
@@ -57,16 +57,17 @@ class VeskSyntaxToolTest : public ::testing::Test {
 TEST_F(VeskSyntaxToolTest, BuildThenDumpShowsEveryEntry) {
   const testsupport::ProgramRun dump = RunTool({"dump", syntax_});
   EXPECT_EQ(dump.status, 0) << dump.err;
-  EXPECT_EQ(dump.out,
-            "title: Small world\n"
-            "category 0: Flow\n"
-            "category 1: Debugging\n"
-            "command targ agent (agent) \xE2\x80\x94 Sets TARG.\n"
-            "command stop\n"
-            "command dbg: subcommand (subcommand) -> DBG: \xE2\x80\x94 Debugging commands.\n"
-            "string sorc integer integer integer integer (family genus species event) \xE2\x80\x94 Script source.\n"
-            "agent targ \xE2\x80\x94 The target.\n"
-            "DBG: tack agent (agent) \xE2\x80\x94 Follows the agent's code.\n");
+  EXPECT_EQ(
+      dump.out,
+      "title: Small world\n"
+      "category 0: Flow\n"
+      "category 1: Debugging\n"
+      "command targ agent (agent) \xE2\x80\x94 Sets TARG.\n"
+      "command stop\n"
+      "command dbg: subcommand (subcommand) -> DBG: \xE2\x80\x94 Debugging commands.\n"
+      "string sorc integer integer integer integer (family genus species event) \xE2\x80\x94 Script source.\n"
+      "agent targ \xE2\x80\x94 The target.\n"
+      "DBG: tack agent (agent) \xE2\x80\x94 Follows the agent's code.\n");
 }
 
 TEST_F(VeskSyntaxToolTest, LookupListsTheWordInEveryTable) {
@@ -100,11 +101,13 @@ TEST_F(VeskSyntaxToolTest, LookupListsTheWordInEveryTable) {
 TEST_F(VeskSyntaxToolTest, FilesThatAreNotSyntaxFilesFail) {
   const std::string other = TempPath("other");
   const std::pair<std::string, std::string> cases[] = {
+      // clang-format off
       {"not an archive", other + ": ZAR0002: Not a zoetrians archive"},
       {testing::File(testing::Int32(12) + testing::Int32(5)),
        other + ": not a syntax description of format version 6"},
       {testing::File(testing::Int32(12) + testing::Int32(6) + testing::Int32(1000)),
        other + ": archive_error"},
+      // clang-format on
   };
   for (const auto& [bytes, message] : cases) {
     WriteFile(other, bytes);
@@ -133,6 +136,7 @@ TEST_F(VeskSyntaxToolTest, SpecialAndHugeFilesAreRefusedAtOnce) {
   WriteFile(bigSyntax, "");
   ASSERT_EQ(::truncate(bigSyntax.c_str(), (64 << 20) + 1), 0);
   const std::pair<std::vector<std::string>, std::string> cases[] = {
+      // clang-format off
       {{"build", fifo, syntax_}, fifo + ": cannot open the file"},
       {{"build", "/dev/zero", syntax_}, "/dev/zero: cannot open the file"},
       {{"build", bigTable, syntax_}, bigTable + ": the file is larger than 32 MiB"},
@@ -140,6 +144,7 @@ TEST_F(VeskSyntaxToolTest, SpecialAndHugeFilesAreRefusedAtOnce) {
       {{"dump", "/dev/zero"}, "/dev/zero: cannot open the file"},
       {{"lookup", fifo, "targ"}, fifo + ": cannot open the file"},
       {{"dump", bigSyntax}, bigSyntax + ": the file is larger than 64 MiB"},
+      // clang-format on
   };
   const std::string before = ReadFile(syntax_);
   for (const auto& [arguments, message] : cases) {
@@ -165,8 +170,8 @@ TEST_F(VeskSyntaxToolTest, BuildErrorsNameFileAndLineAndKeepTheOldOutput) {
 }
 
 TEST(VeskSyntaxToolUsageTest, WrongArgumentsGiveUsageAndTwo) {
-  for (const std::vector<std::string>& arguments :
-       std::vector<std::vector<std::string>>{{}, {"dump"}, {"build", "a"}, {"lookup", "a"}, {"what", "a", "b"}}) {
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {}, {"dump"}, {"build", "a"}, {"lookup", "a"}, {"what", "a", "b"}}) {
     const testsupport::ProgramRun result = RunTool(arguments);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err.substr(0, 18), "usage: vesk-syntax");

@@ -228,16 +228,16 @@ std::int32_t ZoetriansArchive::ReadCount(std::size_t minItemBytes) {
 
 // ---- Values ---------------------------------------------------------------
 
-#define ZOETRIANS_ARCHIVE_INTEGER(Name, Type, Unsigned)             \
-  void ZoetriansArchive::Write##Name(Type value) {                  \
-    unsigned char bytes[sizeof(Type)];                              \
-    codec::EncodeLittleEndian<Unsigned>(static_cast<Unsigned>(value), bytes);          \
-    WriteBytes(bytes, sizeof bytes);                                \
-  }                                                                 \
-  void ZoetriansArchive::Read##Name(Type& value) {                  \
-    unsigned char bytes[sizeof(Type)];                              \
-    ReadBytes(bytes, sizeof bytes);                                 \
-    value = static_cast<Type>(codec::DecodeLittleEndian<Unsigned>(bytes));             \
+#define ZOETRIANS_ARCHIVE_INTEGER(Name, Type, Unsigned)                       \
+  void ZoetriansArchive::Write##Name(Type value) {                            \
+    unsigned char bytes[sizeof(Type)];                                        \
+    codec::EncodeLittleEndian<Unsigned>(static_cast<Unsigned>(value), bytes); \
+    WriteBytes(bytes, sizeof bytes);                                          \
+  }                                                                           \
+  void ZoetriansArchive::Read##Name(Type& value) {                            \
+    unsigned char bytes[sizeof(Type)];                                        \
+    ReadBytes(bytes, sizeof bytes);                                           \
+    value = static_cast<Type>(codec::DecodeLittleEndian<Unsigned>(bytes));    \
   }
 
 ZOETRIANS_ARCHIVE_INTEGER(Int8, std::int8_t, std::uint8_t)
@@ -278,7 +278,9 @@ void ZoetriansArchive::ReadDouble(double& value) {
 
 void ZoetriansArchive::WriteString(const char* text) { WriteCountedBytes(text, std::strlen(text)); }
 
-void ZoetriansArchive::WriteString(const std::string& value) { WriteCountedBytes(value.data(), value.size()); }
+void ZoetriansArchive::WriteString(const std::string& value) {
+  WriteCountedBytes(value.data(), value.size());
+}
 
 void ZoetriansArchive::WriteCountedBytes(const char* data, std::size_t size) {
   // The count is 32-bit signed; a longer text cannot be written.
@@ -295,7 +297,8 @@ void ZoetriansArchive::ReadString(std::string& value) {
 }
 
 void ZoetriansArchive::WriteStringList(const std::vector<std::string>& values) {
-  if (values.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) Fail(fmt::kArchiveError);
+  if (values.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    Fail(fmt::kArchiveError);
   WriteInt32(static_cast<std::int32_t>(values.size()));
   for (const std::string& value : values) WriteString(value);
 }

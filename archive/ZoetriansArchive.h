@@ -155,8 +155,8 @@ class ZoetriansArchive {
   bool compressorReady_ = false;
   std::unique_ptr<unsigned char[]> compressedBuffer_;  // kBufferSize bytes
   std::unique_ptr<unsigned char[]> plainBuffer_;       // kBufferSize bytes
-  std::size_t plainSize_ = 0;     // bytes held in plainBuffer_
-  std::size_t readPosition_ = 0;  // reading: next unread byte of plainBuffer_
+  std::size_t plainSize_ = 0;                          // bytes held in plainBuffer_
+  std::size_t readPosition_ = 0;                       // reading: next unread byte of plainBuffer_
 
   // Reading: whether the zlib stream's end was reached or the file has
   // no more bytes, and how many compressed bytes the file still holds
@@ -167,10 +167,10 @@ class ZoetriansArchive {
 
   std::unordered_map<const PersistentObject*, std::int32_t> objectIds_;  // writing
   std::vector<std::shared_ptr<PersistentObject>> objects_;               // reading
-  std::unordered_map<std::string, std::int32_t> classIds_;                // writing
-  std::vector<std::string> classNames_;                                   // reading
+  std::unordered_map<std::string, std::int32_t> classIds_;               // writing
+  std::vector<std::string> classNames_;                                  // reading
   std::unordered_map<const float*, std::int32_t> floatIds_;              // writing
-  std::vector<float*> floats_;                                            // reading
+  std::vector<float*> floats_;                                           // reading
 };
 
 }  // namespace archive

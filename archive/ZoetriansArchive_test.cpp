@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "archive/ArchiveFormat.h"
-#include "archive/testing/ArchiveFiles.h"
 #include "archive/PersistentObject.h"
+#include "archive/testing/ArchiveFiles.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Programs.h"
 
@@ -40,7 +40,8 @@ std::string ErrorOf(const std::string& file, const std::function<void(ZoetriansA
 
 size_t CountOf(const std::string& haystack, const std::string& needle) {
   size_t count = 0;
-  for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++count;
+  for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1))
+    ++count;
   return count;
 }
 
@@ -72,9 +73,8 @@ TEST(ZoetriansArchiveTest, EncodesEveryValueKindLittleEndianWithoutTags) {
     a.WriteString(std::string());
     a.WriteStringList({"x", ""});
   });
-  const std::string expected = Int32(12) + std::string("\x01\xFF\x80\x34\x12\xEF\xBE", 7) +
-                               Int32(-2) + std::string("\x04\x03\x02\x01", 4) +
-                               std::string("\x00\x00\x80\x3F", 4) +
+  const std::string expected = Int32(12) + std::string("\x01\xFF\x80\x34\x12\xEF\xBE", 7) + Int32(-2) +
+                               std::string("\x04\x03\x02\x01", 4) + std::string("\x00\x00\x80\x3F", 4) +
                                std::string("\x00\x00\x00\x00\x00\x00\x00\xC0", 8) + Int32(2) + "ab" +
                                Int32(0) + Int32(2) + Int32(1) + "x" + Int32(0);
   EXPECT_EQ(Plain(file), expected);
@@ -93,15 +93,20 @@ void RoundTripValues(size_t plainBytes, unsigned seed) {
   std::vector<Value> values;
   size_t total = 0;
   while (total < plainBytes) {
-    Value v{static_cast<int>(random() % 10), static_cast<std::int64_t>(random()) - 0x7FFFFFFF,
-            std::ldexp(static_cast<double>(random()), -7), {}};
+    Value v{static_cast<int>(random() % 10),
+            static_cast<std::int64_t>(random()) - 0x7FFFFFFF,
+            std::ldexp(static_cast<double>(random()), -7),
+            {}};
     size_t size = 0;
     switch (v.kind) {
-      case 0: case 1: size = 1; break;
+      case 0:
+      case 1: size = 1; break;
       case 2: size = 2; break;
-      case 3: case 4: size = 4; break;
+      case 3:
+      case 4: size = 4; break;
       case 5: size = 8; break;
-      case 6: case 7:
+      case 6:
+      case 7:
         v.text.assign(random() % 40, static_cast<char>('a' + random() % 26));
         size = 4 + v.text.size();
         break;
@@ -137,14 +142,55 @@ void RoundTripValues(size_t plainBytes, unsigned seed) {
     const Value& v = values[i];
     SCOPED_TRACE(i);
     switch (v.kind) {
-      case 0: { bool b = false; a.ReadBool(b); EXPECT_EQ(b, bool(v.integer & 1)); break; }
-      case 1: { std::int8_t x = 0; a.ReadInt8(x); EXPECT_EQ(x, static_cast<std::int8_t>(v.integer)); break; }
-      case 2: { std::int16_t x = 0; a.ReadInt16(x); EXPECT_EQ(x, static_cast<std::int16_t>(v.integer)); break; }
-      case 3: { std::int32_t x = 0; a.ReadInt32(x); EXPECT_EQ(x, static_cast<std::int32_t>(v.integer)); break; }
-      case 4: { float x = 0; a.ReadFloat(x); EXPECT_EQ(x, static_cast<float>(v.real)); break; }
-      case 5: { double x = 0; a.ReadDouble(x); EXPECT_EQ(x, v.real); break; }
-      case 6: case 7: { std::string s = "old"; a.ReadString(s); EXPECT_EQ(s, v.text); break; }
-      default: { std::uint32_t x = 0; a.ReadUInt32(x); EXPECT_EQ(x, static_cast<std::uint32_t>(v.integer)); break; }
+      case 0: {
+        bool b = false;
+        a.ReadBool(b);
+        EXPECT_EQ(b, bool(v.integer & 1));
+        break;
+      }
+      case 1: {
+        std::int8_t x = 0;
+        a.ReadInt8(x);
+        EXPECT_EQ(x, static_cast<std::int8_t>(v.integer));
+        break;
+      }
+      case 2: {
+        std::int16_t x = 0;
+        a.ReadInt16(x);
+        EXPECT_EQ(x, static_cast<std::int16_t>(v.integer));
+        break;
+      }
+      case 3: {
+        std::int32_t x = 0;
+        a.ReadInt32(x);
+        EXPECT_EQ(x, static_cast<std::int32_t>(v.integer));
+        break;
+      }
+      case 4: {
+        float x = 0;
+        a.ReadFloat(x);
+        EXPECT_EQ(x, static_cast<float>(v.real));
+        break;
+      }
+      case 5: {
+        double x = 0;
+        a.ReadDouble(x);
+        EXPECT_EQ(x, v.real);
+        break;
+      }
+      case 6:
+      case 7: {
+        std::string s = "old";
+        a.ReadString(s);
+        EXPECT_EQ(s, v.text);
+        break;
+      }
+      default: {
+        std::uint32_t x = 0;
+        a.ReadUInt32(x);
+        EXPECT_EQ(x, static_cast<std::uint32_t>(v.integer));
+        break;
+      }
     }
     if (::testing::Test::HasFailure()) return;
   }
@@ -192,7 +238,8 @@ TEST(ZoetriansArchiveTest, ReadsStreamsThatZlibItselfCompressedAtAnyLevel) {
 // pipe; true with its standard output in `output` when it exits with 0.
 bool RunFilter(const std::string& name, const std::vector<std::string>& arguments, const std::string& input,
                std::string& output) {
-  const testsupport::ProgramRun run = testsupport::RunProgramFile(testsupport::FindOnPath(name), arguments, input);
+  const testsupport::ProgramRun run =
+      testsupport::RunProgramFile(testsupport::FindOnPath(name), arguments, input);
   output = run.out;
   return run.ended && run.status == 0;
 }
@@ -279,13 +326,25 @@ TEST(ZoetriansArchiveTest, CorruptCountsFailBeforeAllocating) {
   };
   const Case cases[] = {
       {"huge string", Int32(12) + Int32(0x7FFFFFFF) + "abc",
-       [](ZoetriansArchive& a) { std::string s; a.ReadString(s); }},
+       [](ZoetriansArchive& a) {
+         std::string s;
+         a.ReadString(s);
+       }},
       {"negative string", Int32(12) + Int32(-5) + "abc",
-       [](ZoetriansArchive& a) { std::string s; a.ReadString(s); }},
+       [](ZoetriansArchive& a) {
+         std::string s;
+         a.ReadString(s);
+       }},
       {"huge list", Int32(12) + Int32(0x40000000) + Int32(0),
-       [](ZoetriansArchive& a) { std::vector<std::string> l; a.ReadStringList(l); }},
+       [](ZoetriansArchive& a) {
+         std::vector<std::string> l;
+         a.ReadStringList(l);
+       }},
       {"string longer than the data", Int32(12) + Int32(100000) + "abc",
-       [](ZoetriansArchive& a) { std::string s; a.ReadString(s); }},
+       [](ZoetriansArchive& a) {
+         std::string s;
+         a.ReadString(s);
+       }},
       {"count for items of 36 bytes", Int32(12) + Int32(1000) + std::string(400, 'x'),
        [](ZoetriansArchive& a) { a.ReadCount(36); }},
   };
@@ -355,8 +414,8 @@ TEST(ZoetriansArchiveTest, ObjectsAreWrittenOnceAndMayReferToThemselves) {
   EXPECT_EQ(CountOf(plain, "OBST"), 3u);
   EXPECT_EQ(CountOf(plain, "OBEN"), 3u);
   // The first object: id 0, class index 0, the class name, then "OBST".
-  EXPECT_EQ(plain.substr(4, 4 + 4 + 12 + 8), Int32(0) + Int32(0) + testing::String("TestNode") +
-                                                   testing::String("OBST"));
+  EXPECT_EQ(plain.substr(4, 4 + 4 + 12 + 8),
+            Int32(0) + Int32(0) + testing::String("TestNode") + testing::String("OBST"));
 
   auto stream = ReadStream(file);
   ZoetriansArchive archive(stream, Mode::kRead);

@@ -9,8 +9,8 @@
 #include <zlib.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "agentfile/testing/AgentFileBuilder.h"
 #include "agentfile/Unspindler.h"
+#include "agentfile/testing/AgentFileBuilder.h"
 #include "testsupport/Bytes.h"
 
 namespace {
@@ -32,8 +32,8 @@ constexpr std::size_t kBlockSize = 4u << 20;       // inflated bytes per block
 constexpr int kDistinctBlocks = 8;
 
 struct Block {
-  std::string stored;     // zlib stream
-  std::size_t full = 0;   // inflated length
+  std::string stored;    // zlib stream
+  std::size_t full = 0;  // inflated length
 };
 
 // Text-like contents that deflate compresses about three to one.
@@ -75,9 +75,9 @@ struct Fixture {
     std::size_t written = 4;
     for (int n = 0; written < kAgentFileSize; ++n) {
       const Block& block = distinct[n % kDistinctBlocks];
-      std::string header = agentfile::testing::Header(
-          "FILE", "block" + std::to_string(n) + ".txt",
-          static_cast<std::uint32_t>(block.stored.size()), static_cast<std::uint32_t>(block.full), 1);
+      std::string header = agentfile::testing::Header("FILE", "block" + std::to_string(n) + ".txt",
+                                                      static_cast<std::uint32_t>(block.stored.size()),
+                                                      static_cast<std::uint32_t>(block.full), 1);
       out << header << block.stored;
       written += header.size() + block.stored.size();
       blocks.push_back(block);
@@ -107,8 +107,8 @@ void InflateAll(const Fixture& fixture) {
 void Decompile(const Fixture& fixture) {
   std::istringstream in;
   std::ostringstream console;
-  if (agentfile::RunUnspindler({fixture.agentFile.string(), (fixture.folder / "out").string()}, in,
-                               console, console) != agentfile::kExitDone)
+  if (agentfile::RunUnspindler({fixture.agentFile.string(), (fixture.folder / "out").string()}, in, console,
+                               console) != agentfile::kExitDone)
     std::abort();
 }
 

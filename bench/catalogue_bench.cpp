@@ -63,8 +63,8 @@ struct TagPlan {
   bool isOverride;
 };
 
-void WriteFolder(const std::string& folder, const std::string& suffix,
-                 const std::vector<TagPlan>& tags, std::ofstream& po, int& strings) {
+void WriteFolder(const std::string& folder, const std::string& suffix, const std::vector<TagPlan>& tags,
+                 std::ofstream& po, int& strings) {
   fs::create_directories(folder);
   std::ofstream file;
   for (std::size_t t = 0; t < tags.size(); ++t) {
@@ -165,8 +165,7 @@ std::string ProgramBeside(const std::string& name) {
 }
 
 void BM_CatalogueCheckProgram(benchmark::State& state) {
-  TimeProgram(state,
-              {ProgramBeside("catalogue-check"), "en-GB", corpus.main, corpus.aux1, corpus.aux2},
+  TimeProgram(state, {ProgramBeside("catalogue-check"), "en-GB", corpus.main, corpus.aux1, corpus.aux2},
               catalogueTiming);
 }
 BENCHMARK(BM_CatalogueCheckProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -198,11 +197,11 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   if (catalogueTiming.wall > 0 && msgfmtTiming.wall > 0 && msgfmtTiming.cpu > 0) {
     std::fflush(stdout);
-    std::printf("on %d strings: catalogue-check %.3f s wall / %.3f s CPU, msgfmt --check %.3f s "
-                "wall / %.3f s CPU; ratio %.3f wall, %.3f CPU (goal at most 0.200)\n",
-                corpus.strings, catalogueTiming.wall, catalogueTiming.cpu, msgfmtTiming.wall,
-                msgfmtTiming.cpu, catalogueTiming.wall / msgfmtTiming.wall,
-                catalogueTiming.cpu / msgfmtTiming.cpu);
+    std::printf(
+        "on %d strings: catalogue-check %.3f s wall / %.3f s CPU, msgfmt --check %.3f s "
+        "wall / %.3f s CPU; ratio %.3f wall, %.3f CPU (goal at most 0.200)\n",
+        corpus.strings, catalogueTiming.wall, catalogueTiming.cpu, msgfmtTiming.wall, msgfmtTiming.cpu,
+        catalogueTiming.wall / msgfmtTiming.wall, catalogueTiming.cpu / msgfmtTiming.cpu);
   }
   if (std::getenv("CATALOGUE_BENCH_KEEP") == nullptr) fs::remove_all(corpus.root);
   return 0;

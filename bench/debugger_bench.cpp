@@ -175,7 +175,8 @@ void BM_RefreshAll(benchmark::State& state) {
     windows.push_back(std::make_unique<debugger::CWatchDialog>(
         debugger::WatchEnvironment{host, engine.runner(), SampleSyntax(), "/nonexistent", "none"}));
     windows.back()->Init(key, "", "");
-    for (const char* row : kRows) windows.back()->InsertRow(windows.back()->list()->topLevelItemCount(), "", row);
+    for (const char* row : kRows)
+      windows.back()->InsertRow(windows.back()->list()->topLevelItemCount(), "", row);
   }
   host.RefreshAll();  // the first refresh colours the scripts
   for (auto _ : state) host.RefreshAll();

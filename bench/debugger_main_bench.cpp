@@ -148,7 +148,10 @@ void BM_RefreshAllAgainstBare(benchmark::State& state) {
   live.frame->ToggleMonitor();
   state.counters["refresh_over_bare"] = refreshSeconds / bareSeconds;
 }
-BENCHMARK(BM_RefreshAllAgainstBare)->Name("RefreshAllAgainstBare")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshAllAgainstBare)
+    ->Name("RefreshAllAgainstBare")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // 10 MB of trace appended to the shown monitor in pieces of 200 bytes; the
 // counters give the time of the first and of the last megabyte, which stay
@@ -180,7 +183,11 @@ void BM_MonitorAppend10MB(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * 10 * kMegabyte);
 }
-BENCHMARK(BM_MonitorAppend10MB)->Name("Monitor/Append10MB")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonitorAppend10MB)
+    ->Name("Monitor/Append10MB")
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FastDrive(benchmark::State& state) {
   LiveFrame live;
@@ -197,8 +204,8 @@ void BM_FastDrive(benchmark::State& state) {
     live.frame->RunCommand(debugger::kIdDriveGame);
     live.frame->RunCommand(debugger::kIdFastDrive);
     probe.Execute("outv wtik", reply, true);
-    state.counters["steps_per_s"] = static_cast<double>(std::stol(reply) - first) * 1000.0 /
-                                    static_cast<double>(clock.elapsed());
+    state.counters["steps_per_s"] =
+        static_cast<double>(std::stol(reply) - first) * 1000.0 / static_cast<double>(clock.elapsed());
   }
 }
 BENCHMARK(BM_FastDrive)->Name("FastDrive")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -127,7 +127,8 @@ void BM_OpenMapCloseFloor(benchmark::State& state) {
   std::string error;
   for (int i = 0; i < 4; ++i) {
     const std::string objectName = GameName() + "_floor" + std::to_string(i);
-    if (!objects[i].Create(objectName, 4096, error) || !platform::SharedObjectPath(objectName, names[i], error)) {
+    if (!objects[i].Create(objectName, 4096, error) ||
+        !platform::SharedObjectPath(objectName, names[i], error)) {
       state.SkipWithError(error.c_str());
       return;
     }
@@ -153,7 +154,9 @@ BENCHMARK(BM_OpenMapCloseFloor);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   GameName();  // fix the name before the engine is forked
-  const pid_t engine = enginePid = engine::StartEngineProcess(GameName(), 8192, [](std::string_view) { return engine::EngineReply{0, "ok"}; });
+  const pid_t engine = enginePid = engine::StartEngineProcess(GameName(), 8192, [](std::string_view) {
+    return engine::EngineReply{0, "ok"};
+  });
   if (engine <= 0) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

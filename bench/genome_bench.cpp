@@ -44,10 +44,15 @@ GeneSpec RandomGene(std::mt19937& random, bool mayBeOrgan = true) {
   const auto& kinds = genome::KindTable();
   // One organ gene in about fifty, the others spread over the other kinds.
   const auto& kind = mayBeOrgan && random() % 50 == 0 ? kinds.back() : kinds[random() % (kinds.size() - 1)];
-  return GeneSpec{kind.type, kind.subtype, static_cast<std::uint8_t>(random()),
-                  static_cast<std::uint8_t>(random() % 4), static_cast<std::uint8_t>(random() % 7),
-                  static_cast<std::uint8_t>(random() & 0x1F), static_cast<std::uint8_t>(random()),
-                  static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random())};
+  return GeneSpec{kind.type,
+                  kind.subtype,
+                  static_cast<std::uint8_t>(random()),
+                  static_cast<std::uint8_t>(random() % 4),
+                  static_cast<std::uint8_t>(random() % 7),
+                  static_cast<std::uint8_t>(random() & 0x1F),
+                  static_cast<std::uint8_t>(random()),
+                  static_cast<std::uint8_t>(random()),
+                  static_cast<std::uint8_t>(random())};
 }
 
 std::vector<GeneSpec> RandomGenome(std::mt19937& random) {
@@ -92,7 +97,7 @@ struct Files {
   testsupport::TestFolder dir;
   std::string original;
   std::string copy;       // byte for byte the original
-  std::string mutated;   // the original with a few changes
+  std::string mutated;    // the original with a few changes
   std::string unrelated;  // another random genome: nearly every id differs
   std::string report;     // where the spawned programs write
 };
@@ -159,7 +164,8 @@ void BM_DnacompProcess(benchmark::State& state) {
 BENCHMARK(BM_DnacompProcess)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_DnacompQuietProcess(benchmark::State& state) {
-  RunProcesses(state, {testsupport::ProgramPath("dnacomp"), "--quiet", TheFiles().original, SecondFile(state)});
+  RunProcesses(state,
+               {testsupport::ProgramPath("dnacomp"), "--quiet", TheFiles().original, SecondFile(state)});
   SetPairLabel(state);
 }
 BENCHMARK(BM_DnacompQuietProcess)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -22,8 +22,8 @@
 #include "lsp/MessageJson.h"
 #include "lsp/MessageReader.h"
 #include "script/ScriptChecker.h"
-#include "testsupport/Programs.h"
 #include "script/SourceText.h"
+#include "testsupport/Programs.h"
 
 namespace {
 
@@ -34,10 +34,23 @@ constexpr char kUri[] = "file:///bench.vesk";
 const std::string& Script() {
   static const std::string text = [] {
     static const char* const kBody[] = {
-        "* move towards the food and eat it", "targ ownr", "setv va00 rand 1 10",
-        "doif va00 gt 5 and posx < 100.5", "\touts \"big step\" outv va00", "elif va00 eq 3",
-        "\tmvto 10 20", "else", "\twait 2", "endi", "enum 2 13 5000",
-        "\tdoif unid <> 1234 seta va01 targ endi", "next", "reps 3", "\tsetv va02 va02", "repe", "",
+        "* move towards the food and eat it",
+        "targ ownr",
+        "setv va00 rand 1 10",
+        "doif va00 gt 5 and posx < 100.5",
+        "\touts \"big step\" outv va00",
+        "elif va00 eq 3",
+        "\tmvto 10 20",
+        "else",
+        "\twait 2",
+        "endi",
+        "enum 2 13 5000",
+        "\tdoif unid <> 1234 seta va01 targ endi",
+        "next",
+        "reps 3",
+        "\tsetv va02 va02",
+        "repe",
+        "",
     };
     std::string s;
     int line = 0;
@@ -94,11 +107,13 @@ BENCHMARK(AnalyseTextNoDocument)->Unit(benchmark::kMicrosecond);
 
 void DidChangeToPublishDiagnostics(benchmark::State& state) {
   size_t written = 0;
-  lsp::LanguageServer server(testsupport::SampleSyntaxPath(), [&written](const std::string& frame) { written += frame.size(); });
+  lsp::LanguageServer server(testsupport::SampleSyntaxPath(),
+                             [&written](const std::string& frame) { written += frame.size(); });
   server.Receive(lsp::FrameMessage(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})"));
-  const lsp::Json open = {{"jsonrpc", "2.0"},
-                          {"method", "textDocument/didOpen"},
-                          {"params", {{"textDocument", {{"uri", kUri}, {"version", 1}, {"text", Script()}}}}}};
+  const lsp::Json open = {
+      {"jsonrpc", "2.0"},
+      {"method", "textDocument/didOpen"},
+      {"params", {{"textDocument", {{"uri", kUri}, {"version", 1}, {"text", Script()}}}}}};
   server.Receive(lsp::FrameMessage(open.dump()));
   // Two versions in turn, framed before the run as the client would send them.
   const std::string frames[2] = {DidChangeFrame(2), DidChangeFrame(3)};
@@ -106,7 +121,8 @@ void DidChangeToPublishDiagnostics(benchmark::State& state) {
   for (auto _ : state) {
     server.Receive(frames[turn ^= 1]);
   }
-  state.counters["bytes_written"] = benchmark::Counter(static_cast<double>(written), benchmark::Counter::kAvgIterations);
+  state.counters["bytes_written"] =
+      benchmark::Counter(static_cast<double>(written), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(DidChangeToPublishDiagnostics)->Unit(benchmark::kMicrosecond);
 
@@ -171,8 +187,8 @@ int main(int argc, char** argv) {
   const auto parse = reporter.times.find("ParseDidChangeMessage");
   const auto library = reporter.times.find("ParseDidChangeJson");
   if (analyse != reporter.times.end() && change != reporter.times.end() && analyse->second > 0) {
-    std::cout << "didChange to publishDiagnostics / AnalyseText (CPU time): " << change->second / analyse->second
-              << " (goal: at most 1.5)" << std::endl;
+    std::cout << "didChange to publishDiagnostics / AnalyseText (CPU time): "
+              << change->second / analyse->second << " (goal: at most 1.5)" << std::endl;
     if (parse != reporter.times.end()) {
       std::cout << "of which parsing the message / AnalyseText: " << parse->second / analyse->second
                 << std::endl;
@@ -182,8 +198,8 @@ int main(int argc, char** argv) {
                 << change->second / checking->second << std::endl;
     }
     if (library != reporter.times.end()) {
-      std::cout << "(the JSON library alone parsing it / AnalyseText: " << library->second / analyse->second << ")"
-                << std::endl;
+      std::cout << "(the JSON library alone parsing it / AnalyseText: " << library->second / analyse->second
+                << ")" << std::endl;
     }
   }
   return 0;

@@ -93,10 +93,8 @@ void Catalogue::ReadFile(const std::string& path) {
       case CatalogueToken::kEndOfFile:
         if (current != tags_.end()) CloseTag(current, kCle0010, path, reader.Line());
         return;
-      case CatalogueToken::kError:
-        throw Err(kCle0009, file, reader.Line());
-      case CatalogueToken::kNumber:
-        throw Err(kCle0014, file, reader.Line());
+      case CatalogueToken::kError: throw Err(kCle0009, file, reader.Line());
+      case CatalogueToken::kNumber: throw Err(kCle0014, file, reader.Line());
       case CatalogueToken::kString:
         if (HasString(nextId_)) throw Err(kCle0004, nextId_, file, reader.Line());
         AppendString(std::move(token));
@@ -117,8 +115,7 @@ void Catalogue::ReadFile(const std::string& path) {
         if (next != CatalogueToken::kString) throw Err(kCle0005, file, reader.Line());
 
         TagMap::iterator tag = tags_.find(token);
-        if (tag != tags_.end() && !isOverride)
-          throw Err(kCle0006, token.c_str(), file, reader.Line());
+        if (tag != tags_.end() && !isOverride) throw Err(kCle0006, token.c_str(), file, reader.Line());
         const TagInfo info{nextId_, -1, isOverride};
         if (tag == tags_.end())
           tag = tags_.emplace(std::move(token), info).first;
@@ -148,8 +145,7 @@ void Catalogue::AppendString(std::string text) {
   ++nextId_;
 }
 
-void Catalogue::CloseTag(TagMap::iterator tag, const char* format, const std::string& path,
-                         int32_t line) {
+void Catalogue::CloseTag(TagMap::iterator tag, const char* format, const std::string& path, int32_t line) {
   const int32_t stored = nextId_ - tag->second.firstId;
   if (tag->second.count != -1 && tag->second.count != stored)
     throw Err(format, tag->first.c_str(), path.c_str(), line);
@@ -176,13 +172,9 @@ std::string Catalogue::GetString(const std::string& tag, int32_t index) const {
   return UpToNul(StoredString(static_cast<int64_t>(info.firstId) + index));
 }
 
-int32_t Catalogue::GetArrayCount(const std::string& tag) const {
-  return FindTag(tag, kCle0015).count;
-}
+int32_t Catalogue::GetArrayCount(const std::string& tag) const { return FindTag(tag, kCle0015).count; }
 
-int32_t Catalogue::GetFirstId(const std::string& tag) const {
-  return FindTag(tag, kCle0016).firstId;
-}
+int32_t Catalogue::GetFirstId(const std::string& tag) const { return FindTag(tag, kCle0016).firstId; }
 
 std::string Catalogue::GetStringById(int32_t id) const { return UpToNul(StoredString(id)); }
 

@@ -44,7 +44,7 @@ class Catalogue {
    public:
     template <typename... Args>
     explicit Err(const char* format, Args... args) : BasicException(Compose(format, args...)) {
-      static_assert(((std::is_integral_v<Args> || std::is_same_v<Args, const char*>) && ...),
+      static_assert(((std::is_integral_v<Args> || std::is_same_v<Args, const char*>)&&...),
                     "catalogue error arguments are integers and C strings");
     }
 
@@ -112,8 +112,7 @@ class Catalogue {
   void AppendString(std::string text);
   // Sets the count of the tag whose file part has ended; throws `format`
   // (CLE0010 or CLE0011) when it differs from a declared count.
-  void CloseTag(TagMap::iterator tag, const char* format, const std::string& path,
-                int32_t line);
+  void CloseTag(TagMap::iterator tag, const char* format, const std::string& path, int32_t line);
   // The tag named `name`; throws `missingFormat` when there is none.
   const TagInfo& FindTag(const std::string& name, const char* missingFormat) const;
   // The whole stored text of string `id`, NUL characters included; throws

@@ -7,8 +7,8 @@
 
 namespace catalogue {
 
-int RunCatalogueCheck(const std::vector<std::string>& arguments, std::istream& /*in*/,
-                      std::ostream& out, std::ostream& err) {
+int RunCatalogueCheck(const std::vector<std::string>& arguments, std::istream& /*in*/, std::ostream& out,
+                      std::ostream& err) {
   if (arguments.size() < 2) {
     err << kCatalogueCheckUsage << '\n' << std::flush;
     return kCatalogueCheckFailed;
@@ -25,8 +25,7 @@ int RunCatalogueCheck(const std::vector<std::string>& arguments, std::istream& /
     err << error.what() << '\n' << std::flush;
     return kCatalogueCheckFailed;
   }
-  for (const auto& [name, info] : merged.Tags())
-    out << name << ": " << info.count << '\n' << std::flush;
+  for (const auto& [name, info] : merged.Tags()) out << name << ": " << info.count << '\n' << std::flush;
   return kCatalogueCheckDone;
 }
 

@@ -27,7 +27,7 @@ inline constexpr int kCatalogueCheckFailed = 1;
 // to `err`, writes nothing to `out` and returns kCatalogueCheckFailed.
 // Returns kCatalogueCheckDone after a complete run. Standard input is not
 // read.
-int RunCatalogueCheck(const std::vector<std::string>& arguments, std::istream& in,
-                      std::ostream& out, std::ostream& err);
+int RunCatalogueCheck(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+                      std::ostream& err);
 
 }  // namespace catalogue

@@ -37,12 +37,12 @@ class CatalogueCheckTest : public ::testing::Test {
     folder.Write("main/menu-de.catalogue", "TAG \"Menu\" \"Datei\"\n");
     folder.Write("main/app.catalogue", "TAG \"App\" \"x\" \"y\" \"z\"\nTAG \"Ap\" \"p\"\n");
     folder.Write("aux1/more-EN.catalogue",
-                 "TAG \"Menu\" \"File\" \"Edit\" \"View\"\n"   // longer, agrees: replaces
-                 "TAG \"Locked\" \"q1\" \"q2\" \"q3\"\n"       // longer but main's is an override
-                 "TAG \"App\" \"x\"\n"                         // shorter: stays
+                 "TAG \"Menu\" \"File\" \"Edit\" \"View\"\n"  // longer, agrees: replaces
+                 "TAG \"Locked\" \"q1\" \"q2\" \"q3\"\n"      // longer but main's is an override
+                 "TAG \"App\" \"x\"\n"                        // shorter: stays
                  "TAG \"aux only\" \"n\"\n");
     folder.Write("aux2/last.catalogue",
-                 "TAG OVERRIDE \"Zebra\" \"different\"\n"      // override: shorter, unchecked
+                 "TAG OVERRIDE \"Zebra\" \"different\"\n"  // override: shorter, unchecked
                  "TAG \"Menu\" \"File\"\n");
   }
 
@@ -78,8 +78,7 @@ TEST_F(CatalogueCheckTest, MergesAuxiliaryFoldersInOrder) {
   const Outcome outcome = RunLibrary({"en-GB", Dir("main"), Dir("aux1"), Dir("aux2")});
   EXPECT_EQ(outcome.err, "");
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.out,
-            "Ap: 1\nApp: 3\nLocked: 1\nMenu: 3\nZebra: 1\napple: 1\naux only: 1\n");
+  EXPECT_EQ(outcome.out, "Ap: 1\nApp: 3\nLocked: 1\nMenu: 3\nZebra: 1\napple: 1\naux only: 1\n");
 }
 
 TEST_F(CatalogueCheckTest, DisagreementOrBadFolderStopsWithoutListing) {
@@ -95,8 +94,7 @@ TEST_F(CatalogueCheckTest, DisagreementOrBadFolderStopsWithoutListing) {
   outcome = RunLibrary({"en", Dir("main"), Dir("missing")});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err,
-            "Catalogue Error: CLE0002: Error reading directory \"" + Dir("missing") + "\"\n");
+  EXPECT_EQ(outcome.err, "Catalogue Error: CLE0002: Error reading directory \"" + Dir("missing") + "\"\n");
 }
 
 // Runs the built program with `arguments`.
@@ -112,8 +110,7 @@ TEST_F(CatalogueCheckTest, ProgramEndToEnd) {
   Outcome outcome = RunProgram({"en-GB", Dir("main"), Dir("aux1"), Dir("aux2")});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, "");
-  EXPECT_EQ(outcome.out,
-            "Ap: 1\nApp: 3\nLocked: 1\nMenu: 3\nZebra: 1\napple: 1\naux only: 1\n");
+  EXPECT_EQ(outcome.out, "Ap: 1\nApp: 3\nLocked: 1\nMenu: 3\nZebra: 1\napple: 1\naux only: 1\n");
 
   outcome = RunProgram({"en-GB"});
   EXPECT_EQ(outcome.status, 1);
@@ -124,8 +121,8 @@ TEST_F(CatalogueCheckTest, ProgramEndToEnd) {
   outcome = RunProgram({"en-GB", Dir("main"), Dir("bad")});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err, "Catalogue Error: CLE0014: Unexpected number (\"" + Dir("bad") +
-                             "/x.catalogue\", line 1)\n");
+  EXPECT_EQ(outcome.err,
+            "Catalogue Error: CLE0014: Unexpected number (\"" + Dir("bad") + "/x.catalogue\", line 1)\n");
 }
 
 }  // namespace

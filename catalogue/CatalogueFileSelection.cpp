@@ -22,18 +22,12 @@ struct Candidate {
 bool Satisfies(const CatalogueFileParts& parts, int preference, const std::string& language,
                const std::string& region) {
   switch (preference) {
-    case 1:
-      return parts.language == language && parts.region == region;
-    case 2:
-      return parts.language == language && parts.region.empty();
-    case 3:
-      return parts.language.empty() && parts.region.empty();
-    case 4:
-      return parts.language == "EN" && parts.region.empty();
-    case 5:
-      return parts.language == "EN";
-    default:
-      return true;
+    case 1: return parts.language == language && parts.region == region;
+    case 2: return parts.language == language && parts.region.empty();
+    case 3: return parts.language.empty() && parts.region.empty();
+    case 4: return parts.language == "EN" && parts.region.empty();
+    case 5: return parts.language == "EN";
+    default: return true;
   }
 }
 
@@ -86,8 +80,7 @@ bool ListCatalogueFiles(const std::string& directory, const std::string& languag
     Candidate candidate;
     candidate.path = folder + entry.name;
     candidate.parts = CatalogueFileParts::FromPath(candidate.path);
-    const std::string group =
-        candidate.parts.directory + candidate.parts.base + candidate.parts.extension;
+    const std::string group = candidate.parts.directory + candidate.parts.base + candidate.parts.extension;
     groups[group].push_back(candidates.size());
     candidates.push_back(std::move(candidate));
   }

@@ -40,8 +40,8 @@ TEST(CatalogueFileParts, SplitsPathIntoDirectoryBaseLanguageRegionExtension) {
 // `languageId`.
 class SelectionTest : public ::testing::Test {
  protected:
-  std::vector<std::string> Choose(const std::vector<std::string>& files,
-                                  const std::string& languageId, const std::string& sub = ".") {
+  std::vector<std::string> Choose(const std::vector<std::string>& files, const std::string& languageId,
+                                  const std::string& sub = ".") {
     for (const std::string& name : files) folder.Write(sub + "/" + name, "");
     const std::string directory = folder.Path() + "/" + sub;
     std::vector<std::string> paths;
@@ -64,14 +64,13 @@ TEST_F(SelectionTest, PreferencesInOrder) {
     std::string languageId;
     std::string chosen;
   };
-  const std::vector<std::string> three = {"menu.catalogue", "menu-de.catalogue",
-                                          "menu-en-GB.catalogue"};
+  const std::vector<std::string> three = {"menu.catalogue", "menu-de.catalogue", "menu-en-GB.catalogue"};
   const Case cases[] = {
-      {three, "de", "menu-de.catalogue"},         // language, no region
-      {three, "en-GB", "menu-en-GB.catalogue"},   // language and region
-      {three, "en-US", "menu.catalogue"},         // neutral version
+      {three, "de", "menu-de.catalogue"},        // language, no region
+      {three, "en-GB", "menu-en-GB.catalogue"},  // language and region
+      {three, "en-US", "menu.catalogue"},        // neutral version
       {three, "fr", "menu.catalogue"},
-      {three, "de-AT", "menu-de.catalogue"},      // language without region beats neutral
+      {three, "de-AT", "menu-de.catalogue"},  // language without region beats neutral
       {{"menu-EN.catalogue", "menu-de.catalogue"}, "fr", "menu-EN.catalogue"},
       {{"menu-EN.catalogue", "menu-de.catalogue"}, "en", "menu-EN.catalogue"},  // case counts
       {{"menu-EN-US.catalogue", "menu-EN.catalogue"}, "fr", "menu-EN.catalogue"},
@@ -101,8 +100,7 @@ TEST_F(SelectionTest, ChosenPathIsTheListedFileEvenWithEmptyLanguageOrRegion) {
   // not exist.
   EXPECT_EQ(Choose({"menu-en-.catalogue", "menu-de.catalogue"}, "en"),
             std::vector<std::string>{"menu-en-.catalogue"});
-  EXPECT_EQ(Choose({"help--GB.catalogue"}, "fr", "other"),
-            std::vector<std::string>{"help--GB.catalogue"});
+  EXPECT_EQ(Choose({"help--GB.catalogue"}, "fr", "other"), std::vector<std::string>{"help--GB.catalogue"});
 }
 
 TEST_F(SelectionTest, SkipsDirectoriesNamedLikeCatalogues) {

@@ -4,9 +4,7 @@ namespace catalogue {
 
 namespace {
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -48,9 +46,7 @@ CatalogueToken CatalogueTokenReader::ReadString(std::string& text) {
     if (pos_ >= input_.size()) return CatalogueToken::kError;
     // Copy the plain run up to the next quote, backslash or line feed whole.
     std::size_t run = pos_;
-    while (run < input_.size() && input_[run] != '"' && input_[run] != '\\' &&
-           input_[run] != '\n')
-      ++run;
+    while (run < input_.size() && input_[run] != '"' && input_[run] != '\\' && input_[run] != '\n') ++run;
     text.append(input_.data() + pos_, run - pos_);
     pos_ = run;
     if (pos_ >= input_.size()) return CatalogueToken::kError;
@@ -67,21 +63,11 @@ CatalogueToken CatalogueTokenReader::ReadString(std::string& text) {
     switch (escaped) {
       case '"':
       case '\'':
-      case '\\':
-        text += escaped;
-        break;
-      case 'n':
-        text += '\n';
-        break;
-      case 'r':
-        text += '\r';
-        break;
-      case 't':
-        text += '\t';
-        break;
-      case '0':
-        text += '\0';
-        break;
+      case '\\': text += escaped; break;
+      case 'n': text += '\n'; break;
+      case 'r': text += '\r'; break;
+      case 't': text += '\t'; break;
+      case '0': text += '\0'; break;
       default:
         if (escaped == '\n') ++line_;
         return CatalogueToken::kError;

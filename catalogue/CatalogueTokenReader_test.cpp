@@ -33,15 +33,14 @@ using List = std::vector<std::string>;
 
 TEST(CatalogueTokenReader, SplitsWordsNumbersAndStringsCountingLinesFromZero) {
   EXPECT_EQ(Tokens("TAG \"Menu Titles\"\n\t\"File\" \"Edit\"\r\n ARRAY 12x"),
-            (List{"word:TAG@0", "string:Menu Titles@0", "string:File@1", "string:Edit@1",
-                  "word:ARRAY@2", "number:12@2", "word:x@2", "end:@2"}));
+            (List{"word:TAG@0", "string:Menu Titles@0", "string:File@1", "string:Edit@1", "word:ARRAY@2",
+                  "number:12@2", "word:x@2", "end:@2"}));
   // A word runs on over quotes, digits, '#' and '*'.
   EXPECT_EQ(Tokens("TAG\"A\" a#b*7\v\f"), (List{"word:TAG\"A\"@0", "word:a#b*7@0", "end:@0"}));
 }
 
 TEST(CatalogueTokenReader, CommentsRunToTheLineFeedAtTokenStartOnly) {
-  EXPECT_EQ(Tokens("# one \"x\n* two 5\n\"#not\" *three"),
-            (List{"string:#not@2", "end:@2"}));
+  EXPECT_EQ(Tokens("# one \"x\n* two 5\n\"#not\" *three"), (List{"string:#not@2", "end:@2"}));
   EXPECT_EQ(Tokens("#\n#\n"), (List{"end:@2"}));
 }
 

@@ -91,8 +91,7 @@ TEST_F(CatalogueTest, EmptyTagsLooseStringsCommentsAndCrLf) {
   for (const char* contents : {"", "# only a comment\n* and another"}) {
     const Catalogue empty = Load("empty", contents);
     EXPECT_TRUE(empty.Tags().empty());
-    EXPECT_EQ(ErrorOf([&] { empty.GetStringById(0); }),
-              "Catalogue Error: CLE0017: Couldn't find string <0>");
+    EXPECT_EQ(ErrorOf([&] { empty.GetStringById(0); }), "Catalogue Error: CLE0017: Couldn't find string <0>");
   }
 }
 
@@ -158,8 +157,7 @@ TEST_F(CatalogueTest, OverrideRedirectsATagAcrossFilesOfOneFolder) {
   folder.Write("clash/a.catalogue", "TAG \"A\" \"first\"");
   Catalogue clash;
   EXPECT_EQ(ErrorOf([&] { clash.AddDirectory(folder.Path() + "/clash", "en"); }),
-            "Catalogue Error: CLE0006: Tag identifier clash (tag A in \"" + second +
-                "\", line 1)");
+            "Catalogue Error: CLE0006: Tag identifier clash (tag A in \"" + second + "\", line 1)");
   // What was read before the fault stays.
   EXPECT_EQ(clash.GetString("A", 0), "first");
 }
@@ -175,11 +173,9 @@ TEST_F(CatalogueTest, DirectoryAndFileFailures) {
 
   // A link to nothing is listed as a file but cannot be opened.
   std::filesystem::create_directories(folder.Path() + "/broken");
-  std::filesystem::create_symlink(folder.Path() + "/nowhere",
-                                  folder.Path() + "/broken/gone.catalogue");
+  std::filesystem::create_symlink(folder.Path() + "/nowhere", folder.Path() + "/broken/gone.catalogue");
   EXPECT_EQ(ErrorOf([&] { catalogue.AddDirectory(folder.Path() + "/broken", "en"); }),
-            "Catalogue Error: CLE0003: Couldn't open \"" + folder.Path() +
-                "/broken/gone.catalogue\"");
+            "Catalogue Error: CLE0003: Couldn't open \"" + folder.Path() + "/broken/gone.catalogue\"");
 }
 
 TEST_F(CatalogueTest, SpecialAndHugeFilesAreRefusedUnread) {
@@ -197,8 +193,8 @@ TEST_F(CatalogueTest, SpecialAndHugeFilesAreRefusedUnread) {
   };
   const Case cases[] = {
       {dir, "Catalogue Error: CLE0003: Couldn't open \"" + dir + "/a.catalogue\""},
-      {folder.Path() + "/huge", "Catalogue Error: File \"" + folder.Path() +
-                                    "/huge/c.catalogue\" is larger than 64 MiB"},
+      {folder.Path() + "/huge",
+       "Catalogue Error: File \"" + folder.Path() + "/huge/c.catalogue\" is larger than 64 MiB"},
   };
   for (const Case& c : cases) {
     Catalogue catalogue;
@@ -249,8 +245,7 @@ TEST_F(CatalogueTest, TagsOfAFailedReadStayAsFarAsTheyGot) {
   Catalogue huge;
   EXPECT_NE(ErrorOf([&] { huge.AddDirectory(folder.Path() + "/huge", "en"); }), "no error");
   EXPECT_EQ(huge.GetString("C", 0), "z");
-  EXPECT_EQ(ErrorOf([&] { huge.GetString("C", 1); }),
-            "Catalogue Error: CLE0017: Couldn't find string <3>");
+  EXPECT_EQ(ErrorOf([&] { huge.GetString("C", 1); }), "Catalogue Error: CLE0017: Couldn't find string <3>");
   EXPECT_EQ(ErrorOf([&] { huge.GetString("C", 2147483646); }),
             "Catalogue Error: CLE0017: Couldn't find string <2147483648>");
 }
@@ -265,8 +260,7 @@ TEST_F(CatalogueTest, MergingOverATagOfAFailedReadDropsOnlyItsStoredStrings) {
   EXPECT_EQ(failed.GetArrayCount("C"), 1);
   EXPECT_EQ(failed.GetString("C", 0), "y");
   EXPECT_EQ(failed.GetStringById(1), "s1");
-  EXPECT_EQ(ErrorOf([&] { failed.GetStringById(2); }),
-            "Catalogue Error: CLE0017: Couldn't find string <2>");
+  EXPECT_EQ(ErrorOf([&] { failed.GetStringById(2); }), "Catalogue Error: CLE0017: Couldn't find string <2>");
 }
 
 TEST(CatalogueErr, FormatsEveryLengthWhole) {
@@ -285,8 +279,7 @@ TEST_F(CatalogueTest, LongTagNameInFileErrorIsReportedWhole) {
   const std::string path = WriteOne("long", "TAG \"" + name + "\"\nTAG \"" + name + "\"");
   Catalogue catalogue;
   EXPECT_EQ(ErrorOf([&] { catalogue.AddDirectory(folder.Path() + "/long", "en"); }),
-            "Catalogue Error: CLE0006: Tag identifier clash (tag " + name + " in \"" + path +
-                "\", line 1)");
+            "Catalogue Error: CLE0006: Tag identifier clash (tag " + name + " in \"" + path + "\", line 1)");
 }
 
 TEST_F(CatalogueTest, EscapesAndNulKeepWholeTextInStore) {
@@ -377,8 +370,7 @@ TEST_F(MergeTest, MovingMergeTakesTheTextsAndEmptiesTheSource) {
   const Catalogue copy = other;
   merged.Merge(std::move(other));
   EXPECT_TRUE(other.Tags().empty());
-  EXPECT_EQ(ErrorOf([&] { other.GetStringById(0); }),
-            "Catalogue Error: CLE0017: Couldn't find string <0>");
+  EXPECT_EQ(ErrorOf([&] { other.GetStringById(0); }), "Catalogue Error: CLE0017: Couldn't find string <0>");
 
   Catalogue copied;
   copied.Merge(From("TAG \"A\" \"1\"  TAG \"B\" \"b\""));

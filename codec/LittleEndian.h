@@ -36,7 +36,8 @@ constexpr void EncodeLittleEndian(U value, unsigned char* out) noexcept {
 // The integer at byte `offset` of `bytes`, or nothing when it does not lie
 // wholly inside them. Any offset is safe, however large.
 template <FixedWidth U>
-constexpr std::optional<U> ReadLittleEndian(std::span<const unsigned char> bytes, std::size_t offset) noexcept {
+constexpr std::optional<U> ReadLittleEndian(std::span<const unsigned char> bytes,
+                                            std::size_t offset) noexcept {
   if (offset > bytes.size() || bytes.size() - offset < sizeof(U)) return std::nullopt;
   return DecodeLittleEndian<U>(bytes.data() + offset);
 }

@@ -40,6 +40,7 @@ TEST(LittleEndianTest, ReadsAndWritesOnlyWholeValuesInsideTheBytes) {
     bool fits;
   };
   const Case cases[] = {
+      // clang-format off
       {"at the start", 8, 0, true},
       {"ending on the last byte", 8, 4, true},
       {"one byte short", 8, 5, false},
@@ -48,6 +49,7 @@ TEST(LittleEndianTest, ReadsAndWritesOnlyWholeValuesInsideTheBytes) {
       {"at an offset that would wrap", 8, kHuge - 1, false},
       {"in too few bytes", 3, 0, false},
       {"in no bytes", 0, 0, false},
+      // clang-format on
   };
   for (const Case& c : cases) {
     std::vector<unsigned char> bytes(c.size, 0xAA);

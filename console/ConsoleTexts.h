@@ -6,7 +6,7 @@ namespace console {
 inline constexpr char kBanner[] = "Tesselar VESK Command Line for Win32";
 inline constexpr char kTryingToConnect[] = "Trying to connect to ";  // + game name
 inline constexpr char kTryingSuffix[] = "...";
-inline constexpr char kFailedToConnect[] = "Failed to connect to ";  // + game name
+inline constexpr char kFailedToConnect[] = "Failed to connect to ";   // + game name
 inline constexpr char kFailedResultCode[] = " engine, result code ";  // + result
 inline constexpr char kConnected[] = "Connected to engine.  Press CTRL-Break to exit.";
 inline constexpr char kPrompt[] = "> ";

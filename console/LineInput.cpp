@@ -97,8 +97,8 @@ class LineInput::Editor {
 
   EditLine* editLine_ = nullptr;
   History* history_ = nullptr;
-  const char* prompt_ = "";          // shown by the next el_gets
-  termios terminalMode_ = {};        // the terminal's mode before editing
+  const char* prompt_ = "";    // shown by the next el_gets
+  termios terminalMode_ = {};  // the terminal's mode before editing
   bool haveTerminalMode_ = false;
 };
 

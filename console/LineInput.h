@@ -38,7 +38,7 @@ class LineInput {
   class Editor;                     // the line editor, when editing
   std::unique_ptr<Editor> editor_;  // null: plain reading from in_
   std::istream& in_;
-  std::ostream& out_;               // where plain reading shows the prompt
+  std::ostream& out_;  // where plain reading shows the prompt
 };
 
 }  // namespace console

@@ -58,8 +58,7 @@ int RunVesk(const std::vector<std::string>& /*args*/, std::istream& in, std::ost
 
   const int32_t result = ZoetriansConnect(gameName, &connection);
   if (result != ZOETRIANS_OK) {
-    PrintLine(out, std::string(kFailedToConnect) + gameName + kFailedResultCode +
-                       std::to_string(result));
+    PrintLine(out, std::string(kFailedToConnect) + gameName + kFailedResultCode + std::to_string(result));
     ZoetriansDisconnect(&connection);
     return kVeskConnectionFailed;
   }

@@ -28,7 +28,6 @@ inline constexpr int kVeskConnectionFailed = 1;
 // when the run returns, replaced by one that lets every control event end
 // the process at once, so it never outlives `out`. Call it from the main
 // thread, before any other thread is started, one run at a time.
-int RunVesk(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-            std::ostream& err);
+int RunVesk(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace console

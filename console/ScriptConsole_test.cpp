@@ -33,7 +33,9 @@ using testsupport::ChildProcess;
 using namespace std::chrono_literals;
 
 // A shared library the build made: in lib/, beside the programs' bin/.
-std::string LibraryPath(const std::string& file) { return testsupport::ProgramDirectory() + "/../lib/" + file; }
+std::string LibraryPath(const std::string& file) {
+  return testsupport::ProgramDirectory() + "/../lib/" + file;
+}
 
 class ConsoleTest : public ::testing::Test {
  protected:
@@ -189,9 +191,9 @@ TEST_F(ConsoleTest, FailedConnectionPrintsTheCodeClosesAndExitsWithOne) {
     std::string error;
     if (registered) {
       setenv("ZOETRIANS_REGISTRY", folder.c_str(), 1);
-      ASSERT_TRUE(platform::WriteRegistryString(
-          platform::Hive::kCurrentUser, "Software\\Vantrel Technology\\Zoetrians Engine",
-          "Default Game", gameName, error))
+      ASSERT_TRUE(platform::WriteRegistryString(platform::Hive::kCurrentUser,
+                                                "Software\\Vantrel Technology\\Zoetrians Engine",
+                                                "Default Game", gameName, error))
           << error;
       unsetenv("ZOETRIANS_REGISTRY");
     }
@@ -200,8 +202,7 @@ TEST_F(ConsoleTest, FailedConnectionPrintsTheCodeClosesAndExitsWithOne) {
     ASSERT_TRUE(ending.ended);
     EXPECT_EQ(ending.exitCode, 1);
     EXPECT_EQ(console.output(), std::string(console::kBanner) + "\nTrying to connect to " + name +
-                                    "...\nFailed to connect to " + name +
-                                    " engine, result code 1\n");
+                                    "...\nFailed to connect to " + name + " engine, result code 1\n");
     EXPECT_EQ(CallLog(), "connect\ndisconnect\n");
   }
 }
@@ -212,11 +213,10 @@ TEST_F(ConsoleTest, RunsInProcessOnStringStreams) {
   setenv("ZOETRIANS_REGISTRY", folder.c_str(), 1);
   std::string error;
   ASSERT_TRUE(platform::WriteRegistryString(platform::Hive::kCurrentUser,
-                                            "Software\\Vantrel Technology\\Zoetrians Engine",
-                                            "Default Game", gameName, error))
+                                            "Software\\Vantrel Technology\\Zoetrians Engine", "Default Game",
+                                            gameName, error))
       << error;
-  const testsupport::ProgramRun alone =
-      testsupport::RunInProcess(console::RunVesk, {}, "outs \"never\"\n");
+  const testsupport::ProgramRun alone = testsupport::RunInProcess(console::RunVesk, {}, "outs \"never\"\n");
   EXPECT_EQ(alone.status, console::kVeskConnectionFailed);
   EXPECT_EQ(alone.out, std::string(console::kBanner) + "\nTrying to connect to " + gameName +
                            "...\nFailed to connect to " + gameName + " engine, result code 1\n");
@@ -260,8 +260,7 @@ TEST_F(ConsoleTest, ControlEventWhileConnectingEndsTheProcessWithoutTheHandler) 
   const ChildProcess::Ending ending = console.Wait(10s);
   ASSERT_TRUE(ending.ended);
   EXPECT_EQ(ending.signal, SIGINT);
-  EXPECT_EQ(console.output(),
-            std::string(console::kBanner) + "\nTrying to connect to " + gameName + "...\n");
+  EXPECT_EQ(console.output(), std::string(console::kBanner) + "\nTrying to connect to " + gameName + "...\n");
   EXPECT_EQ(CallLog(), "connect\n");
 }
 
@@ -303,8 +302,7 @@ TEST_F(ConsoleTest, OnATerminalEarlierLinesComeBackWithTheUpKey) {
   const auto waitFor = [&](const std::string& text, int count) {
     for (int i = 0; i < 500; ++i) {
       int seen = 0;
-      for (size_t at = screen.find(text); at != std::string::npos; at = screen.find(text, at + 1))
-        ++seen;
+      for (size_t at = screen.find(text); at != std::string::npos; at = screen.find(text, at + 1)) ++seen;
       if (seen >= count) return true;
       if (!readScreen(20ms)) return false;
     }

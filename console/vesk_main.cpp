@@ -4,6 +4,5 @@
 #include "platform/ProgramMain.h"
 
 int main(int argc, char** argv) {
-  return platform::RunProgramMain(argc, argv, "VESK", console::kVeskConnectionFailed,
-                                  console::RunVesk);
+  return platform::RunProgramMain(argc, argv, "VESK", console::kVeskConnectionFailed, console::RunVesk);
 }

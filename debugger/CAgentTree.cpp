@@ -39,8 +39,8 @@ bool SameParent(const AgentKey& a, const AgentKey& b, int level) {
   return true;
 }
 
-const std::array<TreeImage, 4> kLevelImages = {TreeImage::kFamily, TreeImage::kGenus,
-                                               TreeImage::kSpecies, TreeImage::kAgent};
+const std::array<TreeImage, 4> kLevelImages = {TreeImage::kFamily, TreeImage::kGenus, TreeImage::kSpecies,
+                                               TreeImage::kAgent};
 
 // The item type that carries its key; the item owns it and frees it with
 // itself.
@@ -121,8 +121,7 @@ void CAgentTree::AddAgent(const AgentKey& key) {
 }
 
 void CAgentTree::InsertItem(const AgentKey& key, int level) {
-  QTreeWidgetItem* parent =
-      level == kFamilyLevel ? invisibleRootItem() : items_.at(LevelKey(key, level - 1));
+  QTreeWidgetItem* parent = level == kFamilyLevel ? invisibleRootItem() : items_.at(LevelKey(key, level - 1));
   // The nearest smaller sibling: the entry just before `key` in the ordered
   // map belongs to it (or to its last descendant) when it has the same
   // parent and a value at this level; otherwise it is the parent itself and
@@ -137,8 +136,7 @@ void CAgentTree::InsertItem(const AgentKey& key, int level) {
   int index = 0;
   if (sibling) {
     const int count = parent->childCount();
-    index = count > 0 && parent->child(count - 1) == sibling ? count
-                                                              : parent->indexOfChild(sibling) + 1;
+    index = count > 0 && parent->child(count - 1) == sibling ? count : parent->indexOfChild(sibling) + 1;
   }
   auto* item = new AgentItem(key);
   item->setText(0, QString::number(Field(key, level)));
@@ -203,8 +201,7 @@ void CAgentTree::keyPressEvent(QKeyEvent* event) {
 bool CAgentTree::OnIconOrLabel(QTreeWidgetItem* item, const QPoint& point) const {
   const QRect rect = visualItemRect(item);
   if (!rect.contains(point)) return false;  // the indentation and the expand arrow are outside
-  const int labelEnd =
-      rect.left() + iconSize().width() + 8 + fontMetrics().horizontalAdvance(item->text(0));
+  const int labelEnd = rect.left() + iconSize().width() + 8 + fontMetrics().horizontalAdvance(item->text(0));
   return point.x() <= labelEnd;
 }
 

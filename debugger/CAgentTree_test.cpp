@@ -21,9 +21,10 @@ std::vector<AgentKey> AgentsShown(const CAgentTree& tree) {
     for (int i = 0; i < parent->childCount(); ++i) {
       QTreeWidgetItem* item = parent->child(i);
       const AgentKey key = CAgentTree::KeyOf(item);
-      const int value = level == 0 ? key.family : level == 1 ? key.genus
-                                              : level == 2 ? key.species
-                                                           : key.uniqueId;
+      const int value = level == 0   ? key.family
+                        : level == 1 ? key.genus
+                        : level == 2 ? key.species
+                                     : key.uniqueId;
       EXPECT_EQ(item->text(0), QString::number(value));
       EXPECT_GT(value, previous) << "siblings out of order";
       previous = value;
@@ -48,11 +49,10 @@ class CAgentTreeTest : public DebuggerTest {
  protected:
   void SetUp() override {
     DebuggerTest::SetUp();
-    tree = std::make_unique<CAgentTree>(
-        [this](const std::string&, std::string& reply) {
-          reply = cannedReply;
-          return cannedOk;
-        });
+    tree = std::make_unique<CAgentTree>([this](const std::string&, std::string& reply) {
+      reply = cannedReply;
+      return cannedOk;
+    });
   }
   void TearDown() override {
     tree.reset();
@@ -66,8 +66,10 @@ class CAgentTreeTest : public DebuggerTest {
 
 TEST_F(CAgentTreeTest, SiblingsStandInNumericOrderWhateverTheEngineListed) {
   const std::vector<std::vector<AgentKey>> lists = {
+      // clang-format off
       {{10, 1, 1, 50}, {2, 13, 5000, 1003}, {2, 3, 7, 1007}, {2, 13, 5000, 1001}, {1, 1, 100, 1000}},
       {{2, 13, 5000, 9}, {2, 13, 5000, 100}, {2, 13, 5000, 20}},
+      // clang-format on
   };
   for (const auto& list : lists) {
     tree.reset(new CAgentTree([](const std::string&, std::string&) { return false; }));
@@ -129,18 +131,17 @@ TEST_F(CAgentTreeTest, RefreshAppliesOnlyTheDifferenceKeepingExpansionAndSelecti
   // 1002 is born between its siblings, food and the sign die.
   cannedReply = "2 13 5000 1003\n1 1 100 1000\n2 13 5000 1002\n2 13 5000 1001\n";
   tree->Refresh();
-  EXPECT_EQ(AgentsShown(*tree), (std::vector<AgentKey>{{1, 1, 100, 1000},
-                                                       {2, 13, 5000, 1001},
-                                                       {2, 13, 5000, 1002},
-                                                       {2, 13, 5000, 1003}}));
+  EXPECT_EQ(AgentsShown(*tree),
+            (std::vector<AgentKey>{
+                {1, 1, 100, 1000}, {2, 13, 5000, 1001}, {2, 13, 5000, 1002}, {2, 13, 5000, 1003}}));
   EXPECT_EQ(tree->ItemFor({1, 1, 100, 1000}), lamp);  // untouched items stay
   EXPECT_EQ(tree->ItemFor({2, 13, 5000, -1}), critters);
   EXPECT_EQ(critters->indexOfChild(tree->ItemFor({2, 13, 5000, 1002})), 1);
   EXPECT_TRUE(critters->isExpanded());
   EXPECT_FALSE(tree->ItemFor({1, -1, -1, -1})->isExpanded());
   // Every level of the dead goes with its last agent.
-  for (const AgentKey& gone : std::vector<AgentKey>{
-           {2, 3, 7, 1007}, {2, 3, 7, -1}, {2, 3, -1, -1}, {3, 1, 4, -1}, {3, -1, -1, -1}})
+  for (const AgentKey& gone :
+       std::vector<AgentKey>{{2, 3, 7, 1007}, {2, 3, 7, -1}, {2, 3, -1, -1}, {3, 1, 4, -1}, {3, -1, -1, -1}})
     EXPECT_EQ(tree->ItemFor(gone), nullptr);
   EXPECT_EQ(tree->SelectedKey(), (AgentKey{2, 13, 5000, 1003}));
   EXPECT_EQ(tree->SelectedAgentId(), 1003);
@@ -215,8 +216,7 @@ TEST_F(CAgentTreeTest, FollowsTheBirthsAndDeathsOfTheSampleWorld) {
     frame->RefreshAll();
     const std::vector<AgentKey> now = ReadAgentList(Probe(EnumAgentsText()));
     ASSERT_EQ(AgentsShown(*shown), now) << "tick " << tick;
-    for (const AgentKey& key : now)
-      born |= !std::binary_search(first.begin(), first.end(), key);
+    for (const AgentKey& key : now) born |= !std::binary_search(first.begin(), first.end(), key);
     for (const AgentKey& key : first) died |= !std::binary_search(now.begin(), now.end(), key);
   }
   EXPECT_TRUE(born);

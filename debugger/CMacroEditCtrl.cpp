@@ -1,9 +1,9 @@
 #include "debugger/CMacroEditCtrl.h"
 
-#include <QFont>
-#include <QHash>
-#include <QFontMetricsF>
 #include <QContextMenuEvent>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -45,7 +45,8 @@ void FillTextDocument(const RichDocument& rich, QTextDocument& document) {
   // One format per colour, boldness, size and font, made once.
   QHash<quint64, QTextCharFormat> formats;
   auto formatOf = [&](const RichDocument::Run& run) -> const QTextCharFormat& {
-    const quint64 key = (static_cast<quint64>(run.colour + 1) << 40) | (static_cast<quint64>(run.bold) << 39) |
+    const quint64 key = (static_cast<quint64>(run.colour + 1) << 40) |
+                        (static_cast<quint64>(run.bold) << 39) |
                         (static_cast<quint64>(run.halfPoints) << 16) | static_cast<quint64>(run.font);
     auto found = formats.find(key);
     if (found != formats.end()) return *found;

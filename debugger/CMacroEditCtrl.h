@@ -67,7 +67,7 @@ class CMacroEditCtrl : public QPlainTextEdit {
   std::vector<script::Token> tokens_;  // of the last analysis
   RichDocument rich_;
   std::string readError_;
-  int selectedFrom_ = -1;      // the last SelectShown's position
+  int selectedFrom_ = -1;  // the last SelectShown's position
 };
 
 }  // namespace debugger

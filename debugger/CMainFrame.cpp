@@ -51,22 +51,20 @@ StatusText SplitStatus(const QString& text) {
 CMainFrame::CMainFrame(Environment environment, QWidget* parent)
     : QMainWindow(parent),
       env_(std::move(environment)),
-      control_(RunControl::Hooks{
-          env_.execute, [this](const std::string& reply) { ShowFailure(reply); },
-          [this] {
-            const std::vector<WatchWindow*> open = watches_;
-            for (WatchWindow* watch : open) watch->RefreshValues();
-            tree_->Refresh();
-            if (monitorShown_) monitor_->Poll();
-          }}) {
+      control_(RunControl::Hooks{env_.execute, [this](const std::string& reply) { ShowFailure(reply); },
+                                 [this] {
+                                   const std::vector<WatchWindow*> open = watches_;
+                                   for (WatchWindow* watch : open) watch->RefreshValues();
+                                   tree_->Refresh();
+                                   if (monitorShown_) monitor_->Poll();
+                                 }}) {
   setWindowIcon(ProgramIcon());
   setWindowTitle("VESK Debugger");
   resize(420, 560);
   RestoreWindowPlacement(kWindowsSection, kMainEntry, this);
 
   tree_ = new CAgentTree(env_.execute, this);
-  tree_->SetWatchOpener(
-      [this](const AgentKey& key) { OpenWatch(key, "", "Unspecified"); });
+  tree_->SetWatchOpener([this](const AgentKey& key) { OpenWatch(key, "", "Unspecified"); });
   setCentralWidget(tree_);
   setFocusProxy(tree_);
   tree_->Refresh();
@@ -99,8 +97,7 @@ CMainFrame::~CMainFrame() {
 }
 
 QAction* CMainFrame::AddCommand(int id, const QString& text, const QList<QKeySequence>& keys,
-                                const QString& statusText, bool checkable,
-                                std::function<void()> handler) {
+                                const QString& statusText, bool checkable, std::function<void()> handler) {
   auto* action = new QAction(text, this);
   action->setData(id);
   action->setShortcuts(keys);
@@ -123,14 +120,13 @@ void CMainFrame::CreateActions() {
              "Pause the game engine\nPause / Play", true, [this] { control_.PausePlay(); });
   AddCommand(kIdStep, "&Step\tSpace, S", {K(Qt::Key_Space), K(Qt::Key_S)},
              "Advance the game by one tick\nStep a Tick", false, [this] { control_.Step(); });
-  AddCommand(kIdDriveGame, "&Drive Game\tD", {K(Qt::Key_D)},
-             "Drive the game from the debugger\nDrive Game", true,
-             [this] { control_.ToggleDrive(); });
+  AddCommand(kIdDriveGame, "&Drive Game\tD", {K(Qt::Key_D)}, "Drive the game from the debugger\nDrive Game",
+             true, [this] { control_.ToggleDrive(); });
   AddCommand(kIdFastDrive, "&Fast Drive\tF", {K(Qt::Key_F)},
              "In driven mode, run the game as fast as possible ", true,
              [this] { control_.ToggleFastDrive(); });
-  AddCommand(kIdFlushInput, "&Flush Input", {}, "Flush the input buffer in the game\nFlush Input",
-             false, [this] { control_.FlushInput(); });
+  AddCommand(kIdFlushInput, "&Flush Input", {}, "Flush the input buffer in the game\nFlush Input", false,
+             [this] { control_.FlushInput(); });
   AddCommand(kIdRefreshSyntax, "&Refresh Syntax\tCtrl+U", {K(Qt::CTRL | Qt::Key_U)},
              "Get latest VESK syntax from the game\nRefresh Syntax", false, [this] {
                if (env_.loadSyntax) env_.loadSyntax();
@@ -147,8 +143,8 @@ void CMainFrame::CreateActions() {
              [this] { control_.Track(tree_->SelectedAgentId()); });
   trackKey_ = new QShortcut(K(Qt::Key_K), this);
   connect(trackKey_, &QShortcut::activated, this, [this] { TrackKey(); });
-  AddCommand(kIdMonitor, "&Monitor\tM", {K(Qt::Key_M)}, "Monitors VESK debug trace statements",
-             true, [this] { ToggleMonitor(); });
+  AddCommand(kIdMonitor, "&Monitor\tM", {K(Qt::Key_M)}, "Monitors VESK debug trace statements", true,
+             [this] { ToggleMonitor(); });
   AddCommand(kIdGlobalWatch, "&Global Watch\tG", {K(Qt::Key_G)},
              "A generic watch window, for looking at game global values", false,
              [this] { OpenWatch(AgentKey{}, "", "Global"); });
@@ -156,15 +152,12 @@ void CMainFrame::CreateActions() {
              "A watch window which tells you about whatever the pointer is pointing at", false,
              [this] { OpenWatch(AgentKey{}, "doif hots eq null stop endi targ hots", "Hotspot"); });
   AddCommand(kIdRefreshNow, "&Refresh Now\tR", {K(Qt::Key_R)},
-             "Refresh the agent list, and all watch windows from the game", false,
-             [this] { RefreshAll(); });
+             "Refresh the agent list, and all watch windows from the game", false, [this] { RefreshAll(); });
   AddCommand(kIdRefreshOnTimer, "&Refresh on Timer\tT", {K(Qt::Key_T)},
-             "Poll the game periodically, and refresh watch windows", true,
-             [] { SetTicking(!IsTicking()); });
-  AddCommand(kIdCloseAll, "&Close All", {}, "Close all watch windows", false,
-             [this] { CloseAllWatches(); });
-  AddCommand(kIdStartProfile, "&Start Profile", {}, "Resets agent profiling data inside the engine",
-             false, [this] { control_.StartProfile(); });
+             "Poll the game periodically, and refresh watch windows", true, [] { SetTicking(!IsTicking()); });
+  AddCommand(kIdCloseAll, "&Close All", {}, "Close all watch windows", false, [this] { CloseAllWatches(); });
+  AddCommand(kIdStartProfile, "&Start Profile", {}, "Resets agent profiling data inside the engine", false,
+             [this] { control_.StartProfile(); });
   AddCommand(kIdFinishProfile, "&Finish Profile", {},
              "Outputs agent profiling data from the engine as a CSV file and launches it - your "
              "spreadsheet should load it",
@@ -306,12 +299,9 @@ void CMainFrame::CloseAllWatches() {
 
 void CMainFrame::RegisterWatch(WatchWindow* watch) { watches_.push_back(watch); }
 
-void CMainFrame::UnregisterWatch(WatchWindow* watch) {
-  std::erase(watches_, watch);
-}
+void CMainFrame::UnregisterWatch(WatchWindow* watch) { std::erase(watches_, watch); }
 
-void CMainFrame::OpenWatch(const AgentKey& key, const std::string& target,
-                           const std::string& name) {
+void CMainFrame::OpenWatch(const AgentKey& key, const std::string& target, const std::string& name) {
   if (env_.openWatch) env_.openWatch(key, target, name);
 }
 
@@ -333,8 +323,7 @@ bool CMainFrame::ForwardKey(int key, int modifiers) {
 void CMainFrame::FinishProfile() {
   std::string csv;
   if (!control_.FinishProfile(csv)) return;
-  const ProfileFileResult file =
-      WriteProfileFile(csv, env_.programFolder, ProfileFallbackFolder());
+  const ProfileFileResult file = WriteProfileFile(csv, env_.programFolder, ProfileFallbackFolder());
   if (!file.written) {
     ShowMessageBox(this, kAppCaption, file.error, MessageIcon::kExclamation);
     return;
@@ -343,8 +332,7 @@ void CMainFrame::FinishProfile() {
     statusBar()->showMessage(QString::fromStdString("Profile written to " + file.path), 10000);
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.path)))) {
     Beep();
-    ShowMessageBox(this, kAppCaption, ProfileViewFailedText(kNoAssociationError),
-                   MessageIcon::kExclamation);
+    ShowMessageBox(this, kAppCaption, ProfileViewFailedText(kNoAssociationError), MessageIcon::kExclamation);
   }
 }
 
@@ -363,9 +351,7 @@ void CMainFrame::ShowAbout() {
   about.exec();
 }
 
-void CMainFrame::ShowFailure(const std::string& reply) {
-  ShowMessageBox(this, kAppCaption, reply);
-}
+void CMainFrame::ShowFailure(const std::string& reply) { ShowMessageBox(this, kAppCaption, reply); }
 
 void CMainFrame::customEvent(QEvent* event) {
   if (event->type() != kTickEvent) return QMainWindow::customEvent(event);

@@ -34,8 +34,8 @@ class CMainFrame : public QMainWindow, public WatchHost {
   // engine (with the execute prefix); the functions must outlive the window.
   struct Environment {
     ExecuteFunction execute;
-    std::string programFolder;              // where the profile file goes
-    std::function<bool()> loadSyntax;       // Refresh Syntax
+    std::string programFolder;         // where the profile file goes
+    std::function<bool()> loadSyntax;  // Refresh Syntax
     std::function<void(const AgentKey&, const std::string&, const std::string&)> openWatch;
   };
 
@@ -54,7 +54,10 @@ class CMainFrame : public QMainWindow, public WatchHost {
   // Polls the engine and refreshes every watch window, the tree and, while
   // shown, the monitor.
   void RefreshAll() override;
-  void StepOnce() { control_.StepOnce(); UpdateCommandStates(); }
+  void StepOnce() {
+    control_.StepOnce();
+    UpdateCommandStates();
+  }
   bool DriveTick();
   bool FastDriveTick();
   void ToggleMonitor();
@@ -89,8 +92,8 @@ class CMainFrame : public QMainWindow, public WatchHost {
   void CreateMenus();
   void CreateToolBar();
   void CreateStatusBar();
-  QAction* AddCommand(int id, const QString& text, const QList<QKeySequence>& keys,
-                      const QString& statusText, bool checkable, std::function<void()> handler);
+  QAction* AddCommand(int id, const QString& text, const QList<QKeySequence>& keys, const QString& statusText,
+                      bool checkable, std::function<void()> handler);
   void FinishProfile();
   void TrackKey();
   void ShowAbout();

@@ -4,9 +4,9 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QPlainTextEdit>
-#include <QTextBlock>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
@@ -54,23 +54,67 @@ TEST_F(CMainFrameTest, RunStateFollowsTheCommandsAndTheEngine) {
     const char* enginePaused;  // "outv paws" afterwards
     bool driving, drivePaused, stepEnabled, pauseChecked;
   } cases[] = {
+      // clang-format off
       {"pause outside drive", kRunning, {kIdPausePlay}, {PauseToggleText()}, "1", false, false,
-       true, true},
-      {"play outside drive", kPaused, {kIdPausePlay}, {PauseToggleText()}, "0", false, false,
-       false, false},
-      {"drive on while the engine is paused starts paused", kPaused, {kIdDriveGame},
-       {"dbg: paws"}, "1", true, true, true, true},
-      {"drive on while it runs steps", kRunning, {kIdDriveGame}, {"dbg: paws"}, "1", true, false,
-       false, false},
-      {"pause inside drive tells the engine nothing", kRunning, {kIdDriveGame, kIdPausePlay},
-       {"dbg: paws"}, "1", true, true, true, true},
-      {"drive off while paused sends no play", kPaused, {kIdDriveGame, kIdDriveGame},
-       {"dbg: paws"}, "1", false, true, true, true},
-      {"drive off while stepping plays", kRunning, {kIdDriveGame, kIdDriveGame},
-       {"dbg: paws", "dbg: play"}, "0", false, false, false, false},
+       // clang-format on
+       true,
+       true},
+      {"play outside drive", kPaused, {kIdPausePlay}, {PauseToggleText()}, "0", false, false, false, false},
+      {"drive on while the engine is paused starts paused",
+       kPaused,
+       {kIdDriveGame},
+       {"dbg: paws"},
+       "1",
+       true,
+       true,
+       true,
+       true},
+      {"drive on while it runs steps",
+       kRunning,
+       {kIdDriveGame},
+       {"dbg: paws"},
+       "1",
+       true,
+       false,
+       false,
+       false},
+      {"pause inside drive tells the engine nothing",
+       kRunning,
+       {kIdDriveGame, kIdPausePlay},
+       {"dbg: paws"},
+       "1",
+       true,
+       true,
+       true,
+       true},
+      {"drive off while paused sends no play",
+       kPaused,
+       {kIdDriveGame, kIdDriveGame},
+       {"dbg: paws"},
+       "1",
+       false,
+       true,
+       true,
+       true},
+      {"drive off while stepping plays",
+       kRunning,
+       {kIdDriveGame, kIdDriveGame},
+       {"dbg: paws", "dbg: play"},
+       "0",
+       false,
+       false,
+       false,
+       false},
       {"step while paused", kPaused, {kIdStep}, {"dbg: tock"}, "1", false, false, true, true},
-      {"step inside paused drive", kPaused, {kIdDriveGame, kIdStep}, {"dbg: paws", "dbg: tock"},
-       "1", true, true, true, true},
+      {"step inside paused drive",
+       kPaused,
+       {kIdDriveGame, kIdStep},
+       {"dbg: paws", "dbg: tock"},
+       "1",
+       true,
+       true,
+       true,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,6 +190,8 @@ TEST_F(CMainFrameTest, KillTakesTheSelectedAgentOrClassifier) {
     std::string text;
     std::string count;  // the VESK count that reaches 0
   } cases[] = {
+      // clang-format off
+      // clang-format on
       {{2, 13, 5000, 1003}, "kill agnt 1003", "doif agnt 1003 eq null outv 0 else outv 1 endi"},
       {{2, 13, 5000, -1}, "enum 2 13 5000 kill targ next", "outv totl 2 13 5000"},
       {{2, -1, -1, -1}, "enum 2 0 0 kill targ next", "outv totl 2 0 0"},
@@ -189,8 +235,7 @@ TEST_F(CMainFrameTest, CameraAndTrackFollowTheSelectedAgent) {
   frame->tree()->clearSelection();
   ASSERT_TRUE(frame->RunCommand(kIdTrack));  // tracking: stops, whatever is selected
   EXPECT_EQ(Probe("outv trck"), "-1");
-  EXPECT_EQ(Commands(sent), (std::vector<std::string>{CameraText(1003), TrackText(1003),
-                                                      TrackText(-1)}));
+  EXPECT_EQ(Commands(sent), (std::vector<std::string>{CameraText(1003), TrackText(1003), TrackText(-1)}));
   EXPECT_TRUE(messages.empty());
 }
 
@@ -216,8 +261,7 @@ TEST_F(CMainFrameTest, AStoppedEngineLeavesTheTreeAndARestartedOneIsFoundAgain) 
   ASSERT_EQ(frame->tree()->ItemFor({3, -1, -1, -1}), nullptr);
   const size_t agents = frame->tree()->agents().size();
   engine.Stop();
-  for (int tick = 0; tick < 3; ++tick)
-    QCoreApplication::postEvent(frame.get(), new QEvent(kTickEvent));
+  for (int tick = 0; tick < 3; ++tick) QCoreApplication::postEvent(frame.get(), new QEvent(kTickEvent));
   QCoreApplication::processEvents();
   EXPECT_EQ(frame->tree()->agents().size(), agents);
   EXPECT_TRUE(messages.empty());
@@ -256,8 +300,8 @@ TEST_F(CMainFrameTest, AProfileTheDesktopCannotOpenIsReportedAndKept) {
   CreateFrame();
   // The offscreen platform has no desktop to open files with.
   ASSERT_TRUE(frame->RunCommand(kIdFinishProfile));
-  EXPECT_EQ(messages, std::vector<std::string>{
-                          "VESKDebugger: Unable to view the profile CSV file [error code 31]"});
+  EXPECT_EQ(messages,
+            std::vector<std::string>{"VESKDebugger: Unable to view the profile CSV file [error code 31]"});
   EXPECT_TRUE(std::filesystem::exists(folder / "bin" / "Agent Profile Data.csv"));
 }
 
@@ -324,8 +368,7 @@ TEST_F(CMainFrameTest, SingleLetterKeysWorkWhileTheTreeHasTheFocus) {
   QTest::keyClick(frame->tree(), Qt::Key_K, Qt::ControlModifier);
   EXPECT_EQ(Probe("doif agnt 1002 eq null outv 0 else outv 1 endi"), "0");
   // The tree's search by typing did not move the selection away.
-  EXPECT_EQ(Commands(sent), (std::vector<std::string>{PauseToggleText(), "dbg: paws",
-                                                      "kill agnt 1002"}));
+  EXPECT_EQ(Commands(sent), (std::vector<std::string>{PauseToggleText(), "dbg: paws", "kill agnt 1002"}));
   // Watch windows hand their keys on.
   EXPECT_TRUE(frame->ForwardKey(Qt::Key_G, Qt::NoModifier));
   ASSERT_EQ(openedWatches.size(), 1u);
@@ -372,19 +415,30 @@ TEST_F(CMainFrameTest, CommandsHaveTheirMenuTextsPromptsAndKeys) {
     const char* prompt;
     QList<QKeySequence> keys;
   } cases[] = {
+      // clang-format off
       {kIdPausePlay, "&Pause / Play\tPause, P", "Pause the game engine",
+       // clang-format on
        {QKeySequence(Qt::Key_Pause), QKeySequence(Qt::Key_P)}},
-      {kIdStep, "&Step\tSpace, S", "Advance the game by one tick",
+      {kIdStep,
+       "&Step\tSpace, S",
+       "Advance the game by one tick",
        {QKeySequence(Qt::Key_Space), QKeySequence(Qt::Key_S)}},
       {kIdDriveGame, "&Drive Game\tD", "Drive the game from the debugger", {QKeySequence(Qt::Key_D)}},
-      {kIdFastDrive, "&Fast Drive\tF", "In driven mode, run the game as fast as possible ",
+      {kIdFastDrive,
+       "&Fast Drive\tF",
+       "In driven mode, run the game as fast as possible ",
        {QKeySequence(Qt::Key_F)}},
-      {kIdKill, "&Kill\tCtrl+K", "Kill selected agent, or all agents in selected classifier",
+      {kIdKill,
+       "&Kill\tCtrl+K",
+       "Kill selected agent, or all agents in selected classifier",
        {QKeySequence(Qt::CTRL | Qt::Key_K)}},
-      {kIdRefreshSyntax, "&Refresh Syntax\tCtrl+U", "Get latest VESK syntax from the game",
+      {kIdRefreshSyntax,
+       "&Refresh Syntax\tCtrl+U",
+       "Get latest VESK syntax from the game",
        {QKeySequence(Qt::CTRL | Qt::Key_U)}},
       {kIdMonitor, "&Monitor\tM", "Monitors VESK debug trace statements", {QKeySequence(Qt::Key_M)}},
-      {kIdFinishProfile, "&Finish Profile",
+      {kIdFinishProfile,
+       "&Finish Profile",
        "Outputs agent profiling data from the engine as a CSV file and launches it - your "
        "spreadsheet should load it",
        {}},

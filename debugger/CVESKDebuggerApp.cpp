@@ -23,9 +23,8 @@ DebuggerProgram::~DebuggerProgram() {
 bool DebuggerProgram::InitInstance() {
   // The locator's reports become message boxes; a missing game ends the
   // process here, before any window exists.
-  engine::SetMessageReporter([](const std::string& caption, const std::string& text) {
-    ShowMessageBox(nullptr, caption, text);
-  });
+  engine::SetMessageReporter(
+      [](const std::string& caption, const std::string& text) { ShowMessageBox(nullptr, caption, text); });
   whichEngine_ = std::make_unique<engine::WhichEngine>();
   runner_ = std::make_unique<engine::CommandRunner>(*whichEngine_);
   runner_->SetConnectPerRequest(true);
@@ -39,8 +38,9 @@ bool DebuggerProgram::InitInstance() {
   };
   environment.programFolder = platform::ProgramFolder();
   environment.loadSyntax = [this] { return LoadSyntax(); };
-  environment.openWatch = [this](const AgentKey& key, const std::string& target,
-                                 const std::string& name) { OpenWatch(key, target, name); };
+  environment.openWatch = [this](const AgentKey& key, const std::string& target, const std::string& name) {
+    OpenWatch(key, target, name);
+  };
   frame_ = std::make_unique<CMainFrame>(std::move(environment));
   frame_->setWindowTitle(QString::fromStdString(kTitlePrefix + whichEngine_->GameName()));
   frame_->show();
@@ -60,8 +60,7 @@ bool DebuggerProgram::LoadSyntax() {
   return false;
 }
 
-void DebuggerProgram::OpenWatch(const AgentKey& key, const std::string& target,
-                                const std::string& name) {
+void DebuggerProgram::OpenWatch(const AgentKey& key, const std::string& target, const std::string& name) {
   if (!frame_ || !runner_ || !whichEngine_) return;
   // A top-level window of its own, with no parent; it deletes itself when
   // it closes.

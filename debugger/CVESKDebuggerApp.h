@@ -6,8 +6,12 @@
 
 #include "debugger/AgentKey.h"
 
-namespace engine { class CommandRunner; }
-namespace engine { class WhichEngine; }
+namespace engine {
+class CommandRunner;
+}
+namespace engine {
+class WhichEngine;
+}
 
 namespace debugger {
 

@@ -36,14 +36,14 @@ TEST_F(StartupTest, AWrongMainDirectoryNamesTheSyntaxPathAndOpensNoWindow) {
   std::string error;
   ASSERT_TRUE(platform::WriteRegistryString(platform::Hive::kCurrentUser, engine::WhichEngine::kEngineKey,
                                             engine::WhichEngine::kDefaultGameValue, gameName, error));
-  ASSERT_TRUE(platform::WriteRegistryString(platform::Hive::kLocalMachine,
-                                            engine::WhichEngine::kGameKeyPrefix + gameName,
-                                            engine::WhichEngine::kMainDirectoryValue, "/no/such/game/", error));
+  ASSERT_TRUE(platform::WriteRegistryString(
+      platform::Hive::kLocalMachine, engine::WhichEngine::kGameKeyPrefix + gameName,
+      engine::WhichEngine::kMainDirectoryValue, "/no/such/game/", error));
   DebuggerProgram program;
   EXPECT_FALSE(program.InitInstance());
   EXPECT_EQ(program.mainFrame(), nullptr);
-  EXPECT_EQ(messages, std::vector<std::string>{"VESK Debugger: " +
-                                               SyntaxFailedText("/no/such/game/vesk.syntax")});
+  EXPECT_EQ(messages,
+            std::vector<std::string>{"VESK Debugger: " + SyntaxFailedText("/no/such/game/vesk.syntax")});
 }
 
 TEST_F(StartupTest, ANormalStartTitlesTheWindowAndFillsTheTree) {

@@ -30,7 +30,9 @@ constexpr int kVeskColumnWidth = 100;
 // Length of the selection that marks the running command.
 constexpr int kCommandLength = 4;
 
-QString Text(const std::string& text) { return QString::fromLatin1(text.c_str(), static_cast<int>(text.size())); }
+QString Text(const std::string& text) {
+  return QString::fromLatin1(text.c_str(), static_cast<int>(text.size()));
+}
 std::string Bytes(const QString& text) { return text.toLatin1().toStdString(); }
 
 }  // namespace
@@ -159,16 +161,15 @@ void CWatchDialog::RefreshSource() {
   }
   // A classifier part out of the range the engine keys scripts by is no
   // script either (it would name another script once narrowed).
-  if (at.family < 0 || at.genus < 0 || at.species < 0 || at.event < 0 || at.position < 0 ||
-      at.family > 255 || at.genus > 255 || at.species > 65535 || at.event > 65535) {
+  if (at.family < 0 || at.genus < 0 || at.species < 0 || at.event < 0 || at.position < 0 || at.family > 255 ||
+      at.genus > 255 || at.species > 65535 || at.event > 65535) {
     SetSourceText(kNotInScriptText);
     return;
   }
   int headLength = 0;
-  const std::string source =
-      env_.runner.FetchScriptSource(static_cast<uint8_t>(at.family), static_cast<uint8_t>(at.genus),
-                                    static_cast<uint16_t>(at.species), static_cast<uint16_t>(at.event),
-                                    headLength);
+  const std::string source = env_.runner.FetchScriptSource(
+      static_cast<uint8_t>(at.family), static_cast<uint8_t>(at.genus), static_cast<uint16_t>(at.species),
+      static_cast<uint16_t>(at.event), headLength);
   SetSourceText(source);
   // An error text has no running command to mark.
   if (headLength == 0) return;
@@ -363,8 +364,7 @@ bool CWatchDialog::ListKey(QKeyEvent* event) {
     case Qt::Key_F4:
     case Qt::Key_Alt:
     case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-      return false;
+    case Qt::Key_Backtab: return false;
     case Qt::Key_Escape: close(); return true;
     case Qt::Key_Return:
     case Qt::Key_Enter: return true;

@@ -8,12 +8,16 @@
 #include "debugger/WatchHost.h"
 #include "debugger/WatchStreamer.h"
 
-namespace engine { class CommandRunner; }
+namespace engine {
+class CommandRunner;
+}
 class QMenu;
 class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
-namespace archive { class SyntaxDescription; }
+namespace archive {
+class SyntaxDescription;
+}
 
 namespace debugger {
 
@@ -21,11 +25,11 @@ class CMacroEditCtrl;
 
 // Where a watch window finds the program and its files.
 struct WatchEnvironment {
-  WatchHost& host;                  // the main window
-  engine::CommandRunner& runner;            // the one gateway to the engine
+  WatchHost& host;                           // the main window
+  engine::CommandRunner& runner;             // the one gateway to the engine
   const archive::SyntaxDescription& syntax;  // for the source view's checking
-  std::string programFolder;        // holds the watch list files
-  std::string gameName;             // names the game's sub-folder of list files
+  std::string programFolder;                 // holds the watch list files
+  std::string gameName;                      // names the game's sub-folder of list files
 };
 
 // A watch window: rows of VESK evaluated against a target (the global

@@ -45,7 +45,8 @@ std::vector<std::string> Column(const CWatchDialog& watch, int column) {
 // What the menu shows: item texts, "-" for a separator.
 std::vector<std::string> MenuTexts(QMenu& menu) {
   std::vector<std::string> texts;
-  for (QAction* action : menu.actions()) texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+  for (QAction* action : menu.actions())
+    texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
   return texts;
 }
 
@@ -89,7 +90,8 @@ class WatchDialogTest : public ::testing::Test {
   }
 
   CWatchDialog* Open(const AgentKey& key, const std::string& target, const std::string& name) {
-    auto* watch = new CWatchDialog({host_, engine_.runner(), SampleSyntax(), folder_.Path(), engine_.gameName()});
+    auto* watch =
+        new CWatchDialog({host_, engine_.runner(), SampleSyntax(), folder_.Path(), engine_.gameName()});
     watch->Init(key, target, name);
     watch->show();
     QApplication::processEvents();
@@ -169,8 +171,8 @@ TEST_F(WatchDialogTest, RowsFromTheListFilesInOrderAndTheOptionalMenu) {
   agent->BuildContextMenu(menu);
   EXPECT_EQ(MenuTexts(menu),
             (std::vector<std::string>{kAddEntryText, kDeleteEntryText, kEditVeskText, kCycleClassifierText,
-                                      kShowSourceText, kAlwaysOnTopText, kFollowAgentsCodeText, "-", "A",
-                                      "B", "-", "C"}));
+                                      kShowSourceText, kAlwaysOnTopText, kFollowAgentsCodeText, "-", "A", "B",
+                                      "-", "C"}));
   agent->RunCommand(MenuText(menu, "C")->data().toInt());
   EXPECT_EQ(agent->rowTexts().back(), "outc");
   EXPECT_EQ(Column(*agent, 0).back(), "C");
@@ -202,7 +204,8 @@ TEST_F(WatchDialogTest, ValuesFollowTheWorldAndShowErrors) {
   engine_.Stop();
   host_.RefreshAll();
   for (CWatchDialog* watch : {global, agent}) {
-    for (const std::string& value : Column(*watch, 1)) EXPECT_EQ(value, engine::CommandRunner::kConnectFailedText);
+    for (const std::string& value : Column(*watch, 1))
+      EXPECT_EQ(value, engine::CommandRunner::kConnectFailedText);
   }
   EXPECT_EQ(agent->shownSource(), engine::CommandRunner::kConnectFailedText);
   // Shown as the colouring lays it out: one line.
@@ -214,8 +217,9 @@ TEST_F(WatchDialogTest, ValuesFollowTheWorldAndShowErrors) {
 class LongScriptTest : public WatchDialogTest {
  protected:
   static std::string World() {
-    std::string w = "breed 2 13 5000 1 0 kept\nagent 2 13 5000 10 10\nbreed 3 1 4 0 0 kept\nagent 3 1 4 0 0\n"
-                    "script 2 13 5000 9\n* walker\n";
+    std::string w =
+        "breed 2 13 5000 1 0 kept\nagent 2 13 5000 10 10\nbreed 3 1 4 0 0 kept\nagent 3 1 4 0 0\n"
+        "script 2 13 5000 9\n* walker\n";
     for (int i = 0; i < 60; ++i) {
       w += "addv ov00 1\n";
       w += "doif ov00 gt 100000\n  setv ov00 0\n  sets va01 \"a\\\\b\"\nendi\n";
@@ -261,7 +265,8 @@ TEST_F(LongScriptTest, SelectionIsTheRunningCommandOnEveryLine) {
 TEST_F(LongScriptTest, SourceOfAnAgentWithoutAScriptAndOfNoTarget) {
   CWatchDialog* sign = Open({3, 1, 4, 1001}, "", "");
   sign->RefreshValues();
-  EXPECT_EQ(sign->sourceView()->document()->toPlainText().toStdString(), std::string(kNotInScriptText) + "\n");
+  EXPECT_EQ(sign->sourceView()->document()->toPlainText().toStdString(),
+            std::string(kNotInScriptText) + "\n");
   CWatchDialog* hot = Open({}, "doif 1 = 1 stop endi", kHotspotName);
   hot->RefreshValues();
   EXPECT_EQ(hot->sourceView()->document()->toPlainText().toStdString(), "");

@@ -56,11 +56,9 @@ TEST(WindowPlacementText, LivesInTheWindowsSectionOfTheDebuggersKey) {
   setenv("ZOETRIANS_REGISTRY", folder.c_str(), 1);
   std::string error, value;
   EXPECT_FALSE(ReadProfileString(kWindowsSection, kMainEntry, value));
-  ASSERT_TRUE(WriteProfileString(kWindowsSection, kMainEntry, "0,1,-1,-1,-1,-1,1,2,3,4", error))
-      << error;
-  ASSERT_TRUE(platform::ReadRegistryString(platform::Hive::kCurrentUser,
-                                           "Software\\Vantrel Technology\\VESKDebugger\\Windows",
-                                           "Main", value));
+  ASSERT_TRUE(WriteProfileString(kWindowsSection, kMainEntry, "0,1,-1,-1,-1,-1,1,2,3,4", error)) << error;
+  ASSERT_TRUE(platform::ReadRegistryString(
+      platform::Hive::kCurrentUser, "Software\\Vantrel Technology\\VESKDebugger\\Windows", "Main", value));
   EXPECT_EQ(value, "0,1,-1,-1,-1,-1,1,2,3,4");
 }
 

@@ -75,8 +75,7 @@ class DebuggerTest : public ::testing::Test {
     };
     environment.programFolder = (folder / "bin").string();
     std::filesystem::create_directories(environment.programFolder);
-    environment.openWatch = [this](const AgentKey& key, const std::string& target,
-                                   const std::string& name) {
+    environment.openWatch = [this](const AgentKey& key, const std::string& target, const std::string& name) {
       openedWatches.push_back({key, target, name});
     };
     frame = std::make_unique<CMainFrame>(std::move(environment));

@@ -27,13 +27,10 @@ std::string FlushInputText() { return "dbg: flsh"; }
 std::string KillText(const AgentKey& key) {
   if (key.uniqueId >= 0) return "kill agnt " + std::to_string(key.uniqueId);
   const auto level = [](std::int32_t value) { return std::to_string(value < 0 ? 0 : value); };
-  return "enum " + level(key.family) + " " + level(key.genus) + " " + level(key.species) +
-         " kill targ next";
+  return "enum " + level(key.family) + " " + level(key.genus) + " " + level(key.species) + " kill targ next";
 }
 
-std::string CameraText(std::int32_t uniqueId) {
-  return "targ agnt " + std::to_string(uniqueId) + " cmrt 0";
-}
+std::string CameraText(std::int32_t uniqueId) { return "targ agnt " + std::to_string(uniqueId) + " cmrt 0"; }
 
 std::string TrackText(std::int32_t uniqueId) {
   return "doif trck eq null trck agnt " + std::to_string(uniqueId) + " 0 0 2 0" +
@@ -56,8 +53,7 @@ std::vector<AgentKey> ReadAgentList(const std::string& reply) {
   AgentKey key;
   while (in >> key.family >> key.genus >> key.species >> key.uniqueId) {
     // A negative field would name a classifier level, not an agent.
-    if (key.family >= 0 && key.genus >= 0 && key.species >= 0 && key.uniqueId >= 0)
-      agents.push_back(key);
+    if (key.family >= 0 && key.genus >= 0 && key.species >= 0 && key.uniqueId >= 0) agents.push_back(key);
   }
   std::sort(agents.begin(), agents.end());
   agents.erase(std::unique(agents.begin(), agents.end()), agents.end());

@@ -10,6 +10,8 @@ TEST(DebuggerTexts, CommandTextsAreExact) {
     std::string text;
     std::string expected;
   } cases[] = {
+      // clang-format off
+      // clang-format on
       {PauseToggleText(), "doif paws = 1 dbg: play else dbg: paws endi"},
       {StepText(-1), "dbg: tock"},
       {StepText(1234), "dbg: tack agnt 1234"},
@@ -43,6 +45,8 @@ TEST(DebuggerTexts, AgentListIsReadFourAtATimeAndSorted) {
     const char* reply;
     std::vector<AgentKey> expected;
   } cases[] = {
+      // clang-format off
+      // clang-format on
       {"", {}},
       {"1 1 100 1000\n", {{1, 1, 100, 1000}}},
       {"2 13 5000 1003\n1 1 100 1000\n2 3 7 1007\n2 13 5000 1001\n",
@@ -51,8 +55,7 @@ TEST(DebuggerTexts, AgentListIsReadFourAtATimeAndSorted) {
       {"1 1 100 1000\n2 13 5000", {{1, 1, 100, 1000}}},
       {"1 1 100 1000\n2 13 x 1001\n3 1 4 1009\n", {{1, 1, 100, 1000}}},
       // Siblings order numerically, not as text.
-      {"2 13 5000 1001\n2 3 7 999\n10 1 1 5\n",
-       {{2, 3, 7, 999}, {2, 13, 5000, 1001}, {10, 1, 1, 5}}},
+      {"2 13 5000 1001\n2 3 7 999\n10 1 1 5\n", {{2, 3, 7, 999}, {2, 13, 5000, 1001}, {10, 1, 1, 5}}},
       // Numbers that name no agent are skipped, a repeated one kept once.
       {"1 1 100 1000\n2 -1 5 6\n1 1 100 1000\n", {{1, 1, 100, 1000}}},
       {"1 1 100 99999999999\n", {}},
@@ -64,8 +67,8 @@ TEST(DebuggerTexts, LeadingIntegerReadsWhatStartsTheReply) {
   const struct {
     const char* reply;
     std::int32_t expected;
-  } cases[] = {{"1003", 1003},   {"-1", -1},        {" 42 rest", 42},      {"", 0},
-               {"abc", 0},       {"7x", 7},         {"99999999999", INT32_MAX}};
+  } cases[] = {{"1003", 1003}, {"-1", -1}, {" 42 rest", 42},          {"", 0},
+               {"abc", 0},     {"7x", 7},  {"99999999999", INT32_MAX}};
   for (const auto& c : cases) EXPECT_EQ(ReadLeadingInteger(c.reply), c.expected) << c.reply;
 }
 

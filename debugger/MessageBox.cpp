@@ -12,8 +12,7 @@ MessageBoxHook& Hook() {
 }
 }  // namespace
 
-void ShowMessageBox(QWidget* owner, const std::string& caption, const std::string& text,
-                    MessageIcon icon) {
+void ShowMessageBox(QWidget* owner, const std::string& caption, const std::string& text, MessageIcon icon) {
   if (Hook()) {
     Hook()(caption, text);
     return;
@@ -21,8 +20,7 @@ void ShowMessageBox(QWidget* owner, const std::string& caption, const std::strin
   QMessageBox box(icon == MessageIcon::kExclamation   ? QMessageBox::Warning
                   : icon == MessageIcon::kInformation ? QMessageBox::Information
                                                       : QMessageBox::NoIcon,
-                  QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
-                  owner);
+                  QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok, owner);
   box.exec();
 }
 

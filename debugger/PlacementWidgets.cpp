@@ -8,7 +8,7 @@ WindowPlacement PlacementOf(const QWidget* window) {
   WindowPlacement p;
   const bool maximized = window->isMaximized();
   p.flags = maximized ? WindowPlacement::kRestoreToMaximized : 0;
-  p.showCmd = maximized                 ? WindowPlacement::kShowMaximized
+  p.showCmd = maximized               ? WindowPlacement::kShowMaximized
               : window->isMinimized() ? WindowPlacement::kShowMinimized
                                       : WindowPlacement::kShowNormal;
   // The normal geometry of a top-level window is in screen coordinates; it
@@ -30,14 +30,12 @@ void ApplyPlacement(const WindowPlacement& placement, QWidget* window) {
     window->setWindowState(window->windowState() | Qt::WindowMaximized);
 }
 
-bool SaveWindowPlacement(const std::string& section, const std::string& entry,
-                         const QWidget* window) {
+bool SaveWindowPlacement(const std::string& section, const std::string& entry, const QWidget* window) {
   std::string error;
   return WriteProfileString(section, entry, FormatPlacement(PlacementOf(window)), error);
 }
 
-void RestoreWindowPlacement(const std::string& section, const std::string& entry,
-                            QWidget* window) {
+void RestoreWindowPlacement(const std::string& section, const std::string& entry, QWidget* window) {
   std::string text;
   WindowPlacement placement;
   if (!ReadProfileString(section, entry, text) || !ParsePlacement(text, placement)) return;

@@ -19,11 +19,9 @@ void ApplyPlacement(const WindowPlacement& placement, QWidget* window);
 
 // Writes PlacementOf(window) as the profile string (section, entry);
 // false when the store cannot be written.
-bool SaveWindowPlacement(const std::string& section, const std::string& entry,
-                         const QWidget* window);
+bool SaveWindowPlacement(const std::string& section, const std::string& entry, const QWidget* window);
 // Reads the profile string (section, entry) and applies it; a missing,
 // empty or malformed value (fewer than ten numbers) leaves the window alone.
-void RestoreWindowPlacement(const std::string& section, const std::string& entry,
-                            QWidget* window);
+void RestoreWindowPlacement(const std::string& section, const std::string& entry, QWidget* window);
 
 }  // namespace debugger

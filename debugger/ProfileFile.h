@@ -8,9 +8,9 @@ namespace debugger {
 
 struct ProfileFileResult {
   bool written = false;
-  std::string path;      // the file written, or the last one tried
-  bool fallback = false; // written to the fallback folder, not the program's
-  std::string error;     // when not written: a message naming the paths and reasons
+  std::string path;       // the file written, or the last one tried
+  bool fallback = false;  // written to the fallback folder, not the program's
+  std::string error;      // when not written: a message naming the paths and reasons
 };
 
 // ${XDG_DATA_HOME:-$HOME/.local/share}/zoetrians; empty when neither

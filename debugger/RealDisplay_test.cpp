@@ -39,7 +39,8 @@ constexpr char kInnerRunVariable[] = "ZOETRIANS_DEBUGGER_DISPLAY_RUN";
 // start). `ok` tells whether it exited with 0.
 std::string RunTool(const std::string& program, const std::vector<std::string>& arguments,
                     bool* ok = nullptr) {
-  const testsupport::ProgramRun run = testsupport::RunProgramFile(testsupport::FindOnPath(program), arguments);
+  const testsupport::ProgramRun run =
+      testsupport::RunProgramFile(testsupport::FindOnPath(program), arguments);
   if (ok) *ok = run.ended && run.status == 0;
   return run.out;
 }
@@ -143,8 +144,9 @@ TEST(RealDisplay, KeysPauseDriveShowTheMonitorAndKill) {
 
   Session session;
   // Side by side on the screen.
-  StartSession("Display", {{debugger::kMainEntry, "0,1,-1,-1,-1,-1,10,10,430,620"},
-                           {debugger::kMonitorEntry, "0,1,-1,-1,-1,-1,440,10,990,620"}},
+  StartSession("Display",
+               {{debugger::kMainEntry, "0,1,-1,-1,-1,-1,10,10,430,620"},
+                {debugger::kMonitorEntry, "0,1,-1,-1,-1,-1,440,10,990,620"}},
                session);
   if (::testing::Test::HasFatalFailure()) return;
   const auto ask = [&session](const std::string& text) { return session.Ask(text); };
@@ -231,8 +233,9 @@ TEST(RealDisplay, GlobalWatchAndACrittersWatchWindow) {
   press({"Home", "Down", "asterisk", "Down", "Down", "Down", "Down", "Down", "Down", "Down"});
   press({"Return"});
   std::string critter;
-  EXPECT_TRUE(WaitFor([&] { return !(critter = visible("^Watch - <2,13,5000> \\[targ agnt [0-9]+\\]$")).empty(); }))
-      << "Enter on a critter opened no watch window";
+  EXPECT_TRUE(WaitFor([&] {
+    return !(critter = visible("^Watch - <2,13,5000> \\[targ agnt [0-9]+\\]$")).empty();
+  })) << "Enter on a critter opened no watch window";
   ASSERT_FALSE(critter.empty());
   press({"p"});
   ASSERT_TRUE(WaitFor([&] { return ask("outv paws") == "0"; }));

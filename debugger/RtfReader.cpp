@@ -41,10 +41,10 @@ class Reader {
  private:
   // A control word or symbol just read.
   struct Control {
-    std::string_view word;         // letters, or the one symbol character
+    std::string_view word;          // letters, or the one symbol character
     std::optional<long> parameter;  // the numeric parameter, if any
     bool symbol = false;
-    std::size_t at = 0;             // byte offset of its backslash
+    std::size_t at = 0;  // byte offset of its backslash
   };
 
   bool Fail(std::size_t at, const std::string& what) {
@@ -101,8 +101,9 @@ class Reader {
   }
 
   bool Unsupported(const Control& control) {
-    return Fail(control.at, (control.symbol ? "the unsupported control symbol " : "the unsupported control word ") +
-                                Name(control));
+    return Fail(control.at,
+                (control.symbol ? "the unsupported control symbol " : "the unsupported control word ") +
+                    Name(control));
   }
 
   // A numeric parameter within [low, high].
@@ -365,12 +366,12 @@ class Reader {
   RichDocument& doc_;
   std::size_t pos_ = 0;
   std::string error_;
-  bool inBody_ = false;   // past the header: text or a format word was seen
+  bool inBody_ = false;  // past the header: text or a format word was seen
   Format format_;
   int defaultFont_ = 0;
   std::vector<bool> fontDefined_;
-  int counted_ = 0;       // position as the colouring counts it
-  int lost_ = 0;          // counted_ minus the text's size
+  int counted_ = 0;  // position as the colouring counts it
+  int lost_ = 0;     // counted_ minus the text's size
 };
 
 }  // namespace

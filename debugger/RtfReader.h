@@ -18,15 +18,15 @@ struct RichDocument {
   // A stretch of text in one format. Runs are in order, do not overlap and
   // cover the whole text.
   struct Run {
-    int start = 0;        // offset into `text`
+    int start = 0;  // offset into `text`
     int length = 0;
-    int colour = -1;      // index into `colours`; -1 the default colour
+    int colour = -1;  // index into `colours`; -1 the default colour
     bool bold = false;
     int halfPoints = 24;  // font size in half points
     int font = 0;         // index into `fontNames`
   };
 
-  std::string text;                    // '\n' for each line end, '\t' for each tab
+  std::string text;  // '\n' for each line end, '\t' for each tab
   std::vector<Run> runs;
   std::vector<Colour> colours;         // the colour table in order
   std::vector<std::string> fontNames;  // by font number; empty where none was given

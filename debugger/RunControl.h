@@ -33,10 +33,10 @@ class RunControl {
   explicit RunControl(Hooks hooks) : hooks_(std::move(hooks)) {}
 
   // --- Flags; only the operations below change them ---
-  bool driving() const { return driving_; }            // the debugger advances the game
-  bool drivePaused() const { return drivePaused_; }    // in drive mode: no automatic steps
-  bool enginePaused() const { return enginePaused_; }  // last answer to "outv paws"
-  bool fastDrive() const { return fastDrive_; }        // drive steps come from idle time
+  bool driving() const { return driving_; }                // the debugger advances the game
+  bool drivePaused() const { return drivePaused_; }        // in drive mode: no automatic steps
+  bool enginePaused() const { return enginePaused_; }      // last answer to "outv paws"
+  bool fastDrive() const { return fastDrive_; }            // drive steps come from idle time
   std::int32_t followedId() const { return followedId_; }  // single-stepped agent, -1 none
 
   // --- Queries of the engine ---
@@ -87,9 +87,7 @@ class RunControl {
   int DriveCheckState() const { return followedId_ >= 0 ? 2 : (driving_ ? 1 : 0); }
   static bool KillEnabled(const AgentKey& selected) { return selected.family > 0; }
   static bool CameraEnabled(std::int32_t selectedId) { return selectedId >= 0; }
-  static bool TrackEnabled(std::int32_t selectedId, bool tracking) {
-    return tracking || selectedId >= 0;
-  }
+  static bool TrackEnabled(std::int32_t selectedId, bool tracking) { return tracking || selectedId >= 0; }
   // Whether the drive timer and the idle hook may step.
   bool AutoStepping() const { return driving_ && !drivePaused_; }
   // Whether the ticker's tick refreshes (not while the debugger drives).

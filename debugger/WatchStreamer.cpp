@@ -34,9 +34,7 @@ bool ReadLine(std::string_view content, std::size_t& pos, std::string& line, boo
 }  // namespace
 
 WatchStreamer::WatchStreamer(std::string suffix, std::string programFolder, std::string gameName)
-    : suffix_(std::move(suffix)),
-      programFolder_(std::move(programFolder)),
-      gameName_(std::move(gameName)) {}
+    : suffix_(std::move(suffix)), programFolder_(std::move(programFolder)), gameName_(std::move(gameName)) {}
 
 void WatchStreamer::ReadEntries(std::string_view content, std::vector<std::string>& labels,
                                 std::vector<std::string>& texts) {
@@ -45,8 +43,10 @@ void WatchStreamer::ReadEntries(std::string_view content, std::vector<std::strin
   std::string text;
   bool cut = false;
   while (ReadLine(content, pos, caption, cut)) {
-    if (!cut) ReadLine(content, pos, text, cut);
-    else text.clear();
+    if (!cut)
+      ReadLine(content, pos, text, cut);
+    else
+      text.clear();
     labels.push_back(caption.empty() ? text : caption);
     texts.push_back(text);
     if (cut) break;
@@ -65,8 +65,7 @@ bool WatchStreamer::GameFolderUsable() const {
          gameName_.find('/') == std::string::npos;
 }
 
-std::vector<std::string> WatchStreamer::FilePaths(const AgentKey& key,
-                                                  const std::string& name) const {
+std::vector<std::string> WatchStreamer::FilePaths(const AgentKey& key, const std::string& name) const {
   std::vector<std::string> paths;
   const std::vector<std::string> stems = Stems(key, name);
   for (const std::string& stem : stems) paths.push_back(programFolder_ + "/" + stem + suffix_);

@@ -45,6 +45,7 @@ TEST(WatchStreamerTest, ReadsPairsOfLines) {
   const std::string longLine(5000, 'x');
   const std::string cut(WatchStreamer::kLineRoom, 'x');
   const Case cases[] = {
+      // clang-format off
       {"empty file", "", {}},
       {"caption and text", "Age\noutv ov00\n", {{"Age", "outv ov00"}}},
       {"no line end at the end", "Age\noutv ov00", {{"Age", "outv ov00"}}},
@@ -57,6 +58,7 @@ TEST(WatchStreamerTest, ReadsPairsOfLines) {
       {"long caption is cut and ends the file", longLine + "\nouta\nB\noutb\n", {{cut, ""}}},
       {"long text is cut and ends the file", "A\n" + longLine + "\nB\noutb\n", {{"A", cut}}},
       {"a line of exactly the room is whole", "A\n" + cut + "\nB\noutb\n", {{"A", cut}, {"B", "outb"}}},
+      // clang-format on
   };
   for (const Case& c : cases) EXPECT_EQ(Read(c.content), c.expected) << c.name;
 }
@@ -103,13 +105,13 @@ TEST(WatchStreamerTest, LoadConcatenatesFilesWithAnEmptyEntryAfterEach) {
   Write(folder / "Game" / "Global.always.txt", "Ticks\noutv 3\n");
   std::filesystem::create_directories(folder / "2.13.0.always.txt");  // a folder is no file
   agent.Load({2, 13, 5000, 7}, "");
-  const Entries expected = {{"Id", "outv unid"}, {"", ""},  {"", ""}, {"", ""},
-                            {"outv ov00", "outv ov00"}, {"", ""},
-                            {"Game", "outv 1"}, {"", ""}, {"Fam", "outv 2"}, {"", ""}, {"", ""}, {"", ""}};
+  const Entries expected = {{"Id", "outv unid"},        {"", ""}, {"", ""},           {"", ""},
+                            {"outv ov00", "outv ov00"}, {"", ""}, {"Game", "outv 1"}, {"", ""},
+                            {"Fam", "outv 2"},          {"", ""}, {"", ""},           {"", ""}};
   EXPECT_EQ(Entries_(agent), expected);
   global.Load({-1, -1, -1, -1}, "Global");
-  EXPECT_EQ(Entries_(global), (Entries{{"Critters", "outs game \"critters\""}, {"", ""},
-                                       {"Ticks", "outv 3"}, {"", ""}}));
+  EXPECT_EQ(Entries_(global),
+            (Entries{{"Critters", "outs game \"critters\""}, {"", ""}, {"Ticks", "outv 3"}, {"", ""}}));
 }
 
 }  // namespace
@@ -126,10 +128,12 @@ namespace {
 TEST(WatchStreamerTest, ShippedListsRunInTheSampleEngine) {
   const std::filesystem::path folder = testsupport::ProgramDirectory();
   const std::pair<const char*, const char*> lists[] = {
+      // clang-format off
       {"Global.always.txt", ""},
       {"0.0.0.always.txt", "targ agnt 1001 "},
       {"2.13.5000.always.txt", "targ agnt 1001 "},
       {"2.13.5000.optional.txt", "targ agnt 1001 "},
+      // clang-format on
   };
   enginesim::SimEngine engine;
   for (const auto& [name, target] : lists) {

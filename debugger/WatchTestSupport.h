@@ -33,8 +33,7 @@ inline const archive::SyntaxDescription& SampleSyntax() {
   static archive::SyntaxDescription* syntax = [] {
     auto* s = new archive::SyntaxDescription();
     std::string error;
-    if (!s->Load(testsupport::SampleSyntaxPath(), error))
-      ADD_FAILURE() << "sample syntax: " << error;
+    if (!s->Load(testsupport::SampleSyntaxPath(), error)) ADD_FAILURE() << "sample syntax: " << error;
     return s;
   }();
   return *syntax;

@@ -62,8 +62,7 @@ std::optional<std::int32_t> LeadingInteger(std::string_view text) {
 }
 
 std::string ClassifierQuery(std::int32_t uniqueId) {
-  return "targ agnt " + std::to_string(uniqueId) +
-         " outv fmly outs \" \" outv gnus outs \" \" outv spcs";
+  return "targ agnt " + std::to_string(uniqueId) + " outv fmly outs \" \" outv gnus outs \" \" outv spcs";
 }
 
 void ParseClassifierReply(std::string_view reply, AgentKey& key) {
@@ -82,15 +81,11 @@ std::string FollowText(std::int32_t followedId, const AgentKey& key, const std::
 
 std::string CycleClassifierText(const AgentKey& key) {
   const std::string u = std::to_string(key.uniqueId);
-  const std::string fgs = std::to_string(key.family) + " " + std::to_string(key.genus) + " " +
-                          std::to_string(key.species);
-  return "doif agnt " + u + " <> null " +
-         "seta va00 null seta va01 null enum " + fgs + " " +
-         "doif unid = " + u + " seta va01 va00 endi " +
-         "seta va00 targ next " +
-         "doif va01 eq null seta va01 va00 endi " +
-         "targ va01 " +
-         "else rtar " + fgs + " " +
+  const std::string fgs =
+      std::to_string(key.family) + " " + std::to_string(key.genus) + " " + std::to_string(key.species);
+  return "doif agnt " + u + " <> null " + "seta va00 null seta va01 null enum " + fgs + " " +
+         "doif unid = " + u + " seta va01 va00 endi " + "seta va00 targ next " +
+         "doif va01 eq null seta va01 va00 endi " + "targ va01 " + "else rtar " + fgs + " " +
          "endi outv unid";
 }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-
 namespace debugger {
 namespace {
 
@@ -13,8 +12,7 @@ TEST(WatchTextsTest, TitlesNamesAndTargetsOfTheThreeKinds) {
   EXPECT_EQ(WatchTitle(kHotspotName, kHotspotTarget),
             "Watch - Hotspot [doif hots eq null stop endi targ hots]");
   const AgentKey key{2, 13, 5000, 1234};
-  EXPECT_EQ(WatchTitle(AgentName(key), AgentTarget(key.uniqueId)),
-            "Watch - <2,13,5000> [targ agnt 1234]");
+  EXPECT_EQ(WatchTitle(AgentName(key), AgentTarget(key.uniqueId)), "Watch - <2,13,5000> [targ agnt 1234]");
   EXPECT_EQ(WatchTitle("", ""), "Watch");
   EXPECT_EQ(WatchTitle("", "targ norm"), "Watch [targ norm]");
 }

@@ -10,10 +10,10 @@
 namespace debugger {
 
 struct WindowPlacement {
-  unsigned flags = 0;    // 2 when the window was maximised, else 0
-  unsigned showCmd = 1;  // 1 normal, 2 minimised, 3 maximised
-  int minX = -1, minY = -1;  // minimised position (not kept by this program)
-  int maxX = -1, maxY = -1;  // maximised position (not kept by this program)
+  unsigned flags = 0;                            // 2 when the window was maximised, else 0
+  unsigned showCmd = 1;                          // 1 normal, 2 minimised, 3 maximised
+  int minX = -1, minY = -1;                      // minimised position (not kept by this program)
+  int maxX = -1, maxY = -1;                      // maximised position (not kept by this program)
   int left = 0, top = 0, right = 0, bottom = 0;  // normal rectangle, screen coordinates
 
   static constexpr unsigned kRestoreToMaximized = 2;
@@ -36,7 +36,7 @@ bool ParsePlacement(const std::string& text, WindowPlacement& placement);
 // The profile string `entry` of `section`; false when missing or empty.
 bool ReadProfileString(const std::string& section, const std::string& entry, std::string& value);
 // Writes it; false with the reason in `error`.
-bool WriteProfileString(const std::string& section, const std::string& entry,
-                        const std::string& value, std::string& error);
+bool WriteProfileString(const std::string& section, const std::string& entry, const std::string& value,
+                        std::string& error);
 
 }  // namespace debugger

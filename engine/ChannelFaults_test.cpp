@@ -41,13 +41,13 @@ using Clock = std::chrono::steady_clock;
 // anonymous mapping made before any of them is forked).
 struct Tally {
   std::atomic<bool> stop{false};
-  std::atomic<long> served{0};        // requests the engines ran
-  std::atomic<long> ranReplies{0};    // requests that were in fact replies
-  std::atomic<long> checked[2]{};     // per survivor: replies checked against its token
-  std::atomic<long> crossed{0};       // replies that a survivor had not asked for
-  std::atomic<long> failed{0};        // survivor calls that failed (engine down, restarting)
-  std::atomic<long> worstMicros{0};   // longest survivor call
-  std::atomic<long> callStart[2]{};   // per survivor: start of the running call (µs), 0 between calls
+  std::atomic<long> served{0};       // requests the engines ran
+  std::atomic<long> ranReplies{0};   // requests that were in fact replies
+  std::atomic<long> checked[2]{};    // per survivor: replies checked against its token
+  std::atomic<long> crossed{0};      // replies that a survivor had not asked for
+  std::atomic<long> failed{0};       // survivor calls that failed (engine down, restarting)
+  std::atomic<long> worstMicros{0};  // longest survivor call
+  std::atomic<long> callStart[2]{};  // per survivor: start of the running call (µs), 0 between calls
 };
 
 long NowMicros() {
@@ -111,7 +111,8 @@ class ChannelFaultsTest : public testing::EngineTest {
     runner.SetConnectPerRequest(id == 0);
     std::string reply;
     for (long n = 0; !tally->stop; ++n) {
-      const std::string token = "s" + std::to_string(id) + "-" + std::to_string(n) + (n % 7 == 0 ? " slow" : "");
+      const std::string token =
+          "s" + std::to_string(id) + "-" + std::to_string(n) + (n % 7 == 0 ? " slow" : "");
       const long start = NowMicros();
       tally->callStart[id] = start;
       const bool ok = runner.Execute(token, reply, true);
@@ -142,7 +143,8 @@ class ChannelFaultsTest : public testing::EngineTest {
         std::this_thread::sleep_for(1ms);
         continue;
       }
-      static const char* const kinds[] = {"execute\nvictim", "execute\nvictim slow", "execute\nexecute\nvictim"};
+      static const char* const kinds[] = {"execute\nvictim", "execute\nvictim slow",
+                                          "execute\nexecute\nvictim"};
       const std::string text = kinds[random() % 3];
       if (channel.Transact(text.c_str(), static_cast<uint32_t>(text.size() + 1))) {
         channel.Release();

@@ -9,8 +9,7 @@ namespace engine {
 CommandRunner::CommandRunner(const WhichEngine& whichEngine)
     : gameName_([&whichEngine] { return whichEngine.GameName(); }) {}
 
-CommandRunner::CommandRunner(std::string name)
-    : gameName_([name = std::move(name)] { return name; }) {}
+CommandRunner::CommandRunner(std::string name) : gameName_([name = std::move(name)] { return name; }) {}
 
 bool CommandRunner::Execute(std::string text, std::string& reply, bool withExecutePrefix) {
   if (connectPerRequest_ || !channel_.isConnected()) {
@@ -33,8 +32,8 @@ bool CommandRunner::Execute(std::string text, std::string& reply, bool withExecu
   return status == 0;
 }
 
-std::string CommandRunner::FetchScriptSource(uint8_t family, uint8_t genus, uint16_t species,
-                                             uint16_t event, int& prefixLength) {
+std::string CommandRunner::FetchScriptSource(uint8_t family, uint8_t genus, uint16_t species, uint16_t event,
+                                             int& prefixLength) {
   const std::string numbers = std::to_string(family) + " " + std::to_string(genus) + " " +
                               std::to_string(species) + " " + std::to_string(event);
   std::string reply;

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <thread>
 
-#include "engine/testing/EngineTest.h"
 #include "engine/WhichEngine.h"
+#include "engine/testing/EngineTest.h"
 #include "platform/NamedMutex.h"
 #include "platform/RegistryStore.h"
 
@@ -118,7 +118,9 @@ TEST_F(CommandRunnerTest, FailureTexts) {
 
 TEST_F(CommandRunnerTest, EngineRestartBetweenTwoExecutes) {
   const std::string game = NewGame();
-  auto answer = [](std::string_view request) { return EngineReply{0, "pid " + std::to_string(::getpid()) + " " + std::string(request)}; };
+  auto answer = [](std::string_view request) {
+    return EngineReply{0, "pid " + std::to_string(::getpid()) + " " + std::string(request)};
+  };
   pid_t first = StartEngine(game, 256, answer);
   ASSERT_GT(first, 0);
   CommandRunner runner(game);
@@ -165,7 +167,8 @@ TEST_F(CommandRunnerTest, FetchScriptSourceWrapsTheSourceOrPassesTheError) {
   const std::string game = NewGame();
   ASSERT_GT(StartEngine(game, 256,
                         [](std::string_view request) {
-                          if (request == "execute\nouts sorc 2 13 5000 9") return EngineReply{0, "inst\nendm"};
+                          if (request == "execute\nouts sorc 2 13 5000 9")
+                            return EngineReply{0, "inst\nendm"};
                           return EngineReply{1, "no such script"};
                         }),
             0);

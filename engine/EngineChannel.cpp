@@ -33,11 +33,11 @@ bool EngineChannel::Connect(const std::string& gameName) {
   };
   platform::ObjectFolderHandle folder;
   std::string error;  // an unsafe folder: no engine can serve from it, it refuses to start there
-  bool ok = platform::OpenObjectFolder(folder, error) &&
-            ObjectName(channel::kMutexFormat, gameName, name) && mutex_.Open(folder, name) && opened(1) &&
-            ObjectName(channel::kRequestFormat, gameName, name) && requestEvent_.Open(folder, name) &&
-            opened(2) && ObjectName(channel::kResultFormat, gameName, name) &&
-            resultEvent_.Open(folder, name) && opened(3) && ObjectName(channel::kMappingFormat, gameName, name) &&
+  bool ok = platform::OpenObjectFolder(folder, error) && ObjectName(channel::kMutexFormat, gameName, name) &&
+            mutex_.Open(folder, name) && opened(1) && ObjectName(channel::kRequestFormat, gameName, name) &&
+            requestEvent_.Open(folder, name) && opened(2) &&
+            ObjectName(channel::kResultFormat, gameName, name) && resultEvent_.Open(folder, name) &&
+            opened(3) && ObjectName(channel::kMappingFormat, gameName, name) &&
             mapping_.OpenDescriptor(folder, name, channel::kHeaderSize) && mapping_.Map();
   if (ok) {
     block_ = channel::BlockView(mapping_.data(), mapping_.size());
@@ -88,9 +88,7 @@ bool EngineChannel::Transact(const void* data, uint32_t length) {
   if (!isConnected() || length > block_.UsableCapacity()) return false;
   if (!block_.HasMagic()) return false;
   switch (mutex_.Wait(channel::kMutexTimeout)) {
-    case platform::NamedMutex::WaitResult::kAcquired:
-      ownsMutex_ = true;
-      break;
+    case platform::NamedMutex::WaitResult::kAcquired: ownsMutex_ = true; break;
     case platform::NamedMutex::WaitResult::kAbandoned:
       ownsMutex_ = true;
       if (!TakeOverAbandoned()) {
@@ -98,8 +96,7 @@ bool EngineChannel::Transact(const void* data, uint32_t length) {
         return false;
       }
       break;
-    default:
-      return false;
+    default: return false;
   }
   requestEvent_.Reset();  // no mark of an earlier exchange
   if (length > 0) std::memcpy(block_.Data(), data, length);

@@ -87,14 +87,14 @@ class EngineChannel {
   // False when the engine went away meanwhile.
   bool TakeOverAbandoned();
 
-  platform::NamedMutex mutex_;        // serialises all clients of one engine
-  platform::NamedEvent requestEvent_; // set by the client when a request is in the block
-  platform::NamedEvent resultEvent_;  // set by the engine when the reply is in the block
-  platform::SharedObject mapping_;    // the engine's shared block (descriptor, then view)
-  channel::BlockView block_;          // the mapped view; empty when not connected
-  platform::ProcessHandle engine_;    // the engine process, opened by the first Transact
-  uint32_t engineId_ = 0;             // the process id that `engine_` was opened for
-  bool ownsMutex_ = false;            // between a true Transact and Release
+  platform::NamedMutex mutex_;         // serialises all clients of one engine
+  platform::NamedEvent requestEvent_;  // set by the client when a request is in the block
+  platform::NamedEvent resultEvent_;   // set by the engine when the reply is in the block
+  platform::SharedObject mapping_;     // the engine's shared block (descriptor, then view)
+  channel::BlockView block_;           // the mapped view; empty when not connected
+  platform::ProcessHandle engine_;     // the engine process, opened by the first Transact
+  uint32_t engineId_ = 0;              // the process id that `engine_` was opened for
+  bool ownsMutex_ = false;             // between a true Transact and Release
 };
 
 }  // namespace engine

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstring>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <unistd.h>
+#include <atomic>
+#include <cstring>
 
 #include <thread>
 
@@ -54,7 +54,8 @@ class EngineChannelTest : public testing::EngineTest {
   // Waits until `game`'s block holds `text` as its data, as a client writes
   // it before it signals its request; false if that does not happen within
   // `limit`.
-  static bool BlockHoldsWithin(const std::string& game, std::string_view text, std::chrono::milliseconds limit) {
+  static bool BlockHoldsWithin(const std::string& game, std::string_view text,
+                               std::chrono::milliseconds limit) {
     platform::SharedObject raw;
     if (!raw.Open(game + "_mem", channel::kHeaderSize)) return false;
     const channel::BlockView block(raw.data(), raw.size());
@@ -136,11 +137,11 @@ TEST_F(EngineChannelTest, ConnectRefusesObjectsThatAreNotOneLiveEnginesWhole) {
     platform::NamedEvent request, result;
     platform::SharedObject block;
     std::string error;
-    ASSERT_TRUE(mutex.Create(game + "_mutex", error, 7) &&
-                request.Create(game + "_request", platform::NamedEvent::ResetMode::kAuto, error, 7) &&
-                result.Create(game + "_result", platform::NamedEvent::ResetMode::kManual, error,
-                              c.resultInstance) &&
-                block.Prepare(game + "_mem", c.size, 7, error))
+    ASSERT_TRUE(
+        mutex.Create(game + "_mutex", error, 7) &&
+        request.Create(game + "_request", platform::NamedEvent::ResetMode::kAuto, error, 7) &&
+        result.Create(game + "_result", platform::NamedEvent::ResetMode::kManual, error, c.resultInstance) &&
+        block.Prepare(game + "_mem", c.size, 7, error))
         << error;
     if (c.locked) {
       ASSERT_TRUE(block.LockExclusive());
@@ -229,12 +230,14 @@ TEST_F(EngineChannelTest, AbandonedMutexIsBroughtBackToIdleBeforeTheOwnRequest) 
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (c.death == Death::kBeforeSending) {
         platform::NamedMutex mutex;
-        ::_exit(mutex.Open(game + "_mutex") && mutex.Wait(1000ms) == platform::NamedMutex::WaitResult::kAcquired
+        ::_exit(mutex.Open(game + "_mutex") &&
+                        mutex.Wait(1000ms) == platform::NamedMutex::WaitResult::kAcquired
                     ? 0
                     : 1);
       }
       EngineChannel channel;
-      const bool sent = channel.Connect(game) && Send(channel, c.death == Death::kRequestBeingRun ? "slow" : "theirs");
+      const bool sent =
+          channel.Connect(game) && Send(channel, c.death == Death::kRequestBeingRun ? "slow" : "theirs");
       ::_exit(sent ? 0 : 1);  // ends holding the mutex when the reply came
     }
     if (c.death == Death::kRequestNotTaken) {
@@ -321,13 +324,13 @@ TEST_F(EngineChannelTest, ClientsKilledWhileWaitingLeaveTheChannelUsable) {
     // The last victim's mutex is abandoned and its request may still be
     // running: the survivor's first exchange gets the survivor's reply.
     EngineChannel channel;
-    ::_exit(channel.Connect(game) && Send(channel, "survivor") && channel.ReplyText() == "got survivor" ? 0 : 1);
+    ::_exit(channel.Connect(game) && Send(channel, "survivor") && channel.ReplyText() == "got survivor" ? 0
+                                                                                                        : 1);
   }
   platform::ProcessHandle process;
   ASSERT_TRUE(process.Open(client));
   const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!process.HasEnded() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(5ms);
+  while (!process.HasEnded() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
   if (!process.HasEnded()) ::kill(client, SIGKILL);
   int status = -1;
   ::waitpid(client, &status, 0);

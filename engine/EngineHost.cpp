@@ -35,9 +35,10 @@ bool LiveEngineOwns(const std::string& mappingName, pid_t& pid) {
     if (!existing.IsLockedElsewhere()) return false;
     std::this_thread::sleep_for(kLockProbePause);
   }
-  pid = existing.Map() ? static_cast<pid_t>(channel::BlockView(existing.data(), existing.size())
-                                                .ReadU32(channel::kProcessIdOffset))
-                       : 0;
+  pid = existing.Map()
+            ? static_cast<pid_t>(
+                  channel::BlockView(existing.data(), existing.size()).ReadU32(channel::kProcessIdOffset))
+            : 0;
   return true;
 }
 

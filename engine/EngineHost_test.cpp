@@ -81,7 +81,8 @@ TEST_F(EngineHostTest, RequestAndReplyAreCutToTheCapacity) {
   EXPECT_EQ(seen, std::string(16, 'q'));
   EXPECT_EQ(view.ReadU32(channel::kStatusOffset), 3u);
   EXPECT_EQ(view.ReadU32(channel::kLengthOffset), 16u);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.Data()), 16), std::string("a reply longer ") + '\0');
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.Data()), 16),
+            std::string("a reply longer ") + '\0');
 
   client.request.Set();
   ASSERT_TRUE(host.ServeOne([](std::string_view) -> EngineReply { throw std::runtime_error("broken"); }, 1s));
@@ -102,7 +103,10 @@ TEST_F(EngineHostTest, RepliesFitTheBlockWhateverTheCapacityFieldSays) {
     std::memcpy(view.Data(), "outs\0", 5);
     client.request.Set();
     ASSERT_TRUE(host.ServeOne(
-        [](std::string_view) { return EngineReply{0, "a reply longer than sixteen bytes"}; }, 1s));
+        [](std::string_view) {
+          return EngineReply{0, "a reply longer than sixteen bytes"};
+        },
+        1s));
     EXPECT_EQ(view.ReadU32(channel::kLengthOffset), 16u) << claimed;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.Data()), 16),
               std::string("a reply longer ") + '\0')

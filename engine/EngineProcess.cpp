@@ -9,8 +9,7 @@
 
 namespace engine {
 
-pid_t StartEngineProcess(const std::string& gameName, uint32_t capacity,
-                         const EngineHost::Handler& handler) {
+pid_t StartEngineProcess(const std::string& gameName, uint32_t capacity, const EngineHost::Handler& handler) {
   int ready[2];
   if (::pipe(ready) != 0) return -1;
   const pid_t parent = ::getpid();

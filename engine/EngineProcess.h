@@ -15,7 +15,6 @@ namespace engine {
 // not start (the child is then reaped). The child is killed when the calling
 // thread ends. For tests and benchmarks that need an engine they can kill;
 // call it while the process runs no other threads.
-pid_t StartEngineProcess(const std::string& gameName, uint32_t capacity,
-                         const EngineHost::Handler& handler);
+pid_t StartEngineProcess(const std::string& gameName, uint32_t capacity, const EngineHost::Handler& handler);
 
 }  // namespace engine

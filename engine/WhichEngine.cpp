@@ -11,8 +11,7 @@ namespace {
 
 // A registry string as a fixed buffer of kValueBufferSize bytes receives it:
 // found only when it is a string that fits with its terminating zero.
-bool ReadSetting(platform::Hive hive, const std::string& key, const std::string& name,
-                 std::string& value) {
+bool ReadSetting(platform::Hive hive, const std::string& key, const std::string& name, std::string& value) {
   std::string text;
   if (!platform::ReadRegistryString(hive, key, name, text)) return false;
   if (text.size() + 1 > WhichEngine::kValueBufferSize) return false;

@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "engine/testing/EngineTest.h"
 #include "engine/MessageReporter.h"
+#include "engine/testing/EngineTest.h"
 #include "platform/RegistryStore.h"
 
 namespace engine {
@@ -29,8 +29,7 @@ class WhichEngineTest : public testing::EngineTest {
 
 TEST_F(WhichEngineTest, ReadsTheDefaultGameAndItsSettings) {
   Write(Hive::kCurrentUser, WhichEngine::kEngineKey, "Default Game", "Sample World");
-  Write(Hive::kLocalMachine, "Software\\Vantrel Technology\\Sample World", "Main Directory",
-        "/games/sample");
+  Write(Hive::kLocalMachine, "Software\\Vantrel Technology\\Sample World", "Main Directory", "/games/sample");
   WhichEngine which;
   EXPECT_EQ(which.GameName(), "Sample World");
   // No separator is added: the file name is glued to the last folder name.
@@ -42,9 +41,8 @@ TEST_F(WhichEngineTest, MissingSettingIsReportedAndReadsEmpty) {
   Write(Hive::kLocalMachine, "Software\\Vantrel Technology\\G", "Long", std::string(260, 'd'));
   Write(Hive::kLocalMachine, "Software\\Vantrel Technology\\G", "Fits", std::string(259, 'd'));
   std::vector<std::string> reports;
-  SetMessageReporter([&](const std::string& caption, const std::string& text) {
-    reports.push_back(caption + "|" + text);
-  });
+  SetMessageReporter(
+      [&](const std::string& caption, const std::string& text) { reports.push_back(caption + "|" + text); });
   WhichEngine which;
   EXPECT_EQ(which.GetStringKey("Fits"), std::string(259, 'd'));
   EXPECT_EQ(which.GetStringKey("Main Directory"), "");

@@ -47,8 +47,7 @@ void InstallStopHandlers() {
 
 }  // namespace
 
-bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& options,
-                        std::string& error) {
+bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& options, std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view option = args[i];
     if (option == "--register" || option == "--help") {
@@ -93,8 +92,7 @@ std::string SampleGameDirectory() {
   return directory;
 }
 
-bool RegisterGame(const std::string& gameName, const std::string& mainDirectory,
-                  std::string& error) {
+bool RegisterGame(const std::string& gameName, const std::string& mainDirectory, std::string& error) {
   return platform::WriteRegistryString(platform::Hive::kCurrentUser, engine::WhichEngine::kEngineKey,
                                        engine::WhichEngine::kDefaultGameValue, gameName, error) &&
          platform::WriteRegistryString(platform::Hive::kLocalMachine,

@@ -13,17 +13,16 @@ namespace enginesim {
 // What the sample engine program is asked to do, from its command line.
 struct ServerOptions {
   std::string gameName = "Sample World";
-  bool registerGame = false;      // write "Default Game" and "Main Directory"
-  uint32_t capacity = 1u << 20;   // bytes of the channel's data area
-  std::string worldFile;          // world to load; empty: the built-in world
-  bool help = false;              // --help: print the usage and end
+  bool registerGame = false;     // write "Default Game" and "Main Directory"
+  uint32_t capacity = 1u << 20;  // bytes of the channel's data area
+  std::string worldFile;         // world to load; empty: the built-in world
+  bool help = false;             // --help: print the usage and end
 };
 
 // Reads `enginesim [--game NAME] [--register] [--capacity BYTES]
 // [--world FILE] [--help]` from `args` (without the program name) into
 // `options`. Returns false with a message naming the fault in `error`.
-bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& options,
-                        std::string& error);
+bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& options, std::string& error);
 
 // The sample game's folder as its "Main Directory": an absolute path that
 // ends in '/', "<build>/game/" beside the program's own "<build>/bin/".
@@ -33,8 +32,7 @@ std::string SampleGameDirectory();
 // HKEY_CURRENT_USER and the game's "Main Directory" (`mainDirectory`)
 // under HKEY_LOCAL_MACHINE, through the registry store. Returns false with
 // a message in `error` when a value cannot be written.
-bool RegisterGame(const std::string& gameName, const std::string& mainDirectory,
-                  std::string& error);
+bool RegisterGame(const std::string& gameName, const std::string& mainDirectory, std::string& error);
 
 // Exit statuses of the enginesim program.
 inline constexpr int kEnginesimStopped = 0;  // stopped by a signal, or --help

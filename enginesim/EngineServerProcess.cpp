@@ -21,8 +21,8 @@ bool EngineServerProcess::Start(const std::string& gameName, const std::string& 
                                 const std::vector<std::string>& arguments, std::string& error) {
   std::vector<std::string> all = {"--game", gameName, "--register"};
   all.insert(all.end(), arguments.begin(), arguments.end());
-  if (!process_.Start(testsupport::ProgramPath("enginesim"), all,
-                      {"ZOETRIANS_REGISTRY=" + registryFolder}, error)) {
+  if (!process_.Start(testsupport::ProgramPath("enginesim"), all, {"ZOETRIANS_REGISTRY=" + registryFolder},
+                      error)) {
     return false;
   }
   if (!process_.ReadUntil(kReadyText, kStartLimit)) {

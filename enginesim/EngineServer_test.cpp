@@ -35,6 +35,8 @@ TEST(ServerOptionsTest, ReadsEveryOptionAndNamesWhatIsWrong) {
     bool ok;
     std::string gameOrError;  // the game name when ok, else a part of the error
   } cases[] = {
+      // clang-format off
+      // clang-format on
       {{}, true, "Sample World"},
       {{"--game", "Other", "--register", "--capacity", "64", "--world", "w.txt"}, true, "Other"},
       {{"--capacity", "1073741824"}, true, "Sample World"},
@@ -120,9 +122,9 @@ TEST_F(EngineProgramTest, AnswersTheDebuggersRequestsInTheFormsItParses) {
   EXPECT_TRUE(std::regex_match(Run("outv paws"), std::regex("[01]")));
 
   // The agent list: one line per agent, four integers separated by blanks.
-  const std::string agents = Run(
-      "enum 0 0 0 outv fmly outs \" \" outv gnus outs \" \" outv spcs outs \" \" outv unid "
-      "outs \"\\n\" next ");
+  const std::string agents =
+      Run("enum 0 0 0 outv fmly outs \" \" outv gnus outs \" \" outv spcs outs \" \" outv unid "
+          "outs \"\\n\" next ");
   std::istringstream lines(agents);
   std::string line;
   std::vector<int> ids;
@@ -135,15 +137,15 @@ TEST_F(EngineProgramTest, AnswersTheDebuggersRequestsInTheFormsItParses) {
   ASSERT_FALSE(ids.empty()) << agents;
 
   // The followed agent: a decimal integer, -1 for none.
-  EXPECT_TRUE(std::regex_match(Run("doif tack eq null outv -1 else targ tack outv unid endi"),
-                               std::regex("-?\\d+")));
+  EXPECT_TRUE(
+      std::regex_match(Run("doif tack eq null outv -1 else targ tack outv unid endi"), std::regex("-?\\d+")));
 
   // A watch window's script position of an agent: "0", or "1" and five numbers.
   const std::string target = "targ agnt " + std::to_string(ids.front());
-  const std::string position = Run(
-      target +
-      " doif targ = null outv 0 else outv 1 outs \" \" outv codf outs \" \" outv codg outs \" \" "
-      "outv cods outs \" \" outv code outs \" \" outv codp outs \" \" endi");
+  const std::string position =
+      Run(target +
+          " doif targ = null outv 0 else outv 1 outs \" \" outv codf outs \" \" outv codg outs \" \" "
+          "outv cods outs \" \" outv code outs \" \" outv codp outs \" \" endi");
   EXPECT_TRUE(std::regex_match(position, std::regex("0|1( -?\\d+){5} "))) << position;
 
   // A script's source as a complete block.
@@ -186,15 +188,13 @@ TEST_F(EngineProgramTest, AReplyLargerThanTheChannelFailsInsteadOfBeingCut) {
   for (int i = 0; i < 19; ++i) fits += "0123456789";
   EXPECT_EQ(Run("reps 19 outs \"0123456789\" repe"), fits);
   // 200 bytes of text need 201 with the zero.
-  EXPECT_EQ(Run("reps 20 outs \"0123456789\" repe", false),
-            enginesim::texts::ReplyTooLarge(200, 200));
+  EXPECT_EQ(Run("reps 20 outs \"0123456789\" repe", false), enginesim::texts::ReplyTooLarge(200, 200));
 }
 
 TEST(EngineProgramHelpTest, HelpPrintsTheUsageAndEndsWithZero) {
   testsupport::ChildProcess program;
   std::string error;
-  ASSERT_TRUE(program.Start(testsupport::ProgramDirectory() + "/enginesim", {"--help"}, {}, error))
-      << error;
+  ASSERT_TRUE(program.Start(testsupport::ProgramDirectory() + "/enginesim", {"--help"}, {}, error)) << error;
   EXPECT_TRUE(program.ReadToEnd(std::chrono::seconds(10)));
   EXPECT_EQ(program.output(), enginesim::texts::kServerUsage);
   const testsupport::ChildProcess::Ending ending = program.Wait(std::chrono::seconds(10));
@@ -212,8 +212,13 @@ TEST(EngineProgramHelpTest, RunEnginesimReportsUsageAndHelpOnStreams) {
     int status;
     std::string out, err;
   } cases[] = {
+      // clang-format off
+      // clang-format on
       {{"--help"}, enginesim::kEnginesimStopped, kServerUsage, ""},
-      {{"--bogus"}, enginesim::kEnginesimUsage, "", ProgramError("unknown option \"--bogus\"") + kServerUsage},
+      {{"--bogus"},
+       enginesim::kEnginesimUsage,
+       "",
+       ProgramError("unknown option \"--bogus\"") + kServerUsage},
       {{"--world"}, enginesim::kEnginesimUsage, "", ProgramError("--world needs a value") + kServerUsage},
   };
   for (const auto& c : cases) {

@@ -59,6 +59,7 @@ enum class Flow { kContinue, kYield, kStop };
 // The groups of Program.h's Op, each run by a function of its own.
 enum class OpGroup { kValues, kAgents, kDebug, kFlow };
 
+// clang-format off
 OpGroup GroupOf(Op op) {
   switch (op) {
     case Op::kOutv: case Op::kOuts: case Op::kTarg: case Op::kSeta: case Op::kSetv: case Op::kSets:
@@ -78,6 +79,7 @@ OpGroup GroupOf(Op op) {
   }
   return OpGroup::kFlow;
 }
+// clang-format on
 
 class Machine {
  public:
@@ -238,12 +240,10 @@ class Machine {
         return Holds(c.relation, a.integer, b.integer);
       return Holds(c.relation, a.AsFloat(), b.AsFloat());
     }
-    if (a.kind != b.kind)
-      Fail(texts::BadArgument(who, texts::WantSameKind(Described(a)), Described(b)));
+    if (a.kind != b.kind) Fail(texts::BadArgument(who, texts::WantSameKind(Described(a)), Described(b)));
     if (a.kind == Value::Kind::kString) return Holds(c.relation, a.text, b.text);
     if (c.relation != Relation::kEq && c.relation != Relation::kNe)
-      Fail(
-          texts::BadArgument(who, texts::kWantAgentRelation, texts::Quote(RelationName(c.relation))));
+      Fail(texts::BadArgument(who, texts::kWantAgentRelation, texts::Quote(RelationName(c.relation))));
     return Holds(c.relation, a.agent, b.agent);
   }
 
@@ -272,13 +272,17 @@ class Machine {
     if ((s.op == Op::kDivv || s.op == Op::kModv) && b.AsFloat() == 0) Fail(texts::kDivisionByZero);
     if (s.op == Op::kModv || s.op == Op::kAndv || s.op == Op::kOrrv) {
       int64_t x = a.AsInt(), y = b.AsInt();
-      if (s.op == Op::kModv && y == 0) Fail(texts::kDivisionByZero);  // a float divisor below 1 truncates to 0
+      if (s.op == Op::kModv && y == 0)
+        Fail(texts::kDivisionByZero);  // a float divisor below 1 truncates to 0
       a = Value::Int(Wrap(s.op == Op::kModv ? (y == -1 ? 0 : x % y) : s.op == Op::kAndv ? (x & y) : (x | y)));
       return;
     }
     if (a.kind == Value::Kind::kFloat || b.kind == Value::Kind::kFloat) {
       float x = a.AsFloat(), y = b.AsFloat();
-      a = Value::Real(s.op == Op::kAddv ? x + y : s.op == Op::kSubv ? x - y : s.op == Op::kMulv ? x * y : x / y);
+      a = Value::Real(s.op == Op::kAddv   ? x + y
+                      : s.op == Op::kSubv ? x - y
+                      : s.op == Op::kMulv ? x * y
+                                          : x / y);
       return;
     }
     int64_t x = a.integer, y = b.integer;

@@ -11,25 +11,54 @@ namespace enginesim {
 // the test of an "elif" jump to the next branch when their condition fails,
 // the end of a branch jumps ("Goto") past "endi", "next", "repe", "untl" and
 // "ever" jump back to the first statement of their block.
+// clang-format off
 enum class Op {
   kOutv, kOuts, kTarg, kSeta, kSetv, kSets, kAdds, kAddv, kSubv, kMulv, kDivv, kModv, kAndv, kOrrv, kNegv,
   kKill, kRtar, kCmrt, kTrck, kMvto, kMvby, kWait, kStop, kMesgWrit,
   kDbgPlay, kDbgPaws, kDbgTock, kDbgTack, kDbgFlsh, kDbgCpro, kDbgProf, kDbgPoll, kDbgOuts, kDbgOutv,
   kDoif, kElifTest, kGoto, kEndi, kEnum, kEtch, kEsee, kEpas, kEcon, kNext, kReps, kRepe, kLoop, kUntl, kEver,
 };
+// clang-format on
 
 // What an r-value reads.
 enum class Word {
   kLiteral,
   // numbers
-  kPaws, kFmly, kGnus, kSpcs, kUnid, kCodf, kCodg, kCods, kCode, kCodp, kPosx, kPosy, kCmrx, kCmry, kTotl, kRand, kWtik,
+  kPaws,
+  kFmly,
+  kGnus,
+  kSpcs,
+  kUnid,
+  kCodf,
+  kCodg,
+  kCods,
+  kCode,
+  kCodp,
+  kPosx,
+  kPosy,
+  kCmrx,
+  kCmry,
+  kTotl,
+  kRand,
+  kWtik,
   // strings
-  kSorc, kVtos, kGnam,
+  kSorc,
+  kVtos,
+  kGnam,
   // agents
-  kTarg, kOwnr, kNull, kHots, kTack, kTrck, kAgnt,
+  kTarg,
+  kOwnr,
+  kNull,
+  kHots,
+  kTack,
+  kTrck,
+  kAgnt,
   // variables: va00-va99 of the running script, ov00-ov99 of TARG,
   // mv00-mv99 of OWNR, and the world's named game variables
-  kVa, kOv, kMv, kGame,
+  kVa,
+  kOv,
+  kMv,
+  kGame,
 };
 
 // One r-value: a literal, or a value word with its own arguments.

@@ -12,7 +12,6 @@
 #include <sstream>
 #include <string>
 
-#include "testsupport/Programs.h"
 #include "archive/SyntaxDescription.h"
 #include "archive/SyntaxVocabulary.h"
 #include "debugger/DebuggerTexts.h"
@@ -23,6 +22,7 @@
 #include "enginesim/Words.h"
 #include "script/ScriptChecker.h"
 #include "script/testing/CheckerErrors.h"
+#include "testsupport/Programs.h"
 
 namespace {
 
@@ -56,11 +56,13 @@ class SampleGameAgreementTest : public testing::Test {
 // them: the block keywords the checker knows the shapes of, the common
 // commands and the variables.
 TEST_F(SampleGameAgreementTest, SyntaxHoldsTheBlockKeywordsAndTheCommonWords) {
-  for (const char* keyword : {"scrp", "endm", "reps", "repe", "subr", "retn", "doif", "elif", "else", "endi", "loop",
-                              "untl", "ever", "enum", "etch", "esee", "epas", "next", "econ", "iscr", "rscr"}) {
+  for (const char* keyword :
+       {"scrp", "endm", "reps", "repe", "subr", "retn", "doif", "elif", "else", "endi", "loop",
+        "untl", "ever", "enum", "etch", "esee", "epas", "next", "econ", "iscr", "rscr"}) {
     EXPECT_NE(syntax_.FindCommand(keyword), nullptr) << keyword;
   }
-  for (const char* command : {"outv", "outs", "targ", "seta", "setv", "sets", "addv", "subv", "mulv", "divv"}) {
+  for (const char* command :
+       {"outv", "outs", "targ", "seta", "setv", "sets", "addv", "subv", "mulv", "divv"}) {
     EXPECT_NE(syntax_.FindCommand(command), nullptr) << command;
   }
   EXPECT_NE(syntax_.FindVariable("va00"), nullptr);
@@ -119,13 +121,15 @@ TEST_F(SampleGameAgreementTest, SyntaxHoldsNoWordTheSampleEngineLacks) {
       ASSERT_TRUE(entry.subtable >= 0 && static_cast<std::size_t>(entry.subtable) < syntax_.tables.size())
           << entry.name;
       for (const archive::SyntaxEntry& sub : syntax_.tables[static_cast<std::size_t>(entry.subtable)]) {
-        EXPECT_NE(enginesim::FindCommand(entry.name + " " + sub.name), nullptr) << entry.name << " " << sub.name;
+        EXPECT_NE(enginesim::FindCommand(entry.name + " " + sub.name), nullptr)
+            << entry.name << " " << sub.name;
       }
     } else {
       EXPECT_NE(enginesim::FindCommand(entry.name), nullptr) << entry.name;
     }
   }
-  for (std::int32_t table : {archive::kIntegerTable, archive::kFloatTable, archive::kStringTable, archive::kAgentTable, archive::kVariableTable}) {
+  for (std::int32_t table : {archive::kIntegerTable, archive::kFloatTable, archive::kStringTable,
+                             archive::kAgentTable, archive::kVariableTable}) {
     for (const archive::SyntaxEntry& entry : syntax_.tables[static_cast<std::size_t>(table)]) {
       const enginesim::ValueWord* word = enginesim::FindValueWord(entry.name);
       if (word != nullptr) {
@@ -134,7 +138,8 @@ TEST_F(SampleGameAgreementTest, SyntaxHoldsNoWordTheSampleEngineLacks) {
       }
       enginesim::Program program;
       std::string error;
-      EXPECT_TRUE(table == archive::kVariableTable && enginesim::Compile("setv " + entry.name + " 1", program, error))
+      EXPECT_TRUE(table == archive::kVariableTable &&
+                  enginesim::Compile("setv " + entry.name + " 1", program, error))
           << entry.name << ": " << error;
     }
   }
@@ -149,16 +154,35 @@ TEST_F(SampleGameAgreementTest, DebuggersTextsPassTheCheckerAndCompileInTheSampl
   const AgentKey key{2, 13, 5000, 1234};
   const std::string texts[] = {
       // Main window, agent tree and monitor.
-      PollPausedText(), PollFollowedText(), IsTrackingText(), PauseToggleText(), StepText(-1),
-      StepText(1234), DrivePauseText(), DrivePlayText(), StopFollowingText(), FlushInputText(),
-      KillText(key), KillText({2, 13, 5000, -1}), KillText({2, -1, -1, -1}), CameraText(1234),
-      TrackText(1234), TrackText(-1), StartProfileText(), FinishProfileText(), EnumAgentsText(),
+      PollPausedText(),
+      PollFollowedText(),
+      IsTrackingText(),
+      PauseToggleText(),
+      StepText(-1),
+      StepText(1234),
+      DrivePauseText(),
+      DrivePlayText(),
+      StopFollowingText(),
+      FlushInputText(),
+      KillText(key),
+      KillText({2, 13, 5000, -1}),
+      KillText({2, -1, -1, -1}),
+      CameraText(1234),
+      TrackText(1234),
+      TrackText(-1),
+      StartProfileText(),
+      FinishProfileText(),
+      EnumAgentsText(),
       PollText(),
       // Watch windows: source of the global, hot-spot and agent targets, a
       // row of the hot-spot target, double-click, follow and cycle.
-      SourceQueryText(""), SourceQueryText(kHotspotTarget), SourceQueryText(AgentTarget(1234)),
-      RowText(kHotspotTarget, "outv unid"), ClassifierQuery(1234),
-      FollowText(-1, key, AgentTarget(1234)), FollowText(1234, key, AgentTarget(1234)),
+      SourceQueryText(""),
+      SourceQueryText(kHotspotTarget),
+      SourceQueryText(AgentTarget(1234)),
+      RowText(kHotspotTarget, "outv unid"),
+      ClassifierQuery(1234),
+      FollowText(-1, key, AgentTarget(1234)),
+      FollowText(1234, key, AgentTarget(1234)),
       CycleClassifierText(key),
       // The runner's script fetch (engine::CommandRunner::FetchScriptSource).
       "outs sorc 2 13 5000 9",
@@ -212,7 +236,8 @@ TEST_F(SampleGameAgreementTest, SampleWorldScriptsPassTheChecker) {
     ASSERT_EQ(source.status, 0u) << key << ": " << source.text;
     // The debugger's lexer ends a line only at CR (with the LF after it).
     bool crlf = true;
-    for (std::size_t lf = source.text.find('\n'); lf != std::string::npos; lf = source.text.find('\n', lf + 1)) {
+    for (std::size_t lf = source.text.find('\n'); lf != std::string::npos;
+         lf = source.text.find('\n', lf + 1)) {
       crlf = crlf && lf > 0 && source.text[lf - 1] == '\r';
     }
     EXPECT_TRUE(crlf) << key << ": every line must end with CR LF";

@@ -118,7 +118,9 @@ std::string WorldFileErrorAt(std::string_view name, int line, std::string_view t
 
 std::string CannotReadWorld(std::string_view path) { return std::string(path) + ": cannot be read"; }
 
-std::string UnknownOption(std::string_view option) { return "unknown option \"" + std::string(option) + "\""; }
+std::string UnknownOption(std::string_view option) {
+  return "unknown option \"" + std::string(option) + "\"";
+}
 
 std::string OptionNeedsValue(std::string_view option) { return std::string(option) + " needs a value"; }
 

@@ -20,10 +20,29 @@ struct Value {
   std::string text;          // String
   int32_t agent = kNoAgent;  // Agent: unique id, kNoAgent for null
 
-  static Value Int(int32_t v) { Value r; r.integer = v; return r; }
-  static Value Real(float v) { Value r; r.kind = Kind::kFloat; r.real = v; return r; }
-  static Value Str(std::string v) { Value r; r.kind = Kind::kString; r.text = std::move(v); return r; }
-  static Value AgentRef(int32_t id) { Value r; r.kind = Kind::kAgent; r.agent = id; return r; }
+  static Value Int(int32_t v) {
+    Value r;
+    r.integer = v;
+    return r;
+  }
+  static Value Real(float v) {
+    Value r;
+    r.kind = Kind::kFloat;
+    r.real = v;
+    return r;
+  }
+  static Value Str(std::string v) {
+    Value r;
+    r.kind = Kind::kString;
+    r.text = std::move(v);
+    return r;
+  }
+  static Value AgentRef(int32_t id) {
+    Value r;
+    r.kind = Kind::kAgent;
+    r.agent = id;
+    return r;
+  }
 
   bool IsNumber() const { return kind == Kind::kInteger || kind == Kind::kFloat; }
   // The number as a float; only meaningful when IsNumber().

@@ -7,6 +7,7 @@ namespace enginesim {
 namespace {
 
 constexpr CommandWord kCommands[] = {
+    // clang-format off
     {"outv", Op::kOutv, "d"},
     {"outs", Op::kOuts, "s"},
     {"targ", Op::kTarg, "a"},
@@ -56,9 +57,11 @@ constexpr CommandWord kCommands[] = {
     {"loop", Op::kLoop, ""},
     {"untl", Op::kUntl, "c"},
     {"ever", Op::kEver, ""},
+    // clang-format on
 };
 
 constexpr ValueWord kValueWords[] = {
+    // clang-format off
     {"paws", Word::kPaws, "", "integer"},
     {"fmly", Word::kFmly, "", "integer"},
     {"gnus", Word::kGnus, "", "integer"},
@@ -87,6 +90,7 @@ constexpr ValueWord kValueWords[] = {
     {"trck", Word::kTrck, "", "agent"},
     {"agnt", Word::kAgnt, "i", "agent"},
     {"game", Word::kGame, "s", "variable"},
+    // clang-format on
 };
 
 }  // namespace

@@ -126,8 +126,8 @@ std::string World::ProfileCsv() const {
   for (const auto& [k, p] : profile) {
     csv += std::to_string(k.family) + "," + std::to_string(k.genus) + "," + std::to_string(k.species) + "," +
            std::to_string(k.event) + "," + std::to_string(p.runs) + "," + std::to_string(p.statements) + "," +
-           FormatNumber(Value::Real(p.runs ? static_cast<float>(p.statements) / static_cast<float>(p.runs)
-                                           : 0.0f)) +
+           FormatNumber(
+               Value::Real(p.runs ? static_cast<float>(p.statements) / static_cast<float>(p.runs) : 0.0f)) +
            "\n";
   }
   return csv;

@@ -121,10 +121,10 @@ class World {
   int32_t tracked = kNoAgent;   // "trck": agent the camera follows
   int32_t hotspot = kNoAgent;   // the agent under the pointer
   float cameraX = 400, cameraY = 300;
-  int64_t ticks = 0;          // world ticks so far
-  uint64_t inputFlushes = 0;  // "dbg: flsh" count; the world has no input queue of its own
-  std::string trace;          // debug trace not yet fetched by "dbg: poll"
-  std::map<ScriptKey, ProfileEntry> profile;  // by script; emptied by "dbg: cpro"
+  int64_t ticks = 0;                           // world ticks so far
+  uint64_t inputFlushes = 0;                   // "dbg: flsh" count; the world has no input queue of its own
+  std::string trace;                           // debug trace not yet fetched by "dbg: poll"
+  std::map<ScriptKey, ProfileEntry> profile;   // by script; emptied by "dbg: cpro"
   std::map<std::string, Value> gameVariables;  // game "name"
   int32_t birthEvery = 0;                      // ticks between births, 0 for none
   int32_t maxAgents = 0;                       // no births while this many agents live

@@ -32,10 +32,8 @@ std::vector<std::string_view> Fields(std::string_view line) {
 int32_t Number(std::string_view field, int32_t low, int32_t high) {
   int32_t v = 0;
   auto r = std::from_chars(field.data(), field.data() + field.size(), v);
-  if (r.ec != std::errc() || r.ptr != field.data() + field.size())
-    Fail(texts::NotAWholeNumber(field));
-  if (v < low || v > high)
-    Fail(texts::OutOfRange(field, low, high));
+  if (r.ec != std::errc() || r.ptr != field.data() + field.size()) Fail(texts::NotAWholeNumber(field));
+  if (v < low || v > high) Fail(texts::OutOfRange(field, low, high));
   return v;
 }
 

@@ -16,8 +16,8 @@
 #include <sstream>
 #include <string>
 
-#include "agentfile/testing/AgentFileBuilder.h"
 #include "agentfile/Unspindler.h"
+#include "agentfile/testing/AgentFileBuilder.h"
 
 namespace {
 
@@ -42,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fs::create_directory(folder / "out");
 
   std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
-  if (data[0] & 1)
-    rest = agentfile::testing::Magic() + agentfile::testing::PlainBlock("AGNT", "Pet", rest);
+  if (data[0] & 1) rest = agentfile::testing::Magic() + agentfile::testing::PlainBlock("AGNT", "Pet", rest);
   const fs::path agent = folder / "in.agents";
   std::ofstream(agent, std::ios::binary) << rest;
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "archive/testing/ArchiveFiles.h"
 #include "archive/Classifier.h"
 #include "archive/SyntaxDescription.h"
 #include "archive/ZoetriansArchive.h"
+#include "archive/testing/ArchiveFiles.h"
 #include "fuzz/FuzzScratch.h"
 
 namespace {
@@ -82,18 +82,14 @@ void ReadValues(const std::string& file) {
           archive.ReadStringList(list);
           break;
         }
-        case 3:
-          archive.ReadFloatRefTarget(targets.emplace_back());
-          break;
+        case 3: archive.ReadFloatRefTarget(targets.emplace_back()); break;
         case 4: {
           float* address = nullptr;
           archive.ReadFloatRef(address);
           if (address != nullptr) *address += 1.0f;  // must be one of the targets
           break;
         }
-        case 5:
-          archive.ReadCount(4);
-          break;
+        case 5: archive.ReadCount(4); break;
       }
     }
   } catch (const ZoetriansArchive::Exception&) {
@@ -108,15 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   switch (data[0] % 3) {
-    case 0:
-      LoadSyntaxFile(rest);
-      break;
-    case 1:
-      ReadSyntaxContent(archive::testing::File(rest));
-      break;
-    case 2:
-      ReadValues(archive::testing::File(rest));
-      break;
+    case 0: LoadSyntaxFile(rest); break;
+    case 1: ReadSyntaxContent(archive::testing::File(rest)); break;
+    case 2: ReadValues(archive::testing::File(rest)); break;
   }
   return 0;
 }

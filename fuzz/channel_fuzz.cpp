@@ -37,8 +37,8 @@ struct Channel {
   Channel() {
     const std::string game = "channel_fuzz_" + std::to_string(::getpid());
     std::string error;
-    if (!host.Create(game, kCapacity, error) || !block.Open(game + "_mem", channel::kHeaderSize + kCapacity) ||
-        !request.Open(game + "_request"))
+    if (!host.Create(game, kCapacity, error) ||
+        !block.Open(game + "_mem", channel::kHeaderSize + kCapacity) || !request.Open(game + "_request"))
       std::abort();
   }
   EngineHost host;
@@ -48,12 +48,9 @@ struct Channel {
 
 EngineReply Answer(std::uint8_t mode, std::string_view request) {
   switch (mode % 3) {
-    case 0:
-      return {0, std::string(request)};
-    case 1:
-      return {static_cast<uint32_t>(mode), std::string(mode * 3u, 'r')};
-    default:
-      throw std::runtime_error(std::string(request) + std::string(mode, 'e'));
+    case 0: return {0, std::string(request)};
+    case 1: return {static_cast<uint32_t>(mode), std::string(mode * 3u, 'r')};
+    default: throw std::runtime_error(std::string(request) + std::string(mode, 'e'));
   }
 }
 

@@ -39,9 +39,9 @@ int RunDnacomp(const std::vector<std::string>& arguments, std::istream& /*in*/, 
   const int trouble = quiet ? kExitTrouble : 0;
 
   if (args.size() < 2) {
-    ErrorLine(out, err,
-              std::string(kBannerLead) + std::to_string(kVersionMajor) + "." +
-                  std::to_string(kVersionMinor) + ")");
+    ErrorLine(
+        out, err,
+        std::string(kBannerLead) + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + ")");
     ErrorLine(out, err, kUsage);
     return trouble;
   }

@@ -27,7 +27,6 @@ inline constexpr int kExitTrouble = 2;    // --quiet: usage shown or a load fail
 // "--quiet" is recognised only as the first argument. It keeps only the
 // summary line of the report and returns kExitSame, kExitDifferent or
 // kExitTrouble. Without it the result is 0.
-int RunDnacomp(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-               std::ostream& err);
+int RunDnacomp(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace genome

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "genome/testing/GenomeFiles.h"
-#include "testsupport/TestFolder.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/InProcessProgram.h"
+#include "testsupport/TestFolder.h"
 
 namespace genome {
 namespace {
@@ -59,29 +59,29 @@ class DnacompReportTest : public ::testing::Test {
   DnacompReportTest() {
     const std::string reaction("\x01\x0c\x01\x0d\x02\x0e\x00\x00", 8);
     first = dir.Write("first.gen", GenomeBytes()
-                                       .Gene({.type = 2, .subtype = 1, .id = 1, .fill = 1})       // 0 genus
+                                       .Gene({.type = 2, .subtype = 1, .id = 1, .fill = 1})  // 0 genus
                                        .Gene({.type = 1, .subtype = 2, .id = 3}, reaction + "\x80")  // 1
-                                       .Gene({.type = 2, .subtype = 3, .id = 2})                  // 2 pose
-                                       .Gene({.type = 3, .subtype = 0, .id = 0})                  // 3 organ
-                                       .Gene({.type = 2, .subtype = 0, .id = 9})                  // 4 stimls
-                                       .Gene({.type = 3, .subtype = 0, .id = 1})                  // 5 organ
-                                       .Gene({.type = 2, .subtype = 6, .id = 5, .fill = 3})       // 6 pigmnt
-                                       .Gene({.type = 2, .subtype = 6, .id = 5, .fill = 9})       // 7 same id
-                                       .Gene({.type = 1, .subtype = 4, .id = 4}, "\x01\x02")      // 8 conc
-                                       .Gene({.type = 2, .subtype = 1, .id = 2, .fill = 0})       // 9 genus
+                                       .Gene({.type = 2, .subtype = 3, .id = 2})                     // 2 pose
+                                       .Gene({.type = 3, .subtype = 0, .id = 0})              // 3 organ
+                                       .Gene({.type = 2, .subtype = 0, .id = 9})              // 4 stimls
+                                       .Gene({.type = 3, .subtype = 0, .id = 1})              // 5 organ
+                                       .Gene({.type = 2, .subtype = 6, .id = 5, .fill = 3})   // 6 pigmnt
+                                       .Gene({.type = 2, .subtype = 6, .id = 5, .fill = 9})   // 7 same id
+                                       .Gene({.type = 1, .subtype = 4, .id = 4}, "\x01\x02")  // 8 conc
+                                       .Gene({.type = 2, .subtype = 1, .id = 2, .fill = 0})   // 9 genus
                                        .End()
                                        .bytes());
     second = dir.Write("second.gen", GenomeBytes()
-                                         .Gene({.type = 2, .subtype = 3, .id = 2})                  // 0 pose
-                                         .Gene({.type = 2, .subtype = 1, .id = 1, .fill = 1})       // 1 genus
+                                         .Gene({.type = 2, .subtype = 3, .id = 2})             // 0 pose
+                                         .Gene({.type = 2, .subtype = 1, .id = 1, .fill = 1})  // 1 genus
                                          .Gene({.type = 1, .subtype = 2, .id = 3}, reaction + "\x40")  // 2
-                                         .Gene({.type = 3, .subtype = 0, .id = 0})                  // 3 organ
-                                         .Gene({.type = 3, .subtype = 0, .id = 1})                  // 4 organ
-                                         .Gene({.type = 2, .subtype = 0, .id = 9})                  // 5 stimls
-                                         .Gene({.type = 2, .subtype = 6, .id = 5, .fill = 3})       // 6 pigmnt
-                                         .Gene({.type = 2, .subtype = 1, .id = 0})                  // 7 genus
-                                         .Gene({.type = 2, .subtype = 1, .id = 2, .fill = 1})       // 8 genus
-                                         .Gene({.type = 2, .subtype = 1, .id = 1, .fill = 7})       // 9 same id
+                                         .Gene({.type = 3, .subtype = 0, .id = 0})             // 3 organ
+                                         .Gene({.type = 3, .subtype = 0, .id = 1})             // 4 organ
+                                         .Gene({.type = 2, .subtype = 0, .id = 9})             // 5 stimls
+                                         .Gene({.type = 2, .subtype = 6, .id = 5, .fill = 3})  // 6 pigmnt
+                                         .Gene({.type = 2, .subtype = 1, .id = 0})             // 7 genus
+                                         .Gene({.type = 2, .subtype = 1, .id = 2, .fill = 1})  // 8 genus
+                                         .Gene({.type = 2, .subtype = 1, .id = 1, .fill = 7})  // 9 same id
                                          .End()
                                          .bytes());
     expectedReport = Joined({
@@ -204,9 +204,7 @@ TEST_F(DnacompReportTest, ProgramQuietExitStatus) {
   EXPECT_EQ(RunProgram({"--quiet", first}).status, 2);
 }
 
-TEST(DnacompTest, ProgramUsage) {
-  ExpectOutcome(RunProgram({"only-one.gen"}), 0, "", kBannerAndUsage);
-}
+TEST(DnacompTest, ProgramUsage) { ExpectOutcome(RunProgram({"only-one.gen"}), 0, "", kBannerAndUsage); }
 
 }  // namespace
 }  // namespace genome

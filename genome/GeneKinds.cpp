@@ -40,8 +40,9 @@ constexpr std::array<GeneKind, kKindCount> kKinds = {
     Row<OrganGene>("organ ", kOrganType, kOrganSubtype),
 };
 
-static_assert(std::all_of(kKinds.begin(), kKinds.end(),
-                          [](const GeneKind& k) { return k.name.size() == 6 && k.bodySize <= kMaxBodySize; }));
+static_assert(std::all_of(kKinds.begin(), kKinds.end(), [](const GeneKind& k) {
+  return k.name.size() == 6 && k.bodySize <= kMaxBodySize;
+}));
 
 // The chemical-emitting and -receiving kinds describe their body alike.
 void DescribeChemicalLink(std::span<const std::uint8_t> body, std::string& text) {

@@ -38,14 +38,24 @@ class FixedBodyGene : public Gene {
 
 // One class per kind, in kind-table order. Kinds whose description adds
 // nothing keep their body as an opaque block that is only compared.
-class BrainLobeGene final : public FixedBodyGene<121> { public: using FixedBodyGene::FixedBodyGene; };
-class BrainOrganGene final : public FixedBodyGene<5> { public: using FixedBodyGene::FixedBodyGene; };
-class BrainTractGene final : public FixedBodyGene<128> { public: using FixedBodyGene::FixedBodyGene; };
+class BrainLobeGene final : public FixedBodyGene<121> {
+ public:
+  using FixedBodyGene::FixedBodyGene;
+};
+class BrainOrganGene final : public FixedBodyGene<5> {
+ public:
+  using FixedBodyGene::FixedBodyGene;
+};
+class BrainTractGene final : public FixedBodyGene<128> {
+ public:
+  using FixedBodyGene::FixedBodyGene;
+};
 
 // Adds: b0 " " b1 " " b2 " chem" b3 " " b4 " " b5 " " b6 " " b7.
 class ReceptorGene final : public FixedBodyGene<8> {
  public:
   using FixedBodyGene::FixedBodyGene;
+
  private:
   void DescribeBody(std::string& text) const override;
 };
@@ -54,6 +64,7 @@ class ReceptorGene final : public FixedBodyGene<8> {
 class EmitterGene final : public FixedBodyGene<8> {
  public:
   using FixedBodyGene::FixedBodyGene;
+
  private:
   void DescribeBody(std::string& text) const override;
 };
@@ -63,6 +74,7 @@ class EmitterGene final : public FixedBodyGene<8> {
 class ReactionGene final : public FixedBodyGene<9> {
  public:
   using FixedBodyGene::FixedBodyGene;
+
  private:
   void DescribeBody(std::string& text) const override;
 };
@@ -71,6 +83,7 @@ class ReactionGene final : public FixedBodyGene<9> {
 class HalfLivesGene final : public FixedBodyGene<256> {
  public:
   using FixedBodyGene::FixedBodyGene;
+
  private:
   void DescribeBody(std::string& text) const override;
 };
@@ -79,21 +92,55 @@ class HalfLivesGene final : public FixedBodyGene<256> {
 class InitialConcentrationGene final : public FixedBodyGene<2> {
  public:
   using FixedBodyGene::FixedBodyGene;
+
  private:
   void DescribeBody(std::string& text) const override;
 };
 
-class NeuroEmitterGene final : public FixedBodyGene<15> { public: using FixedBodyGene::FixedBodyGene; };
-class StimulusGene final : public FixedBodyGene<13> { public: using FixedBodyGene::FixedBodyGene; };
-class GenusGene final : public FixedBodyGene<65> { public: using FixedBodyGene::FixedBodyGene; };
-class AppearanceGene final : public FixedBodyGene<3> { public: using FixedBodyGene::FixedBodyGene; };
-class PoseGene final : public FixedBodyGene<17> { public: using FixedBodyGene::FixedBodyGene; };
-class GaitGene final : public FixedBodyGene<9> { public: using FixedBodyGene::FixedBodyGene; };
-class InstinctGene final : public FixedBodyGene<9> { public: using FixedBodyGene::FixedBodyGene; };
-class PigmentGene final : public FixedBodyGene<2> { public: using FixedBodyGene::FixedBodyGene; };
-class PigmentBleedGene final : public FixedBodyGene<2> { public: using FixedBodyGene::FixedBodyGene; };
-class FacialExpressionGene final : public FixedBodyGene<11> { public: using FixedBodyGene::FixedBodyGene; };
-class OrganGene final : public FixedBodyGene<5> { public: using FixedBodyGene::FixedBodyGene; };
+class NeuroEmitterGene final : public FixedBodyGene<15> {
+ public:
+  using FixedBodyGene::FixedBodyGene;
+};
+class StimulusGene final : public FixedBodyGene<13> {
+ public:
+  using FixedBodyGene::FixedBodyGene;
+};
+class GenusGene final : public FixedBodyGene<65> {
+ public:
+  using FixedBodyGene::FixedBodyGene;
+};
+class AppearanceGene final : public FixedBodyGene<3> {
+ public:
+  using FixedBodyGene::FixedBodyGene;
+};
+class PoseGene final : public FixedBodyGene<17> {
+ public:
+  using FixedBodyGene::FixedBodyGene;
+};
+class GaitGene final : public FixedBodyGene<9> {
+ public:
+  using FixedBodyGene::FixedBodyGene;
+};
+class InstinctGene final : public FixedBodyGene<9> {
+ public:
+  using FixedBodyGene::FixedBodyGene;
+};
+class PigmentGene final : public FixedBodyGene<2> {
+ public:
+  using FixedBodyGene::FixedBodyGene;
+};
+class PigmentBleedGene final : public FixedBodyGene<2> {
+ public:
+  using FixedBodyGene::FixedBodyGene;
+};
+class FacialExpressionGene final : public FixedBodyGene<11> {
+ public:
+  using FixedBodyGene::FixedBodyGene;
+};
+class OrganGene final : public FixedBodyGene<5> {
+ public:
+  using FixedBodyGene::FixedBodyGene;
+};
 
 // One row of the kind table.
 struct GeneKind {

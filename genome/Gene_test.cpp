@@ -37,11 +37,13 @@ TEST(GeneKindsTest, TableHoldsTheNineteenKindsInOrder) {
     int type, subtype, bodySize;
   };
   const Row expected[] = {
+      // clang-format off
       {"brlobe", 0, 0, 121}, {"borgan", 0, 1, 5},  {"btract", 0, 2, 128}, {"recptr", 1, 0, 8},
       {"emittr", 1, 1, 8},   {"reactn", 1, 2, 9},  {"hflife", 1, 3, 256}, {"conc  ", 1, 4, 2},
       {"nuemtr", 1, 5, 15},  {"stimls", 2, 0, 13}, {"genus ", 2, 1, 65},  {"appear", 2, 2, 3},
       {"pose  ", 2, 3, 17},  {"gait  ", 2, 4, 9},  {"insnct", 2, 5, 9},   {"pigmnt", 2, 6, 2},
       {"pbleed", 2, 7, 2},   {"facexp", 2, 8, 11}, {"organ ", 3, 0, 5},
+      // clang-format on
   };
   ASSERT_EQ(KindTable().size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -114,6 +116,7 @@ TEST(GeneDescribeTest, FourKindsDescribeTheirBodies) {
     std::string added;
   };
   const Case cases[] = {
+      // clang-format off
       {1, 0, {0, 1, 2, 3, 4, 5, 6, 7}, "0 1 2 chem3 4 5 6 7"},
       {1, 1, {0, 1, 2, 3, 4, 5, 6, 7}, "0 1 2 chem3 4 5 6 7"},
       {1, 1, {10, 200, 3, 255, 0, 9, 1, 2}, "10 200 3 chem255 0 9 1 2"},
@@ -123,17 +126,19 @@ TEST(GeneDescribeTest, FourKindsDescribeTheirBodies) {
       // Opaque kinds add nothing, whatever the body.
       {2, 1, std::vector<std::uint8_t>(65, 0xAB), ""},
       {0, 0, std::vector<std::uint8_t>(121, 9), ""},
+      // clang-format on
   };
   const std::string header = "[ 0  3 0 bab ---------- 1 0]";
   for (const Case& c : cases) {
     EXPECT_EQ(DescriptionOf(*MakeGene({c.type, c.subtype, 3, 0, 0, 0, 1, 0}, c.body)), header + c.added);
   }
   // Width 4 per value: "   0" for zero and " 255" for the widest.
-  EXPECT_EQ(DescriptionOf(*MakeGene({1, 3, 3, 0, 0, 0, 1, 0}, {})), header + [] {
-    std::string zeros;
-    for (int i = 0; i < 256; ++i) zeros += "   0";
-    return zeros;
-  }());
+  EXPECT_EQ(
+      DescriptionOf(*MakeGene({1, 3, 3, 0, 0, 0, 1, 0}, {})), header + [] {
+        std::string zeros;
+        for (int i = 0; i < 256; ++i) zeros += "   0";
+        return zeros;
+      }());
 }
 
 TEST(GeneEqualsTest, ComparesOrganHeaderAndBodyButNotIndex) {

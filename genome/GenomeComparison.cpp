@@ -64,8 +64,7 @@ std::string IndexLine(const Gene& gene, std::string_view mark) {
 
 }  // namespace
 
-ComparisonCounts CompareGenomes(const Genome& a, const Genome& b, std::ostream& out,
-                                ReportDetail detail) {
+ComparisonCounts CompareGenomes(const Genome& a, const Genome& b, std::ostream& out, ReportDetail detail) {
   const FirstGenes firstA(a);
   const FirstGenes firstB(b);
   LineWriter details(out, detail == ReportDetail::kFull);

@@ -19,7 +19,8 @@ using testing::GenomeBytes;
 
 // The message of the Genome::Err that loading `bytes` throws, or "" when
 // the load succeeds.
-std::string LoadError(const std::string& bytes, const testsupport::TestFolder& dir = testsupport::TestFolder()) {
+std::string LoadError(const std::string& bytes,
+                      const testsupport::TestFolder& dir = testsupport::TestFolder()) {
   try {
     Genome genome(dir.Write("g.gen", bytes));
   } catch (const Genome::Err& e) {
@@ -77,8 +78,8 @@ TEST(GenomeTest, CountsIndexAndOrganInFileOrder) {
 }
 
 TEST(GenomeTest, BytesAfterTheEndMarkerAreIgnored) {
-  for (const std::string& tail : {std::string("junk"), std::string("gene\x09\x09"), std::string("gend"),
-                                  std::string(70000, '\xFF')}) {
+  for (const std::string& tail :
+       {std::string("junk"), std::string("gene\x09\x09"), std::string("gend"), std::string(70000, '\xFF')}) {
     EXPECT_EQ(LoadError(GenomeBytes().Gene({.type = 3}).End().Raw(tail).bytes()), "");
   }
 }
@@ -150,7 +151,8 @@ TEST(GenomeTest, EveryShortenedFileFailsAsTruncated) {
   testsupport::TestFolder dir;
   ASSERT_EQ(LoadError(whole, dir), "");
   for (std::size_t size = 0; size < whole.size(); ++size) {
-    EXPECT_EQ(LoadError(whole.substr(0, size), dir), size < 4 ? kCookieMissing : kTruncated) << "size " << size;
+    EXPECT_EQ(LoadError(whole.substr(0, size), dir), size < 4 ? kCookieMissing : kTruncated)
+        << "size " << size;
   }
 }
 
@@ -160,8 +162,8 @@ TEST(GenomeTest, UnopenableFilesFail) {
   // device such as /dev/zero never ends: neither is a genome file.
   const std::string fifo = (dir.path() / "fifo.gen").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& path : {(dir.path() / "missing.gen").string(), dir.path().string(),
-                                  std::string(), fifo, std::string("/dev/zero")}) {
+  for (const std::string& path : {(dir.path() / "missing.gen").string(), dir.path().string(), std::string(),
+                                  fifo, std::string("/dev/zero")}) {
     try {
       Genome genome(path);
       ADD_FAILURE() << "loaded " << path;

@@ -28,9 +28,17 @@ struct Expected {
 const archive::SyntaxEntry* KeywordShape(const std::string& word) {
   static const std::vector<archive::SyntaxEntry> kShapes = [] {
     std::vector<archive::SyntaxEntry> shapes;
-    for (auto [name, letters] : {std::pair{"doif", "c"}, {"elif", "c"}, {"untl", "c"}, {"reps", "d"},
-                                 {"enum", "ddd"}, {"etch", "ddd"}, {"esee", "ddd"}, {"epas", "ddd"},
-                                 {"econ", "a"}, {"subr", "#"}, {"scrp", "IIII"}}) {
+    for (auto [name, letters] : {std::pair{"doif", "c"},
+                                 {"elif", "c"},
+                                 {"untl", "c"},
+                                 {"reps", "d"},
+                                 {"enum", "ddd"},
+                                 {"etch", "ddd"},
+                                 {"esee", "ddd"},
+                                 {"epas", "ddd"},
+                                 {"econ", "a"},
+                                 {"subr", "#"},
+                                 {"scrp", "IIII"}}) {
       archive::SyntaxEntry entry;
       entry.name = name;
       entry.argumentTypes = letters;
@@ -85,7 +93,8 @@ bool ExpectedAfter(const archive::SyntaxDescription& syntax, const std::vector<s
     // words come and go.
     if (expected.letter != 'c') pending.pop_front();
     if (expected.letter == '*') {
-      if (const archive::SyntaxEntry* sub = syntax.FindInSubtable(word.text, *expected.owner)) PushFront(pending, *sub);
+      if (const archive::SyntaxEntry* sub = syntax.FindInSubtable(word.text, *expected.owner))
+        PushFront(pending, *sub);
       continue;
     }
     const std::vector<TableEntry> found = FindInTables(syntax, word.text, TablesFor(expected.letter));
@@ -112,7 +121,8 @@ class ItemList {
 
   // The words of `tables`; a namespace word becomes one item per word of
   // its subtable, both parts together ("dbg: outs").
-  void AddWords(const archive::SyntaxDescription& syntax, const std::vector<std::int32_t>& tables, int plainKind) {
+  void AddWords(const archive::SyntaxDescription& syntax, const std::vector<std::int32_t>& tables,
+                int plainKind) {
     for (std::int32_t table : tables) {
       if (table < 0 || static_cast<size_t>(table) >= syntax.tables.size()) continue;
       for (const archive::SyntaxEntry& entry : syntax.tables[static_cast<size_t>(table)]) {
@@ -150,8 +160,9 @@ Json Completion(const ScriptDocument& document, const archive::SyntaxDescription
   const TextPositions& positions = document.positions();
   const int offset = positions.OffsetOf(position);
   const int lineStart = positions.OffsetOf(Position{positions.PositionOf(offset).line, 0});
-  const std::string_view before = std::string_view(document.checkedText()).substr(
-      static_cast<size_t>(lineStart), static_cast<size_t>(offset - lineStart));
+  const std::string_view before =
+      std::string_view(document.checkedText())
+          .substr(static_cast<size_t>(lineStart), static_cast<size_t>(offset - lineStart));
 
   std::vector<script::Token> words;
   script::Tokenize(before, words);
@@ -159,7 +170,8 @@ Json Completion(const ScriptDocument& document, const archive::SyntaxDescription
   int typedStart = offset;
   if (!words.empty() && !before.empty() && before.back() != ' ' && before.back() != '\t') {
     const script::Token& typed = words.back();
-    if (typed.tokenClass != script::TokenClass::kUnclassified || typed.text.empty() || !IsWordStart(typed.text[0])) {
+    if (typed.tokenClass != script::TokenClass::kUnclassified || typed.text.empty() ||
+        !IsWordStart(typed.text[0])) {
       return ItemList(Json()).Result();  // inside a string, comment or constant
     }
     typedStart = lineStart + typed.sourceOffset;
@@ -173,7 +185,8 @@ Json Completion(const ScriptDocument& document, const archive::SyntaxDescription
     items.AddWords(syntax, {archive::kCommandTable}, kItemKeyword);
   } else if (pending.front().letter == '*') {
     const archive::SyntaxEntry& space = *pending.front().owner;
-    items.AddWords(syntax, {space.subtable}, space.kind == archive::kCommandTable ? kItemKeyword : kItemFunction);
+    items.AddWords(syntax, {space.subtable},
+                   space.kind == archive::kCommandTable ? kItemKeyword : kItemFunction);
   } else {
     items.AddWords(syntax, TablesFor(pending.front().letter), kItemFunction);
   }

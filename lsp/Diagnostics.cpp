@@ -15,7 +15,8 @@ constexpr int kSeverityError = 1;
 // UTF-8 replaced). Printable ASCII without quote or backslash, the usual
 // message, it writes unchanged.
 void AppendString(std::string& out, const std::string& text) {
-  const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; });
+  const bool plain = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; });
   if (!plain) {
     out += JsonText(Json(text));
     return;
@@ -35,7 +36,8 @@ void AppendPosition(std::string& out, Position position) {
 }
 
 // {"message":...,"range":{"end":...,"start":...},"severity":1,"source":"vesk"}
-void AppendDiagnostic(std::string& out, const ScriptDocument& document, const script::StatementRecord& record) {
+void AppendDiagnostic(std::string& out, const ScriptDocument& document,
+                      const script::StatementRecord& record) {
   const script::TokenList tokens = document.checker().tokens();
   const int end = static_cast<int>(document.checkedText().size());
   int begin = end;
@@ -67,7 +69,8 @@ void AppendDiagnostic(std::string& out, const ScriptDocument& document, const sc
 }  // namespace
 
 std::string PublishDiagnosticsBody(const std::string& uri, const ScriptDocument& document, bool checked) {
-  std::string out = R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"diagnostics":[)";
+  std::string out =
+      R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"diagnostics":[)";
   if (checked) {
     const script::ScriptChecker& checker = document.checker();
     bool first = true;

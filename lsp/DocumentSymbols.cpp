@@ -18,9 +18,9 @@ struct Symbol {
   std::string name;
   std::string detail;
   int kind = kSymbolFunction;
-  int begin = 0;           // first byte of the symbol
-  int selectionEnd = 0;    // end of the line that names it
-  int end = 0;             // end of its last statement
+  int begin = 0;         // first byte of the symbol
+  int selectionEnd = 0;  // end of the line that names it
+  int end = 0;           // end of its last statement
   std::vector<Symbol> children;
 };
 
@@ -77,10 +77,12 @@ Json DocumentSymbols(const ScriptDocument& document) {
     const script::Token last = tokens[static_cast<size_t>(record.lastToken)];
     const int begin = first.sourceOffset;
     const int end = last.sourceOffset + (script::IsLineBreak(last) ? 0 : last.length);
-    const bool ok = record.result == script::ParseResult::kSuccess && first.tokenClass == script::TokenClass::kCommand;
+    const bool ok =
+        record.result == script::ParseResult::kSuccess && first.tokenClass == script::TokenClass::kCommand;
     const uint32_t code = ok ? first.code : 0;
 
-    if (code == script::FourCharCode("iscr") || code == script::FourCharCode("rscr") || code == script::FourCharCode("scrp")) {
+    if (code == script::FourCharCode("iscr") || code == script::FourCharCode("rscr") ||
+        code == script::FourCharCode("scrp")) {
       closeScript();
       Symbol opened;
       opened.begin = begin;

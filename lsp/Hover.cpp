@@ -14,7 +14,8 @@ namespace {
 // then its arguments, what follows a namespace word, category and help.
 std::string EntryMarkdown(const archive::SyntaxDescription& syntax, const TableEntry& found) {
   const archive::SyntaxEntry& entry = *found.entry;
-  std::string text = "**`" + archive::SyntaxDisplayName(found.table, entry.name) + "`** (" + ResultWord(found.table) + ")\n\n";
+  std::string text = "**`" + archive::SyntaxDisplayName(found.table, entry.name) + "`** (" +
+                     ResultWord(found.table) + ")\n\n";
   const std::string arguments = archive::DescribeArguments(entry);
   text += "arguments: " + (arguments.empty() ? std::string("none") : arguments) + "\n\n";
   if (IsNamespaceWord(entry)) {
@@ -42,14 +43,16 @@ Json Hover(const ScriptDocument& document, const archive::SyntaxDescription& syn
   if (index < 0) return Json();
   const script::TokenList tokens = document.checker().tokens();
   const script::Token token = tokens[static_cast<size_t>(index)];
-  if (token.tokenClass != script::TokenClass::kCommand && token.tokenClass != script::TokenClass::kValueWord) return Json();
+  if (token.tokenClass != script::TokenClass::kCommand && token.tokenClass != script::TokenClass::kValueWord)
+    return Json();
 
   std::vector<TableEntry> entries;
   // The word after a namespace word ("tack" in "dbg: tack") is that
   // namespace's, whatever else it may name.
   const std::optional<script::Token> previous = PreviousOnLine(tokens, index);
   const archive::SyntaxEntry* space = nullptr;
-  if (previous && (previous->tokenClass == script::TokenClass::kCommand || previous->tokenClass == script::TokenClass::kValueWord)) {
+  if (previous && (previous->tokenClass == script::TokenClass::kCommand ||
+                   previous->tokenClass == script::TokenClass::kValueWord)) {
     space = FindNamespaceWord(syntax, previous->text, previous->tokenClass == script::TokenClass::kCommand);
   }
   if (space && token.tokenClass == script::TokenClass::kCommand) {
@@ -68,8 +71,9 @@ Json Hover(const ScriptDocument& document, const archive::SyntaxDescription& syn
     if (!markdown.empty()) markdown += "\n---\n\n";
     markdown += EntryMarkdown(syntax, found);
   }
-  return Json{{"contents", {{"kind", "markdown"}, {"value", markdown}}},
-              {"range", RangeJson(document.positions(), token.sourceOffset, token.sourceOffset + token.length)}};
+  return Json{
+      {"contents", {{"kind", "markdown"}, {"value", markdown}}},
+      {"range", RangeJson(document.positions(), token.sourceOffset, token.sourceOffset + token.length)}};
 }
 
 }  // namespace lsp

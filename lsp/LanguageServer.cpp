@@ -86,6 +86,7 @@ void LanguageServer::Handle(std::string_view body) {
 
 void LanguageServer::HandleRequest(const Json& id, const std::string& method, const Json& params) {
   static const std::map<std::string, Handler, std::less<>> kRequests = {
+      // clang-format off
       {"initialize", &LanguageServer::Initialize},
       {"shutdown", &LanguageServer::Shutdown},
       {"textDocument/hover", &LanguageServer::HoverRequest},
@@ -93,6 +94,7 @@ void LanguageServer::HandleRequest(const Json& id, const std::string& method, co
       {"textDocument/formatting", &LanguageServer::FormattingRequest},
       {"textDocument/semanticTokens/full", &LanguageServer::SemanticTokensRequest},
       {"textDocument/documentSymbol", &LanguageServer::DocumentSymbolRequest},
+      // clang-format on
   };
   if (!initialized_ && method != "initialize") {
     SendError(id, kServerNotInitialized, texts::kNotInitialized);
@@ -125,9 +127,11 @@ void LanguageServer::HandleRequest(const Json& id, const std::string& method, co
 
 void LanguageServer::HandleNotification(const std::string& method, Json& params) {
   static const std::map<std::string, NotificationHandler, std::less<>> kNotifications = {
+      // clang-format off
       {"textDocument/didOpen", &LanguageServer::DidOpen},
       {"textDocument/didChange", &LanguageServer::DidChange},
       {"textDocument/didClose", &LanguageServer::DidClose},
+      // clang-format on
   };
   if (method == "exit") {
     exited_ = true;
@@ -143,8 +147,8 @@ void LanguageServer::HandleNotification(const std::string& method, Json& params)
   } catch (const RequestError& e) {
     ShowMessage(kMessageError, texts::kServerName + std::string(": ") + method + ": " + e.message);
   } catch (const std::exception& e) {
-    ShowMessage(kMessageError, texts::kServerName + std::string(": ") + method + ": " +
-                                   texts::kInternalError + e.what());
+    ShowMessage(kMessageError,
+                texts::kServerName + std::string(": ") + method + ": " + texts::kInternalError + e.what());
   }
 }
 
@@ -154,6 +158,7 @@ Json LanguageServer::Initialize(const Json&) {
   if (initialized_) throw RequestError{kInvalidRequest, texts::kAlreadyInitialized};
   initialized_ = true;
   Json capabilities = {
+      // clang-format off
       {"positionEncoding", "utf-16"},
       {"textDocumentSync", {{"openClose", true}, {"change", kFullSync}}},
       {"hoverProvider", true},
@@ -161,6 +166,7 @@ Json LanguageServer::Initialize(const Json&) {
       {"documentFormattingProvider", true},
       {"semanticTokensProvider", {{"legend", SemanticTokensLegend()}, {"full", true}}},
       {"documentSymbolProvider", true},
+      // clang-format on
   };
   return Json{{"capabilities", capabilities}, {"serverInfo", {{"name", texts::kServerName}}}};
 }
@@ -173,9 +179,8 @@ void LanguageServer::LoadSyntax(const Json& initializationOptions) {
   }
   if (path.empty()) {
     std::string report;
-    engine::SetMessageReporter([&report](const std::string& caption, const std::string& text) {
-      report += caption + ": " + text;
-    });
+    engine::SetMessageReporter(
+        [&report](const std::string& caption, const std::string& text) { report += caption + ": " + text; });
     const bool found = script::AttachedGameSyntaxPath(path);
     engine::SetMessageReporter({});
     if (!found) {
@@ -241,7 +246,8 @@ Json LanguageServer::DidOpen(Json& params) {
   const Json& text = Member(item, "text");
   const Json& version = Member(item, "version");
   if (!uri.is_string() || !text.is_string()) {
-    throw RequestError{kInvalidParams, std::string(texts::kInvalidParams) + "textDocument.uri or text missing"};
+    throw RequestError{kInvalidParams,
+                       std::string(texts::kInvalidParams) + "textDocument.uri or text missing"};
   }
   RefreshSyntax();
   // The text is taken, not copied, out of the message.
@@ -318,9 +324,7 @@ Json LanguageServer::SemanticTokensRequest(const Json& params) {
   return SemanticTokens(document);
 }
 
-Json LanguageServer::DocumentSymbolRequest(const Json& params) {
-  return DocumentSymbols(DocumentOf(params));
-}
+Json LanguageServer::DocumentSymbolRequest(const Json& params) { return DocumentSymbols(DocumentOf(params)); }
 
 // ---- Output ----
 
@@ -335,7 +339,8 @@ void LanguageServer::SendError(const Json& id, int code, const std::string& mess
 }
 
 void LanguageServer::ShowMessage(int type, const std::string& text) {
-  Send(Json{{"jsonrpc", "2.0"}, {"method", "window/showMessage"}, {"params", {{"type", type}, {"message", text}}}});
+  Send(Json{
+      {"jsonrpc", "2.0"}, {"method", "window/showMessage"}, {"params", {{"type", type}, {"message", text}}}});
 }
 
 }  // namespace lsp

@@ -17,9 +17,10 @@ using lsp::Json;
 using lsp::LanguageServer;
 namespace fs = std::filesystem;
 
-void AddWord(archive::SyntaxDescription& syntax, int table, const char* name, const char* letters, const char* argumentNames,
-             const char* help, int subtable = 0) {
-  if (syntax.tables.size() <= static_cast<size_t>(table)) syntax.tables.resize(static_cast<size_t>(table) + 1);
+void AddWord(archive::SyntaxDescription& syntax, int table, const char* name, const char* letters,
+             const char* argumentNames, const char* help, int subtable = 0) {
+  if (syntax.tables.size() <= static_cast<size_t>(table))
+    syntax.tables.resize(static_cast<size_t>(table) + 1);
   archive::SyntaxEntry entry;
   entry.number = static_cast<int>(syntax.tables[static_cast<size_t>(table)].size());
   entry.name = name;
@@ -207,8 +208,10 @@ TEST_F(LanguageServerTest, BadMessagesGetErrorReplies) {
       {lsp::FrameMessage("[1,2]"), LanguageServer::kInvalidRequest, Json()},
       {lsp::FrameMessage(R"({"id":5,"method":"shutdown"})"), LanguageServer::kInvalidRequest, 5},
       {lsp::FrameMessage(R"({"jsonrpc":"2.0","id":6})"), LanguageServer::kInvalidRequest, 6},
-      {lsp::FrameMessage(R"({"jsonrpc":"2.0","id":[7],"method":"shutdown"})"), LanguageServer::kInvalidRequest, Json()},
-      {lsp::FrameMessage(R"({"jsonrpc":"2.0","id":"x","method":"no/such"})"), LanguageServer::kMethodNotFound, "x"},
+      {lsp::FrameMessage(R"({"jsonrpc":"2.0","id":[7],"method":"shutdown"})"),
+       LanguageServer::kInvalidRequest, Json()},
+      {lsp::FrameMessage(R"({"jsonrpc":"2.0","id":"x","method":"no/such"})"), LanguageServer::kMethodNotFound,
+       "x"},
       {lsp::FrameMessage(R"({"jsonrpc":"2.0","id":9,"method":"textDocument/hover","params":{}})"),
        LanguageServer::kInvalidParams, 9},
       {lsp::FrameMessage(R"({"jsonrpc":"2.0","id":10,"method":"textDocument/hover","params":3})"),
@@ -263,7 +266,10 @@ TEST_F(LanguageServerTest, WithoutAnySyntaxTheAttachedGameIsTried) {
   const std::string old = saved ? saved : "";
   setenv("ZOETRIANS_REGISTRY", (folder / "empty-registry").c_str(), 1);
   Start();
-  if (saved) setenv("ZOETRIANS_REGISTRY", old.c_str(), 1); else unsetenv("ZOETRIANS_REGISTRY");
+  if (saved)
+    setenv("ZOETRIANS_REGISTRY", old.c_str(), 1);
+  else
+    unsetenv("ZOETRIANS_REGISTRY");
   const std::vector<Json> shown = Notifications("window/showMessage");
   ASSERT_EQ(shown.size(), 1u);
   const std::string text = shown[0]["message"];
@@ -322,13 +328,16 @@ TEST_F(LanguageServerTest, HoverShowsTheWordsEntryAsMarkdown) {
   const Case cases[] = {
       {0, 2, "**`targ`** (command)\n\narguments: agent (agent)\n\ncategory: Everything\n\nSets TARG.\n",
        Range(0, 0, 0, 4)},
-      {0, 6, "**`ownr`** (agent)\n\narguments: none\n\ncategory: Everything\n\nThe agent running the script.\n",
+      {0, 6,
+       "**`ownr`** (agent)\n\narguments: none\n\ncategory: Everything\n\nThe agent running the script.\n",
        Range(0, 5, 0, 9)},
-      {0, 16, "**`DBG: tack`** (command)\n\narguments: agent (agent)\n\ncategory: Everything\n\n"
-              "Follows the agent's code.\n",
+      {0, 16,
+       "**`DBG: tack`** (command)\n\narguments: agent (agent)\n\ncategory: Everything\n\n"
+       "Follows the agent's code.\n",
        Range(0, 15, 0, 19)},
-      {1, 11, "**`rand`** (integer)\n\narguments: integer integer (min max)\n\ncategory: Everything\n\n"
-              "A random integer.\n",
+      {1, 11,
+       "**`rand`** (integer)\n\narguments: integer integer (min max)\n\ncategory: Everything\n\n"
+       "A random integer.\n",
        Range(1, 10, 1, 14)},
       {1, 15, "", Json()},  // a number
       {0, 4, "", Json()},   // a blank
@@ -358,8 +367,8 @@ TEST_F(LanguageServerTest, CompletionOffersCommandsAtAStatementStart) {
   // A statement never goes on past its line (the checker ends it there, an
   // argument missing or not), so the line after "setv va00" starts one too.
   Open("\n  db\nouts \"x\" \nsetv va00\n");
-  const std::vector<std::string> commands = {"outs", "outv", "setv", "targ", "doif", "endi", "scrp", "endm",
-                                             "subr", "retn", "rscr", "dbg: tack", "mesg writ"};
+  const std::vector<std::string> commands = {"outs", "outv", "setv", "targ", "doif",      "endi",     "scrp",
+                                             "endm", "subr", "retn", "rscr", "dbg: tack", "mesg writ"};
   for (Json at : {At(0, 0), At(1, 4), At(2, 9), At(4, 0)}) {
     EXPECT_EQ(Labels(Request("textDocument/completion", at)), commands) << at.dump();
   }
@@ -378,16 +387,16 @@ TEST_F(LanguageServerTest, CompletionInAnArgumentOffersTheWordsOfItsType) {
     std::vector<std::string> labels;
   };
   const Case cases[] = {
-      {"setv ", {"va00"}},                                      // a variable
-      {"setv va00 ", {"rand", "posx", "va00"}},                 // a decimal
-      {"setv va00 rand 1 ", {"rand", "posx", "va00"}},          // an argument of a value word
-      {"outs ", {"gnam", "va00"}},                              // a string
-      {"targ ", {"ownr", "va00"}},                              // an agent
-      {"mesg writ ownr ", {"rand", "posx", "va00"}},            // after a two-part command
+      {"setv ", {"va00"}},                                          // a variable
+      {"setv va00 ", {"rand", "posx", "va00"}},                     // a decimal
+      {"setv va00 rand 1 ", {"rand", "posx", "va00"}},              // an argument of a value word
+      {"outs ", {"gnam", "va00"}},                                  // a string
+      {"targ ", {"ownr", "va00"}},                                  // an agent
+      {"mesg writ ownr ", {"rand", "posx", "va00"}},                // after a two-part command
       {"doif va00 eq ", {"rand", "posx", "gnam", "ownr", "va00"}},  // anything in a condition
-      {"dbg: ", {"tack"}},                                      // the second part
-      {"outs \"op", {}},                                        // inside a string
-      {"outv 1 * note ", {}},                                   // in a comment
+      {"dbg: ", {"tack"}},                                          // the second part
+      {"outs \"op", {}},                                            // inside a string
+      {"outv 1 * note ", {}},                                       // in a comment
   };
   for (const Case& c : cases) {
     received.clear();
@@ -405,9 +414,10 @@ TEST_F(LanguageServerTest, CompletionInAnArgumentOffersTheWordsOfItsType) {
 TEST_F(LanguageServerTest, FormattingLaysTheTextOutAsVeskcheckDoes) {
   StartWithSyntax();
   Open("scrp 1 2 3 4\n doif   va00 eq 1\nouts \"a  b\"\n   endi\nendm\n");
-  EXPECT_EQ(Request("textDocument/formatting", Document())["result"],
-            Json::array({{{"range", Range(0, 0, 5, 0)},
-                          {"newText", "scrp 1 2 3 4\n\tdoif va00 eq 1\n\t\touts \"a  b\"\n\tendi\nendm\n"}}}));
+  EXPECT_EQ(
+      Request("textDocument/formatting", Document())["result"],
+      Json::array({{{"range", Range(0, 0, 5, 0)},
+                    {"newText", "scrp 1 2 3 4\n\tdoif va00 eq 1\n\t\touts \"a  b\"\n\tendi\nendm\n"}}}));
 
   Change("scrp 1 2 3 4\n\tdoif va00 eq 1\n\t\touts \"a  b\"\n\tendi\nendm\n", 2);
   EXPECT_EQ(Request("textDocument/formatting", Document())["result"], Json::array());
@@ -431,16 +441,16 @@ TEST_F(LanguageServerTest, SemanticTokensCarryTheCheckersClasses) {
   // keyword 0, variable 1, operator 2, string 3, number 4, comment 5;
   // modifier bit 1 marks the tokens of a statement in error.
   const std::vector<int> expected = {
-      0, 0, 4, 0, 0,   // doif
-      0, 5, 4, 1, 0,   // va00
-      0, 5, 2, 2, 0,   // eq
-      0, 3, 1, 4, 0,   // 1
-      0, 2, 4, 0, 0,   // outs
-      0, 5, 3, 3, 0,   // "é"
-      0, 4, 4, 0, 0,   // endi
-      0, 5, 3, 5, 0,   // * c
-      1, 0, 4, 0, 1,   // outs (in error)
-      0, 5, 1, 1, 1,   // 5 (the error token)
+      0, 0, 4, 0, 0,  // doif
+      0, 5, 4, 1, 0,  // va00
+      0, 5, 2, 2, 0,  // eq
+      0, 3, 1, 4, 0,  // 1
+      0, 2, 4, 0, 0,  // outs
+      0, 5, 3, 3, 0,  // "é"
+      0, 4, 4, 0, 0,  // endi
+      0, 5, 3, 5, 0,  // * c
+      1, 0, 4, 0, 1,  // outs (in error)
+      0, 5, 1, 1, 1,  // 5 (the error token)
   };
   EXPECT_EQ(Request("textDocument/semanticTokens/full", Document())["result"]["data"], Json(expected));
 }

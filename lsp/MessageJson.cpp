@@ -107,7 +107,8 @@ size_t DecodeEscape(std::string_view text, size_t i, std::string& out) {
   if (i + 7 >= text.size() || text[i + 6] != '\\' || text[i + 7] != 'u') return kInvalid;
   const int second = HexQuad(text, i + 8);
   if (second < 0 || !InRange(second >> 8, 0xDC, 0xDF)) return kInvalid;
-  AppendUtf8(out, 0x10000u + ((static_cast<unsigned>(unit) - 0xD800u) << 10) + (static_cast<unsigned>(second) - 0xDC00u));
+  AppendUtf8(out, 0x10000u + ((static_cast<unsigned>(unit) - 0xD800u) << 10) +
+                      (static_cast<unsigned>(second) - 0xDC00u));
   return i + 12;
 }
 
@@ -198,7 +199,7 @@ Json ParseMessage(std::string_view body) {
   if (longStrings.empty()) return Json::parse(body, nullptr, /*allow_exceptions=*/false);
   shortened.append(body, copied);
 
-  size_t seen = 0;  // string values handed over so far
+  size_t seen = 0;     // string values handed over so far
   size_t pending = 0;  // the next entry of longStrings to put back
   const Json::parser_callback_t putBack = [&](int, Json::parse_event_t event, Json& parsed) {
     if (event == Json::parse_event_t::value && parsed.is_string()) {

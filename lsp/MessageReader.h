@@ -45,9 +45,9 @@ class MessageReader {
   Result Next(std::string& body, std::string& error);
 
  private:
-  std::string buffer_;     // bytes fed and not yet handed out
-  size_t start_ = 0;       // offset in buffer_ of the first byte not yet consumed
-  size_t skipping_ = 0;    // bytes of a refused body still to drop
+  std::string buffer_;   // bytes fed and not yet handed out
+  size_t start_ = 0;     // offset in buffer_ of the first byte not yet consumed
+  size_t skipping_ = 0;  // bytes of a refused body still to drop
 };
 
 // The frame of one outgoing message: the Content-Length header and `body`.

@@ -48,8 +48,9 @@ TEST(MessageReaderTest, MessagesSplitOrJoinedComeOutWhole) {
 }
 
 TEST(MessageReaderTest, HeadersOtherThanContentLengthAreIgnored) {
-  EXPECT_EQ(Read({"Content-Type: application/vscode-jsonrpc; charset=utf-8\r\ncontent-length:  3\r\n\r\nabc"}),
-            std::vector<std::string>{"abc"});
+  EXPECT_EQ(
+      Read({"Content-Type: application/vscode-jsonrpc; charset=utf-8\r\ncontent-length:  3\r\n\r\nabc"}),
+      std::vector<std::string>{"abc"});
 }
 
 // A bad header is reported once, and the message after it still reads.

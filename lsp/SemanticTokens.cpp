@@ -33,9 +33,7 @@ int TypeOfClass(int tokenClass) {
 
 }  // namespace
 
-Json SemanticTokensLegend() {
-  return Json{{"tokenTypes", kTokenTypes}, {"tokenModifiers", kTokenModifiers}};
-}
+Json SemanticTokensLegend() { return Json{{"tokenTypes", kTokenTypes}, {"tokenModifiers", kTokenModifiers}}; }
 
 Json SemanticTokens(const ScriptDocument& document) {
   const script::ScriptChecker& checker = document.checker();

@@ -17,8 +17,8 @@ std::vector<TableEntry> FindInTables(const archive::SyntaxDescription& syntax, c
   return found;
 }
 
-const archive::SyntaxEntry* FindNamespaceWord(const archive::SyntaxDescription& syntax, const std::string& word,
-                                     bool statementStart) {
+const archive::SyntaxEntry* FindNamespaceWord(const archive::SyntaxDescription& syntax,
+                                              const std::string& word, bool statementStart) {
   static const std::vector<std::int32_t> kCommands = {archive::kCommandTable};
   for (const TableEntry& found : FindInTables(syntax, word, statementStart ? kCommands : ValueTables())) {
     if (IsNamespaceWord(*found.entry)) return found.entry;
@@ -27,7 +27,8 @@ const archive::SyntaxEntry* FindNamespaceWord(const archive::SyntaxDescription& 
 }
 
 const std::vector<std::int32_t>& ValueTables() {
-  static const std::vector<std::int32_t> kTables = {archive::kIntegerTable, archive::kFloatTable, archive::kStringTable, archive::kAgentTable,
+  static const std::vector<std::int32_t> kTables = {archive::kIntegerTable, archive::kFloatTable,
+                                                    archive::kStringTable, archive::kAgentTable,
                                                     archive::kVariableTable};
   return kTables;
 }

@@ -24,8 +24,8 @@ std::vector<TableEntry> FindInTables(const archive::SyntaxDescription& syntax, c
 
 // The namespace word named `word` among commands (at a statement start) or
 // value words (elsewhere); null when there is none.
-const archive::SyntaxEntry* FindNamespaceWord(const archive::SyntaxDescription& syntax, const std::string& word,
-                                     bool statementStart);
+const archive::SyntaxEntry* FindNamespaceWord(const archive::SyntaxDescription& syntax,
+                                              const std::string& word, bool statementStart);
 
 // The tables of plain value words: integer, float, string, agent, variable.
 const std::vector<std::int32_t>& ValueTables();

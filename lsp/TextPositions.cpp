@@ -44,8 +44,8 @@ Position TextPositions::PositionOf(int offset) const {
   const auto start = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset) - 1;
   Position position;
   position.line = static_cast<int>(start - lineStarts_.begin());
-  position.character = Utf16Length(text_.substr(static_cast<size_t>(*start),
-                                                static_cast<size_t>(offset - *start)));
+  position.character =
+      Utf16Length(text_.substr(static_cast<size_t>(*start), static_cast<size_t>(offset - *start)));
   return position;
 }
 

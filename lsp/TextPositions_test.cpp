@@ -18,9 +18,11 @@ TEST(TextPositionsTest, OffsetsBecomeLinesAndUtf16Characters) {
     Position position;
   };
   const Case cases[] = {
+      // clang-format off
       {0, {0, 0}},  {2, {0, 2}},  {4, {1, 0}},  {6, {1, 1}},   {7, {1, 2}},
       {8, {2, 0}},  {10, {3, 0}}, {14, {3, 2}}, {15, {3, 3}},  {17, {4, 0}},
       {99, {4, 0}},  // past the end: the end
+      // clang-format on
   };
   for (const Case& c : cases) {
     EXPECT_EQ(positions.PositionOf(c.offset), c.position) << "offset " << c.offset;
@@ -39,11 +41,13 @@ TEST(TextPositionsTest, PositionsBecomeOffsets) {
     int offset;
   };
   const Case cases[] = {
+      // clang-format off
       {{0, 0}, 0},  {{0, 2}, 2},  {{0, 9}, 2},    // past the line's end: its end
       {{1, 1}, 6},  {{1, 2}, 7},  {{2, 0}, 9},
       {{2, 1}, 9},                                // inside a surrogate pair: its start
       {{2, 2}, 13}, {{2, 3}, 14}, {{7, 0}, 14},   // past the last line: the end
       {{-1, -4}, 0},
+      // clang-format on
   };
   for (const Case& c : cases) {
     EXPECT_EQ(positions.OffsetOf(c.position), c.offset)

@@ -25,7 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Add(archive::SyntaxDescription& syntax, int table, const char* name, const char* letters, int subtable = 0) {
+void Add(archive::SyntaxDescription& syntax, int table, const char* name, const char* letters,
+         int subtable = 0) {
   archive::SyntaxEntry entry;
   entry.name = name;
   entry.argumentTypes = letters;
@@ -43,9 +44,17 @@ const std::string& SyntaxPath() {
     archive::SyntaxDescription syntax;
     syntax.tables.resize(16);
     syntax.categoryNames = {"All"};
-    for (auto [name, letters] : {std::pair{"outs", "s"}, {"outv", "d"}, {"setv", "vd"}, {"targ", "a"},
-                                 {"doif", "c"}, {"endi", ""}, {"scrp", "IIII"}, {"endm", ""}, {"subr", "#"},
-                                 {"retn", ""}, {"mesg", "m"}}) {
+    for (auto [name, letters] : {std::pair{"outs", "s"},
+                                 {"outv", "d"},
+                                 {"setv", "vd"},
+                                 {"targ", "a"},
+                                 {"doif", "c"},
+                                 {"endi", ""},
+                                 {"scrp", "IIII"},
+                                 {"endm", ""},
+                                 {"subr", "#"},
+                                 {"retn", ""},
+                                 {"mesg", "m"}}) {
       Add(syntax, 0, name, letters);
     }
     Add(syntax, 0, "dbg:", "*", 15);

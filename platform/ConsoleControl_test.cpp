@@ -50,7 +50,8 @@ std::string SendControlEvent(int signal, bool handled, int& status) {
     ::kill(child, SIGKILL);
   }
   ::waitpid(child, &status, 0);
-  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<size_t>(n));
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    seen.append(buffer, static_cast<size_t>(n));
   ::close(pipeFds[0]);
   return seen;
 }

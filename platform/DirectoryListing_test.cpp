@@ -12,9 +12,7 @@ namespace {
 
 class DirectoryListingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = scratch.path();
-  }
+  void SetUp() override { root = scratch.path(); }
   void Touch(const std::string& name) { std::ofstream(root / name) << "x"; }
 
   testsupport::TestFolder scratch{"listing_test"};
@@ -28,15 +26,14 @@ std::vector<std::string> Names(const std::vector<platform::DirectoryEntry>& entr
 }
 
 TEST_F(DirectoryListingTest, MatchesPatternCaseSensitiveAndSortsByBytes) {
-  for (const char* name : {"b.catalogue", "a.catalogue", "Z.catalogue", "\xC3\xA9.catalogue",
-                           "c.CATALOGUE", "notes.txt", ".catalogue"})
+  for (const char* name : {"b.catalogue", "a.catalogue", "Z.catalogue", "\xC3\xA9.catalogue", "c.CATALOGUE",
+                           "notes.txt", ".catalogue"})
     Touch(name);
   fs::create_directory(root / "dir.catalogue");
   std::vector<platform::DirectoryEntry> entries;
   ASSERT_TRUE(platform::ListDirectory(root.string() + "/", "*.catalogue", entries));
   EXPECT_EQ(Names(entries), (std::vector<std::string>{".catalogue", "Z.catalogue", "a.catalogue",
-                                                      "b.catalogue", "dir.catalogue",
-                                                      "\xC3\xA9.catalogue"}));
+                                                      "b.catalogue", "dir.catalogue", "\xC3\xA9.catalogue"}));
   EXPECT_TRUE(entries[4].isDirectory);
   EXPECT_FALSE(entries[0].isDirectory);
 }

@@ -23,9 +23,9 @@ namespace {
 // waiter's bookkeeping can make the next signal wait forever).
 struct EventBlock {
   static constexpr unsigned kReadyMark = 0x7A657632;  // "zev2"
-  std::atomic<unsigned> ready;      // kReadyMark once the rest is set up
-  unsigned manualReset;             // fixed at creation: 1 manual-reset, 0 auto-reset
-  std::atomic<uint64_t> word;       // kSignal | kMark; the futex watches the low half
+  std::atomic<unsigned> ready;                        // kReadyMark once the rest is set up
+  unsigned manualReset;                               // fixed at creation: 1 manual-reset, 0 auto-reset
+  std::atomic<uint64_t> word;                         // kSignal | kMark; the futex watches the low half
 };
 static_assert(std::atomic<uint64_t>::is_always_lock_free, "the event word must be lock-free");
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the futex word is the low half of the event word");
@@ -63,7 +63,8 @@ bool SleepWhileUnsignalled(EventBlock* block, const timespec& deadline) {
 
 }  // namespace
 
-bool NamedEvent::Create(const std::string& objectName, ResetMode mode, std::string& error, uint64_t instance) {
+bool NamedEvent::Create(const std::string& objectName, ResetMode mode, std::string& error,
+                        uint64_t instance) {
   auto setUp = [mode](EventBlock& block) {
     block.manualReset = mode == ResetMode::kManual ? 1 : 0;
     block.word.store(0, std::memory_order_relaxed);

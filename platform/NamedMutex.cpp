@@ -13,7 +13,7 @@ namespace {
 
 struct MutexBlock {
   static constexpr unsigned kReadyMark = 0x7A6F7264;  // "zord"
-  std::atomic<unsigned> ready;  // kReadyMark once `mutex` is set up
+  std::atomic<unsigned> ready;                        // kReadyMark once `mutex` is set up
   pthread_mutex_t mutex;
 };
 

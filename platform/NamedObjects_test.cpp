@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -156,7 +156,8 @@ TEST_F(NamedObjectsTest, EventKeepsWorkingAfterWaitersWereKilledMidWait) {
       while (!process.HasEnded() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(5ms);
       if (!process.HasEnded()) ::kill(client, SIGKILL);
-      EXPECT_EQ(WaitChild(client), 0) << "round " << round << (mode == NamedEvent::ResetMode::kAuto ? " auto" : " manual");
+      EXPECT_EQ(WaitChild(client), 0)
+          << "round " << round << (mode == NamedEvent::ResetMode::kAuto ? " auto" : " manual");
     }
   }
 }
@@ -231,7 +232,7 @@ TEST(ObjectFolderTest, RefusesLinksOtherOwnersAndOpenFolders) {
       {"open to all, sticky", S_IFDIR | 01777, me, "is open to others (mode 1777)"},
   };
   for (const Case& c : cases) {
-    struct stat info{};
+    struct stat info {};
     info.st_mode = c.mode;
     info.st_uid = c.owner;
     std::string error;
@@ -279,8 +280,10 @@ TEST(ObjectFolderTest, IsMadePrivateAndCheckedBeforeEveryUse) {
   EXPECT_NE(error.find("is a symbolic link"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(runtime / "elsewhere" / "m"));
 
-  if (saved) ::setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
-  else ::unsetenv("XDG_RUNTIME_DIR");
+  if (saved)
+    ::setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
+  else
+    ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 // The creator's lock says whether anybody serves an object: it holds while

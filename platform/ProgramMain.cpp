@@ -5,8 +5,7 @@
 
 namespace platform {
 
-int RunProgramMain(int argc, char** argv, const char* name, int failureStatus,
-                   ProgramFunction program) {
+int RunProgramMain(int argc, char** argv, const char* name, int failureStatus, ProgramFunction program) {
   std::cerr.tie(&std::cout);
   std::cerr.setf(std::ios::unitbuf);
   try {

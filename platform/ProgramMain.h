@@ -11,8 +11,8 @@ namespace platform {
 // the program's name, `in` its standard input, `out` its standard output,
 // `err` its standard error; it returns the exit status. Tests call it with
 // string streams; the program's `main` hands it to RunProgramMain.
-using ProgramFunction = int (*)(const std::vector<std::string>& args, std::istream& in,
-                                std::ostream& out, std::ostream& err);
+using ProgramFunction = int (*)(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                                std::ostream& err);
 
 // The body of every console program's `main`: calls `program` with the
 // arguments after argv[0] and std::cin, std::cout and std::cerr, and
@@ -23,7 +23,6 @@ using ProgramFunction = int (*)(const std::vector<std::string>& args, std::istre
 // abort the process: "<name>: " and its message go to standard error as one
 // line, and `failureStatus`, the status the program documents for a
 // failure, is returned.
-int RunProgramMain(int argc, char** argv, const char* name, int failureStatus,
-                   ProgramFunction program);
+int RunProgramMain(int argc, char** argv, const char* name, int failureStatus, ProgramFunction program);
 
 }  // namespace platform

@@ -28,17 +28,15 @@ int ThrowsRuntimeError(const std::vector<std::string>&, std::istream&, std::ostr
 int ThrowsBadAlloc(const std::vector<std::string>&, std::istream&, std::ostream&, std::ostream&) {
   throw std::bad_alloc();
 }
-int ThrowsAnInt(const std::vector<std::string>&, std::istream&, std::ostream&, std::ostream&) {
-  throw 42;
-}
+int ThrowsAnInt(const std::vector<std::string>&, std::istream&, std::ostream&, std::ostream&) { throw 42; }
 
 // Runs RunProgramMain for "tool" with failure status 3 and returns its
 // status; what it wrote to standard error goes to `err`.
 int RunMain(ProgramFunction program, std::vector<const char*> argv, std::string& err) {
   std::ostringstream captured;
   std::streambuf* const standardError = std::cerr.rdbuf(captured.rdbuf());
-  const int status = RunProgramMain(static_cast<int>(argv.size()), const_cast<char**>(argv.data()),
-                                    "tool", 3, program);
+  const int status =
+      RunProgramMain(static_cast<int>(argv.size()), const_cast<char**>(argv.data()), "tool", 3, program);
   std::cerr.rdbuf(standardError);
   err = captured.str();
   return status;

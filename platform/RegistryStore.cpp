@@ -24,9 +24,9 @@ struct HiveLine {
   enum class Kind { kOther, kKey, kValue, kContinuation };
   std::string raw;
   Kind kind = Kind::kOther;
-  std::string name;      // kKey: the full key name; kValue: the value name ("" = default)
-  bool isString = false; // kValue: the value is of string type
-  std::string text;      // kValue of string type: the value with escapes undone
+  std::string name;       // kKey: the full key name; kValue: the value name ("" = default)
+  bool isString = false;  // kValue: the value is of string type
+  std::string text;       // kValue of string type: the value with escapes undone
 };
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
@@ -140,9 +140,7 @@ std::string FullKeyName(Hive hive, const std::string& keyPath) {
 
 bool SameValueName(const std::string& a, const std::string& b) {
   // Both arms are views, so the result never views a temporary string.
-  auto normal = [](const std::string& n) {
-    return n == "@" ? std::string_view() : std::string_view(n);
-  };
+  auto normal = [](const std::string& n) { return n == "@" ? std::string_view() : std::string_view(n); };
   return EqualNoCase(normal(a), normal(b));
 }
 
@@ -292,8 +290,7 @@ bool WriteRegistryString(Hive hive, const std::string& keyPath, const std::strin
   const std::string cr = crlf ? "\r" : "";
   const std::string fullKey = FullKeyName(hive, keyPath);
   const std::string valueLine =
-      (valueName.empty() || valueName == "@" ? std::string("@") : Quote(valueName)) + "=" +
-      Quote(value) + cr;
+      (valueName.empty() || valueName == "@" ? std::string("@") : Quote(valueName)) + "=" + Quote(value) + cr;
 
   std::vector<std::string> out;
   out.reserve(lines.size() + 4);

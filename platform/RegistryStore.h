@@ -52,7 +52,8 @@ bool ReadRegistryString(Hive hive, const std::string& keyPath, const std::string
 // leaves either the old or the new file; a writer killed before its rename
 // leaves at most that one temporary file, which the next writer reuses.
 // `value` must not hold a NUL byte or a line break (they cannot be stored in
-// one line); a key path must not hold ']' or a line break. Returns false with a message naming what failed in `error`.
+// one line); a key path must not hold ']' or a line break. Returns false with a message naming what failed in
+// `error`.
 bool WriteRegistryString(Hive hive, const std::string& keyPath, const std::string& valueName,
                          const std::string& value, std::string& error);
 

@@ -69,9 +69,8 @@ TEST_F(RegistryStoreTest, ReadsStringValuesOnlyIgnoringCase) {
   std::string value = "untouched";
   ASSERT_TRUE(platform::ReadRegistryString(Hive::kCurrentUser, kEngineKey, "Default Game", value));
   EXPECT_EQ(value, "Sample \"World\" C:\\x");
-  ASSERT_TRUE(platform::ReadRegistryString(Hive::kCurrentUser,
-                                           "SOFTWARE\\vantrel technology\\ZOETRIANS ENGINE",
-                                           "default game", value));
+  ASSERT_TRUE(platform::ReadRegistryString(
+      Hive::kCurrentUser, "SOFTWARE\\vantrel technology\\ZOETRIANS ENGINE", "default game", value));
   EXPECT_EQ(value, "Sample \"World\" C:\\x");
   ASSERT_TRUE(platform::ReadRegistryString(Hive::kCurrentUser, kEngineKey, "", value));
   EXPECT_EQ(value, "the default");
@@ -85,10 +84,10 @@ TEST_F(RegistryStoreTest, ReadsStringValuesOnlyIgnoringCase) {
     const char* key;
     const char* name;
   } missing[] = {
-      {Hive::kCurrentUser, kEngineKey, "Count"},        // dword: not a string
-      {Hive::kCurrentUser, kEngineKey, "Blob"},         // hex over two lines
-      {Hive::kCurrentUser, kEngineKey, "Broken"},       // malformed line
-      {Hive::kCurrentUser, kEngineKey, "Nothing"},      // no such value
+      {Hive::kCurrentUser, kEngineKey, "Count"},                  // dword: not a string
+      {Hive::kCurrentUser, kEngineKey, "Blob"},                   // hex over two lines
+      {Hive::kCurrentUser, kEngineKey, "Broken"},                 // malformed line
+      {Hive::kCurrentUser, kEngineKey, "Nothing"},                // no such value
       {Hive::kCurrentUser, "Software\\Vantrel", "Default Game"},  // no such key
       {Hive::kLocalMachine, kEngineKey, "Default Game"},          // no such file
   };
@@ -216,8 +215,7 @@ TEST_F(RegistryStoreTest, WritersKilledMidWriteLeaveNoFilesBehind) {
     ::waitpid(child, nullptr, 0);
   }
   std::string error, value;
-  ASSERT_TRUE(platform::WriteRegistryString(Hive::kCurrentUser, kEngineKey, "After", "yes", error))
-      << error;
+  ASSERT_TRUE(platform::WriteRegistryString(Hive::kCurrentUser, kEngineKey, "After", "yes", error)) << error;
   ASSERT_TRUE(platform::ReadRegistryString(Hive::kCurrentUser, kEngineKey, "After", value));
   EXPECT_EQ(value, "yes");
   std::set<std::string> names;
@@ -232,8 +230,10 @@ TEST_F(RegistryStoreTest, FolderFallsBackToConfigHome) {
   ::setenv("XDG_CONFIG_HOME", "/some/config", 1);
   EXPECT_EQ(platform::RegistryFolder(), "/some/config/zoetrians");
   EXPECT_EQ(platform::HiveFile(Hive::kLocalMachine), "/some/config/zoetrians/machine.reg");
-  if (oldConfig) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-  else ::unsetenv("XDG_CONFIG_HOME");
+  if (oldConfig)
+    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

@@ -21,9 +21,7 @@ TEST(RegularFileTest, ReadsRegularFilesAndRefusesEverythingElseAtOnce) {
   fs::create_symlink(folder / "plain", folder / "link");
   ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);  // no writer: a blocking open hangs
   fs::create_directory(folder / "folder");
-  {
-    std::ofstream sparse(folder / "sparse", std::ios::binary);
-  }
+  { std::ofstream sparse(folder / "sparse", std::ios::binary); }
   fs::resize_file(folder / "sparse", 1ull << 30);
 
   struct Case {

@@ -44,8 +44,7 @@ std::string Mode(mode_t mode) {
 
 }  // namespace
 
-bool CheckObjectFolder(const struct stat& info, uid_t owner, const std::string& folder,
-                       std::string& error) {
+bool CheckObjectFolder(const struct stat& info, uid_t owner, const std::string& folder, std::string& error) {
   if (S_ISLNK(info.st_mode)) {
     error = "the engine objects' folder " + folder + " is a symbolic link; remove it";
   } else if (!S_ISDIR(info.st_mode)) {
@@ -104,7 +103,8 @@ bool OpenObjectFolder(ObjectFolderHandle& folder, std::string& error) {
   struct stat info;
   if (!CheckedFolder(folder.path, info, error)) return false;
   std::lock_guard<std::mutex> guard(lock);
-  if (cachedFd < 0 || cachedPath != folder.path || cachedDevice != info.st_dev || cachedInode != info.st_ino) {
+  if (cachedFd < 0 || cachedPath != folder.path || cachedDevice != info.st_dev ||
+      cachedInode != info.st_ino) {
     const int fd = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat opened;
     if (fd < 0 || ::fstat(fd, &opened) != 0 || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino) {
@@ -133,9 +133,7 @@ bool SharedObjectPath(const std::string& objectName, std::string& path, std::str
   return true;
 }
 
-bool IsOwnedBy(const struct stat& info, uid_t owner) {
-  return S_ISREG(info.st_mode) && info.st_uid == owner;
-}
+bool IsOwnedBy(const struct stat& info, uid_t owner) { return S_ISREG(info.st_mode) && info.st_uid == owner; }
 
 void RemoveSharedObject(const std::string& objectName) {
   std::string path, error;
@@ -184,8 +182,8 @@ bool SharedObject::Prepare(const std::string& objectName, size_t size, uint64_t 
   // A temporary name of its own in the same folder, so that Publish can
   // rename it over an old object in one step.
   static std::atomic<unsigned> counter{0};
-  const std::string temp = path.substr(0, path.rfind('/') + 1) + ".new." + std::to_string(::getpid()) +
-                           "." + std::to_string(counter.fetch_add(1));
+  const std::string temp = path.substr(0, path.rfind('/') + 1) + ".new." + std::to_string(::getpid()) + "." +
+                           std::to_string(counter.fetch_add(1));
   int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     error = "cannot create " + path + ": " + std::strerror(errno);
@@ -244,8 +242,7 @@ bool SharedObject::OpenDescriptor(const ObjectFolderHandle& folder, const std::s
   if (fd < 0) return false;
   struct stat info;
   if (::fstat(fd, &info) != 0 || !IsOwnedBy(info, EffectiveUser()) ||
-      static_cast<size_t>(info.st_size) <= kIdSize ||
-      static_cast<size_t>(info.st_size) - kIdSize < minSize) {
+      static_cast<size_t>(info.st_size) <= kIdSize || static_cast<size_t>(info.st_size) - kIdSize < minSize) {
     ::close(fd);
     return false;
   }

@@ -31,8 +31,7 @@ bool OpenObjectFolder(ObjectFolderHandle& folder, std::string& error);
 // True when `info` (an lstat of `folder`) shows a real folder, not a link,
 // owned by `owner` and closed to group and others; otherwise false with a
 // message in `error` that says what is wrong and what to do.
-bool CheckObjectFolder(const struct stat& info, uid_t owner, const std::string& folder,
-                       std::string& error);
+bool CheckObjectFolder(const struct stat& info, uid_t owner, const std::string& folder, std::string& error);
 
 // The path of the named object `objectName` ("Game_mutex") in the object
 // folder. Returns false when `objectName` is empty, holds '/' or a NUL byte
@@ -114,11 +113,11 @@ class SharedObject {
   uint64_t instance() const { return instance_; }
 
  private:
-  int fd_ = -1;           // open descriptor, kept between Prepare/OpenDescriptor and Close
-  void* data_ = nullptr;  // start of the mapping
-  size_t size_ = 0;       // bytes the user sees (the file without its id)
-  uint64_t instance_ = 0; // the id at the end of the file
-  dev_t device_ = 0;      // identity of the opened file, for StillNamed
+  int fd_ = -1;            // open descriptor, kept between Prepare/OpenDescriptor and Close
+  void* data_ = nullptr;   // start of the mapping
+  size_t size_ = 0;        // bytes the user sees (the file without its id)
+  uint64_t instance_ = 0;  // the id at the end of the file
+  dev_t device_ = 0;       // identity of the opened file, for StillNamed
   ino_t inode_ = 0;
   std::string path_;      // where the object is named
   std::string tempPath_;  // between Prepare and Publish: where it lies meanwhile

@@ -36,13 +36,13 @@ void DumpToken(std::string& out, const TokenT& t) {
 // With `fragments` false a record's fragment is left out.
 template <typename RecordT>
 void DumpRecord(std::string& out, const RecordT& r, bool fragments = true) {
-  out += std::to_string(r.firstToken) + "|" + std::to_string(r.lastToken) + "|" +
-         std::to_string(r.result) + "|" + r.message + "|" +
-         (fragments ? std::string(r.fragment) + "|" + std::to_string(r.fragmentLength) : std::string()) + "|" +
-         std::to_string(r.indent) + "|" +
-         std::to_string(r.scriptState) + "|" + std::to_string(r.classifier.family) + "," +
-         std::to_string(r.classifier.genus) + "," + std::to_string(r.classifier.species) + "," +
-         std::to_string(r.classifier.event) + "|" + std::to_string(r.lineNumber) + "\n";
+  out += std::to_string(r.firstToken) + "|" + std::to_string(r.lastToken) + "|" + std::to_string(r.result) +
+         "|" + r.message + "|" +
+         (fragments ? std::string(r.fragment) + "|" + std::to_string(r.fragmentLength) : std::string()) +
+         "|" + std::to_string(r.indent) + "|" + std::to_string(r.scriptState) + "|" +
+         std::to_string(r.classifier.family) + "," + std::to_string(r.classifier.genus) + "," +
+         std::to_string(r.classifier.species) + "," + std::to_string(r.classifier.event) + "|" +
+         std::to_string(r.lineNumber) + "\n";
 }
 
 // Everything AnalyseText leaves behind, through every accessor; with
@@ -75,8 +75,8 @@ std::string DumpStatements(ScriptChecker& checker, std::string_view first, std::
     int indent = 0, state = 0;
     ScriptClassifier classifier;
     const int result = checker.ParseStatement(indent, state, classifier);
-    out += std::to_string(result) + "|" + std::to_string(indent) + "|" + std::to_string(state) +
-           "|" + std::to_string(classifier.family) + "," + std::to_string(classifier.event) + "|" +
+    out += std::to_string(result) + "|" + std::to_string(indent) + "|" + std::to_string(state) + "|" +
+           std::to_string(classifier.family) + "," + std::to_string(classifier.event) + "|" +
            std::to_string(checker.cursor()) + "|" + std::to_string(checker.depth()) + "|" +
            (result == ParseResult::kSuccess ? "" : checker.message()) + "\n";
     if (result == ParseResult::kOutOfTokens) break;
@@ -106,8 +106,8 @@ const std::vector<std::string>& HandWrittenTexts() {
       "reps 3\r\nloop\r\nsubr lbl\r\nenum 1 2 3\r\neach\r\nnext\r\nretn\r\never\r\nrepe\r\n"
       "untl va00 eq 2\r\nrepe\r\nnext\r\nretn\r\nelse\r\nelif\r\nendi\r\n",
       "OUTV 1 Outs \"x\" SETV VA00 1 doIF va00 EQ 1 endi TARG NORM\r\n",
-      std::string(300, 'w') + " outs \"" + std::string(400, 's') + "\" * " +
-          std::string(70000, 'c') + "\r\nouts " + std::string(260, 'q') + "\r\n",
+      std::string(300, 'w') + " outs \"" + std::string(400, 's') + "\" * " + std::string(70000, 'c') +
+          "\r\nouts " + std::string(260, 'q') + "\r\n",
       "rtar 1 2\r\nrtar 1 2 3 4\r\nwait\r\nwait va00 va00\r\ntarg\r\n",
   };
   return texts;
@@ -125,12 +125,12 @@ std::string Nested(int depth) {
 // line breaks of every kind.
 std::string RandomScript(unsigned seed, int words) {
   static const char* const kWords[] = {
-      "outv", "outs", "targ", "setv", "seta", "sets", "stop", "kill", "wait", "gsub", "anim",
-      "cnst", "doif", "rtar", "dbg:", "paws", "tack", "rand", "negv", "unid", "va00", "va01",
-      "ov00", "game", "posx", "gtos", "hist", "null", "norm", "agnt", "scrp", "endm", "iscr",
-      "rscr", "reps", "repe", "loop", "untl", "ever", "enum", "next", "econ", "subr", "retn",
-      "elif", "else", "endi", "eq", "ne", "<>", "and", "or", "1", "-2", "3.5", "%10", "'c'",
-      "\"str\"", "\"un", "[1 2]", "[open", "*note", "lbl", "x{y}", "a\\b", "OUTV", "Targ", "1e5"};
+      "outv",  "outs",  "targ", "setv", "seta", "sets", "stop", "kill", "wait", "gsub",    "anim", "cnst",
+      "doif",  "rtar",  "dbg:", "paws", "tack", "rand", "negv", "unid", "va00", "va01",    "ov00", "game",
+      "posx",  "gtos",  "hist", "null", "norm", "agnt", "scrp", "endm", "iscr", "rscr",    "reps", "repe",
+      "loop",  "untl",  "ever", "enum", "next", "econ", "subr", "retn", "elif", "else",    "endi", "eq",
+      "ne",    "<>",    "and",  "or",   "1",    "-2",   "3.5",  "%10",  "'c'",  "\"str\"", "\"un", "[1 2]",
+      "[open", "*note", "lbl",  "x{y}", "a\\b", "OUTV", "Targ", "1e5"};
   std::mt19937 random(seed);
   std::string text;
   for (int i = 0; i < words; ++i) {
@@ -158,11 +158,13 @@ std::vector<Pinned> PinnedTexts() {
   for (size_t i = 0; i < hand.size(); ++i) all.push_back({"hand " + std::to_string(i), hand[i], false});
   all.push_back({"nested 150", Nested(150), false});
   all.push_back({"nested deep arguments",
-                 "outv " + [] {
-                   std::string s;
-                   for (int i = 0; i < 250; ++i) s += "negv ";
-                   return s;
-                 }() + "1\r\ntarg norm\r\n",
+                 "outv " +
+                     [] {
+                       std::string s;
+                       for (int i = 0; i < 250; ++i) s += "negv ";
+                       return s;
+                     }() +
+                     "1\r\ntarg norm\r\n",
                  false});
   for (unsigned seed = 1; seed <= 40; ++seed)
     all.push_back({"random " + std::to_string(seed), RandomScript(seed, 60 + 20 * seed), false});
@@ -276,8 +278,7 @@ TEST(AnalysisResultsTest, EveryResultStaysAsItWas) {
     const auto got = std::pair{Digest(analysis), Digest(statements)};
     char line[80];
     std::snprintf(line, sizeof line, "    {0x%016llxull, 0x%016llxull},  // %zu\n",
-                  static_cast<unsigned long long>(got.first),
-                  static_cast<unsigned long long>(got.second), i);
+                  static_cast<unsigned long long>(got.first), static_cast<unsigned long long>(got.second), i);
     table += line;
     if (i < kDigests.size()) {
       EXPECT_EQ(got, kDigests[i]) << p.name;

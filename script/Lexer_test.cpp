@@ -69,8 +69,8 @@ TEST(Lexer, StringsEndAtAQuoteAfterAnEvenNumberOfBackslashes) {
 
 TEST(Lexer, LineBreaksCommentsAndBlankLinesAreTokensOfTheirOwn) {
   auto tokens = Lex("outs \"x\r\n\r\n  targ norm * remark \\ {\r\n");
-  EXPECT_EQ(Texts(tokens), (std::vector<std::string>{"outs", "\"x", "\r\n", "\r\n", "targ",
-                                                      "norm", "* remark \\ {", "\r\n"}));
+  EXPECT_EQ(Texts(tokens), (std::vector<std::string>{"outs", "\"x", "\r\n", "\r\n", "targ", "norm",
+                                                     "* remark \\ {", "\r\n"}));
   EXPECT_EQ(tokens[1].tokenClass, TokenClass::kUnclassified);
   EXPECT_EQ(tokens[2].tokenClass, TokenClass::kLineBreak);
   EXPECT_EQ(tokens[2].sourceOffset, 7);

@@ -58,12 +58,12 @@ TEST_F(ScriptCheckerTest, FailuresAndTheirMessages) {
     const char* text;
     Messages messages;
   } cases[] = {
+      // clang-format off
+      // clang-format on
       {"doif va00 eq 1 else else endi", {"'endi' expected, got 'else'"}},
       {"endi", {"No matching 'doif', 'elif' or 'else', got 'endi'"}},
-      {"doif va00 eq 1 scrp 1 2 3 4 endi",
-       {"Command cannot be nested inside other blocks, got 'scrp'"}},
-      {"doif va00 eq 1\r\niscr\r\nendi",
-       {"Command cannot be nested inside other blocks, got 'iscr'"}},
+      {"doif va00 eq 1 scrp 1 2 3 4 endi", {"Command cannot be nested inside other blocks, got 'scrp'"}},
+      {"doif va00 eq 1\r\niscr\r\nendi", {"Command cannot be nested inside other blocks, got 'iscr'"}},
       // "iscr" is no command of this description, so it does not end a condition.
       {"doif va00 eq 1 iscr", {"Logical operator expected, got 'iscr'"}},
       {"iscr endm iscr", {"Only one install script allowed, got 'iscr'"}},
@@ -72,8 +72,7 @@ TEST_F(ScriptCheckerTest, FailuresAndTheirMessages) {
       {"scrp 1 2 3 4 endm 5", {"Token is not inside a script, got '5'"}},
       {"endm endm", {"Token is not inside a script, got 'endm'"}},
       {"doif va00 eq 1 * remark\r\nendi",
-       {"Logical operator expected, got '* remark'",
-        "No matching 'doif', 'elif' or 'else', got 'endi'"}},
+       {"Logical operator expected, got '* remark'", "No matching 'doif', 'elif' or 'else', got 'endi'"}},
       {"doif va00 eq 1 outs \"x\" endi", {}},
       {"doif va00 eq 1 \"x\"", {"Logical operator expected, got '\"x\"'"}},
       {"doif \"a\" eq 1 endi",
@@ -105,7 +104,8 @@ TEST_F(ScriptCheckerTest, FailuresAndTheirMessages) {
       {"else", {"No matching 'doif' or 'elif', got 'else'"}},
       {"endm", {}},  // ends the implicit install script
       {"loop untl", {"R-value expected, got end-of-source", "'untl' or 'ever' expected, got end-of-source"}},
-      {"loop next", {"'untl' or 'ever' expected, got 'next'", "'untl' or 'ever' expected, got end-of-source"}},
+      {"loop next",
+       {"'untl' or 'ever' expected, got 'next'", "'untl' or 'ever' expected, got end-of-source"}},
       {"enum 1 2 3 repe", {"'next' expected, got 'repe'", "'next' expected, got end-of-source"}},
       {"subr x else", {"'retn' expected, got 'else'", "'retn' expected, got end-of-source"}},
       {"scrp 1 2 x 4", {"Decimal constant expected, got 'x'"}},
@@ -130,8 +130,9 @@ TEST_F(ScriptCheckerTest, ErrorRestOfLineIsPaintedUpToACommentOrCommand) {
 }
 
 TEST_F(ScriptCheckerTest, TokensAreClassifiedForColouring) {
-  Errors("doif va00 eq rand 1 2 and targ <> null dbg: tack targ endi subr here anim [1] "
-         "outs \"s\" retn");
+  Errors(
+      "doif va00 eq rand 1 2 and targ <> null dbg: tack targ endi subr here anim [1] "
+      "outs \"s\" retn");
   EXPECT_EQ(ClassOf("doif"), TokenClass::kCommand);
   EXPECT_EQ(ClassOf("va00"), TokenClass::kValueWord);
   EXPECT_EQ(ClassOf("eq"), TokenClass::kRelationalOperator);
@@ -171,8 +172,9 @@ TEST_F(ScriptCheckerTest, UnknownWordAfterNamespaceWord) {
 }
 
 TEST_F(ScriptCheckerTest, StatementsReportIndentStateAndClassifier) {
-  Errors("outv 1\r\niscr\r\nendm\r\nscrp 2 13 5000 9\r\ndoif va00 eq 1\r\n* c\r\nelse\r\n"
-         "stop\r\nendi\r\nendm\r\nrscr\r\nstop\r\nendm");
+  Errors(
+      "outv 1\r\niscr\r\nendm\r\nscrp 2 13 5000 9\r\ndoif va00 eq 1\r\n* c\r\nelse\r\n"
+      "stop\r\nendi\r\nendm\r\nrscr\r\nstop\r\nendm");
   struct Expect {
     int indent, state;
     ScriptClassifier cls;
@@ -180,9 +182,11 @@ TEST_F(ScriptCheckerTest, StatementsReportIndentStateAndClassifier) {
   const ScriptClassifier none;
   const ScriptClassifier event{2, 13, 5000, 9};
   const Expect expected[] = {
+      // clang-format off
       {0, 1, none},   {0, 1, none},   {0, 1, none},  {0, 2, event}, {1, 2, event},
       {0, 2, event},  {1, 2, event},  {2, 2, event}, {1, 2, event}, {0, 2, event},
       {0, 4, none},   {0, 4, none},   {0, 4, none},
+      // clang-format on
   };
   ASSERT_EQ(checker.statements().size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {
@@ -246,8 +250,10 @@ TEST_F(ScriptCheckerTest, LongTokensGiveWholeMessagesAndFragments) {
   const std::string text = "\"" + std::string(60000, 'x') + "\"";
   EXPECT_EQ(Errors("outs " + text + " outv 1"), Messages{});
   const StatementRecord& outs = checker.statements()[0];
-  EXPECT_EQ(outs.fragment, "\\plain\\f0\\fs20\\cf5 \\plain\\f0\\fs20\\cf3 outs "
-                           "\\plain\\f0\\fs20\\cf0 " + text + "\\line");
+  EXPECT_EQ(outs.fragment,
+            "\\plain\\f0\\fs20\\cf5 \\plain\\f0\\fs20\\cf3 outs "
+            "\\plain\\f0\\fs20\\cf0 " +
+                text + "\\line");
   EXPECT_EQ(checker.tokens()[2].richTextPosition, 5 + 60002 + 2);
 }
 

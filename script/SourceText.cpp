@@ -28,8 +28,8 @@ SourceText::SourceText(std::string_view original) : originalSize_(static_cast<in
 SourceText::Location SourceText::LocationOf(int offset) const {
   offset = std::clamp(offset, 0, static_cast<int>(checked_.size()));
   // Inserted CRs before `offset` are not in the file.
-  const int inserted = static_cast<int>(
-      std::lower_bound(insertedCRs_.begin(), insertedCRs_.end(), offset) - insertedCRs_.begin());
+  const int inserted = static_cast<int>(std::lower_bound(insertedCRs_.begin(), insertedCRs_.end(), offset) -
+                                        insertedCRs_.begin());
   const int original = std::min(offset - inserted, originalSize_);
   const auto line = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), original) - 1;
   Location location;

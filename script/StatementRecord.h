@@ -33,19 +33,19 @@ enum ParseResult : int {
 // What the colouring records for one statement, or (an "end-of-text
 // record") for one block left open at the end of the text.
 struct StatementRecord {
-  int firstToken = -1;      // index of the first token; -1 in an end-of-text record
-  int lastToken = -1;       // index of the last token; -1 in an end-of-text record
+  int firstToken = -1;  // index of the first token; -1 in an end-of-text record
+  int lastToken = -1;   // index of the last token; -1 in an end-of-text record
   int result = ParseResult::kSuccess;
-  std::string message;      // full error message; empty when result is Success
+  std::string message;        // full error message; empty when result is Success
   std::string_view fragment;  // the statement's line of the checker's rich text
                               // (valid as long as the document); empty in an
                               // end-of-text record
   int fragmentLength = 0;     // fragment.size()
-  int indent = -1;          // block depth of the line; -1 in an end-of-text record
+  int indent = -1;            // block depth of the line; -1 in an end-of-text record
   int scriptState = ScriptState::kOutside;
   ScriptClassifier classifier;
-  int lineNumber = 0;       // 1-based line in the reformatted text; in an
-                            // end-of-text record the number of ordinary records
+  int lineNumber = 0;  // 1-based line in the reformatted text; in an
+                       // end-of-text record the number of ordinary records
 };
 
 }  // namespace script

@@ -8,7 +8,6 @@
 #include "script/RichText.h"
 #include "script/ScriptChecker.h"
 
-
 namespace script {
 
 namespace {
@@ -116,8 +115,7 @@ void ScriptChecker::AnalyseText(std::string_view source) {
   analysed_ = true;
 }
 
-size_t ScriptChecker::MeasureFragment(const CompactStatement& statement, int lastToken,
-                                      int& position) const {
+size_t ScriptChecker::MeasureFragment(const CompactStatement& statement, int lastToken, int& position) const {
   size_t length = kRtfLineStart.size();
   const int first = static_cast<int>(statement.firstToken);
   if (IsLineBreakAt(first)) {
@@ -130,8 +128,8 @@ size_t ScriptChecker::MeasureFragment(const CompactStatement& statement, int las
   }
   for (int i = first; i <= lastToken; ++i) {
     const std::string_view text = TextOf(i);
-    length += kRtfTokenStart.size() +
-              RtfColourCode(ClassOf(i), statement.result).size() + EscapedLength(text);
+    length +=
+        kRtfTokenStart.size() + RtfColourCode(ClassOf(i), statement.result).size() + EscapedLength(text);
     if (i < lastToken) {
       length += 1;
       position += LengthOf(i) + 1;
@@ -163,12 +161,9 @@ void ScriptChecker::RenderFragment(const CompactStatement& statement, int lastTo
   }
 }
 
-const std::string& ScriptChecker::GetRichText() const {
-  return richText_;
-}
+const std::string& ScriptChecker::GetRichText() const { return richText_; }
 
-void ScriptChecker::CopyResults(std::vector<Token>& tokens,
-                                std::vector<StatementRecord>& statements,
+void ScriptChecker::CopyResults(std::vector<Token>& tokens, std::vector<StatementRecord>& statements,
                                 std::vector<int>& errorStatements) const {
   const int count = static_cast<int>(tokens_.size());
   tokens.clear();

@@ -43,9 +43,8 @@ TEST_F(TextAnalysisTest, EmptyTextGivesHeaderAndBrace) {
 
 TEST_F(TextAnalysisTest, TwoCommandsOnOneLineBecomeTwoLines) {
   checker.AnalyseText("targ norm outv 1\r\n");
-  EXPECT_EQ(checker.GetRichText(),
-            kHeader + L + T("3 ", "targ ") + T("2 ", "norm\\line") +  //
-                L + T("3 ", "outv ") + T("0 ", "1\\line") + "}");
+  EXPECT_EQ(checker.GetRichText(), kHeader + L + T("3 ", "targ ") + T("2 ", "norm\\line") +  //
+                                       L + T("3 ", "outv ") + T("0 ", "1\\line") + "}");
   // Reformatted: "targ norm\r\noutv 1\r\n".
   EXPECT_EQ(Positions(), (std::vector<int>{0, 5, 11, 16, 17}));
   ASSERT_EQ(checker.statements().size(), 2u);
@@ -62,7 +61,7 @@ TEST_F(TextAnalysisTest, TwoCommandsOnOneLineBecomeTwoLines) {
 TEST_F(TextAnalysisTest, ScriptDocumentByteForByte) {
   checker.AnalyseText("scrp 1 2 3 4\r\n\r\n  outs \"a\\b{\" * note \\ {x}\r\nendm\r\n");
   EXPECT_EQ(checker.GetRichText(),
-            kHeader +                                                             //
+            kHeader +  //
                 L + T("3 ", "scrp ") + T("0 ", "1 ") + T("0 ", "2 ") + T("0 ", "3 ") +
                 T("0 ", "4\\line") +                                                //
                 L + "\\line" +                                                      //
@@ -85,10 +84,10 @@ TEST_F(TextAnalysisTest, ScriptDocumentByteForByte) {
 TEST_F(TextAnalysisTest, ErrorStatementIsRedWithTheErrorTokenBold) {
   checker.AnalyseText("seta va00 5 6 outv 1\r\nreps\r\nstop");
   EXPECT_EQ(checker.GetRichText(),
-            kHeader +                                                                     //
-                L + T("1 ", "seta ") + T("1 ", "va00 ") + T("1\\b ", "5 ") + T("1 ", "6\\line") +
-                L + T("3 ", "outv ") + T("0 ", "1\\line") +  //
-                L + T("1 ", "reps\\line") +                  //
+            kHeader +  //
+                L + T("1 ", "seta ") + T("1 ", "va00 ") + T("1\\b ", "5 ") + T("1 ", "6\\line") + L +
+                T("3 ", "outv ") + T("0 ", "1\\line") +  //
+                L + T("1 ", "reps\\line") +              //
                 L + T("3 ", "stop\\line") + "}");
   // "seta va00 5 6\r\n" "outv 1\r\n" "reps\r\n" "stop\r\n"
   EXPECT_EQ(Positions(), (std::vector<int>{0, 5, 10, 12, 15, 20, 21, 23, 27, 29}));

@@ -61,9 +61,7 @@ bool IsStringLiteral(const Token& token) { return token.tokenClass == TokenClass
 
 bool IsByteString(const Token& token) { return token.tokenClass == TokenClass::kByteString; }
 
-bool IsRelationalOperator(const Token& token) {
-  return IsRelationalOperator(std::string_view(token.text));
-}
+bool IsRelationalOperator(const Token& token) { return IsRelationalOperator(std::string_view(token.text)); }
 
 bool IsRelationalOperator(std::string_view text) {
   static constexpr std::string_view kOperators[] = {"=",  "<",  ">",  "eq", "ne", "<>",
@@ -74,9 +72,7 @@ bool IsRelationalOperator(std::string_view text) {
   return false;
 }
 
-bool IsLogicalOperator(const Token& token) {
-  return IsLogicalOperator(std::string_view(token.text));
-}
+bool IsLogicalOperator(const Token& token) { return IsLogicalOperator(std::string_view(token.text)); }
 
 bool IsLogicalOperator(std::string_view text) { return text == "and" || text == "or"; }
 

@@ -35,7 +35,7 @@ struct Token {
   int sourceOffset = 0;       // offset of the first character in the source text
   int richTextPosition = -1;  // position in the reformatted text; set by the colouring
   int tokenClass = TokenClass::kUnclassified;
-  uint32_t code = 0;          // FourCharCode of a four-character word, else 0
+  uint32_t code = 0;  // FourCharCode of a four-character word, else 0
 };
 
 // Packs four characters with the first in the most significant byte, so

@@ -19,7 +19,7 @@ TEST(Token, IsNumberAcceptsBinaryCharacterAndDecimalConstants) {
     bool number;
   } cases[] = {
       {"%1", true},
-      {"%01010101010101010101010101010101", true},   // 32 digits
+      {"%01010101010101010101010101010101", true},    // 32 digits
       {"%010101010101010101010101010101010", false},  // 33 digits
       {"%", false},
       {"%102", false},
@@ -50,8 +50,7 @@ TEST(Token, IsNumberAcceptsBinaryCharacterAndDecimalConstants) {
 TEST(Token, OperatorsAreRecognisedInLowerCaseOnly) {
   for (const char* op : {"=", "<", ">", "eq", "ne", "<>", "gt", "lt", "ge", ">=", "le", "<="})
     EXPECT_TRUE(IsRelationalOperator(Word(op))) << op;
-  for (const char* op : {"EQ", "==", "!=", "=>", "and"})
-    EXPECT_FALSE(IsRelationalOperator(Word(op))) << op;
+  for (const char* op : {"EQ", "==", "!=", "=>", "and"}) EXPECT_FALSE(IsRelationalOperator(Word(op))) << op;
   EXPECT_TRUE(IsLogicalOperator(Word("and")));
   EXPECT_TRUE(IsLogicalOperator(Word("or")));
   EXPECT_FALSE(IsLogicalOperator(Word("AND")));
@@ -59,9 +58,8 @@ TEST(Token, OperatorsAreRecognisedInLowerCaseOnly) {
 }
 
 TEST(Token, KeywordsAreTheLowerCaseBlockWords) {
-  const char* keywords[] = {"scrp", "endm", "reps", "repe", "subr", "retn", "doif",
-                            "elif", "else", "endi", "loop", "untl", "ever", "enum",
-                            "etch", "esee", "epas", "next", "econ"};
+  const char* keywords[] = {"scrp", "endm", "reps", "repe", "subr", "retn", "doif", "elif", "else", "endi",
+                            "loop", "untl", "ever", "enum", "etch", "esee", "epas", "next", "econ"};
   for (const char* k : keywords) EXPECT_TRUE(IsKeyword(FourCharCode(k))) << k;
   EXPECT_FALSE(IsKeyword(FourCharCode("DOIF")));
   EXPECT_FALSE(IsKeyword(FourCharCode("iscr")));

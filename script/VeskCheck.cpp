@@ -36,8 +36,7 @@ struct Options {
 };
 
 // Parses `args`; false (with the reason in `error`) on a bad command line.
-bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error,
-                  bool& help) {
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error, bool& help) {
   bool optionsDone = false;
   bool modeGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -154,7 +153,8 @@ bool AttachedGameSyntaxPath(std::string& path) {
                                     engine::WhichEngine::kDefaultGameValue, game) ||
       game.empty() || game.size() + 1 > engine::WhichEngine::kValueBufferSize) {
     // Reported as the locator itself would report it, caption first.
-    engine::ReportMessage(engine::WhichEngine::kConstructorCaption, engine::WhichEngine::DefaultGameMissingText());
+    engine::ReportMessage(engine::WhichEngine::kConstructorCaption,
+                          engine::WhichEngine::DefaultGameMissingText());
     return false;
   }
   engine::WhichEngine engine;
@@ -204,7 +204,7 @@ std::string FormatPlainText(const ScriptChecker& checker, const std::string& lin
 }
 
 int RunVeskCheck(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-        std::ostream& err) {
+                 std::ostream& err) {
   Options options;
   std::string error;
   bool help = false;
@@ -256,12 +256,8 @@ int RunVeskCheck(const std::vector<std::string>& args, std::istream& in, std::os
         for (const std::string& line : ErrorLines(name, source, checker)) out << line << std::endl;
         if (!checker.errorStatements().empty() && status == kVeskCheckClean) status = kVeskCheckErrorsFound;
         break;
-      case Mode::kFormat:
-        out << FormatPlainText(checker, "\n") << std::flush;
-        break;
-      case Mode::kRtf:
-        out << checker.GetRichText() << std::flush;
-        break;
+      case Mode::kFormat: out << FormatPlainText(checker, "\n") << std::flush; break;
+      case Mode::kRtf: out << checker.GetRichText() << std::flush; break;
     }
   }
   return status;

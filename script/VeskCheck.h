@@ -57,6 +57,6 @@ std::string FormatPlainText(const ScriptChecker& checker, const std::string& lin
 // Runs the tool with `args` (without the program name); returns the exit
 // status. Reads "-" from `in`; results go to `out`, complaints to `err`.
 int RunVeskCheck(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-        std::ostream& err);
+                 std::ostream& err);
 
 }  // namespace script

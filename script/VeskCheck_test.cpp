@@ -89,16 +89,14 @@ TEST_F(VeskCheckTest, ErrorsAreReportedAtTheirTokenInTheFile) {
   // an abandoned reading marked on the way.
   const SourceText tried("outs game game 5\nouts game game 5 6\n");
   checker.AnalyseText(tried.checkedText());
-  EXPECT_EQ(ErrorLines("F", tried, checker),
-            (Lines{"F:1:16: error: String r-value expected, got '5'",
-                   "F:2:16: error: String r-value expected, got '5'"}));
+  EXPECT_EQ(ErrorLines("F", tried, checker), (Lines{"F:1:16: error: String r-value expected, got '5'",
+                                                    "F:2:16: error: String r-value expected, got '5'"}));
 
   // An unknown subcommand: the checker stops at the namespace word and names
   // it, so that is where the column points.
   const SourceText mixed("outv 1\r\n\n  dbg: frob\n");
   checker.AnalyseText(mixed.checkedText());
-  EXPECT_EQ(ErrorLines("F", mixed, checker),
-            Lines{"F:3:3: error: Command expected, got 'dbg:'"});
+  EXPECT_EQ(ErrorLines("F", mixed, checker), Lines{"F:3:3: error: Command expected, got 'dbg:'"});
 }
 
 TEST_F(VeskCheckTest, CheckModeStatusAndOutput) {
@@ -134,8 +132,7 @@ TEST_F(VeskCheckTest, UsageAndUnloadableSyntaxGiveStatusTwo) {
                      "with this version of VESK Debugger. You need the right version\n"
                      "of the engine for the right version of VESK Debugger.\n");
 
-  EXPECT_EQ(Run({"--syntax", syntaxPath, (dir / "missing.cos").string(), clean}),
-            kVeskCheckUsage);
+  EXPECT_EQ(Run({"--syntax", syntaxPath, (dir / "missing.cos").string(), clean}), kVeskCheckUsage);
   EXPECT_NE(err.find("cannot read"), std::string::npos);
   EXPECT_NE(err.find("No such file"), std::string::npos);
 
@@ -156,8 +153,9 @@ TEST_F(VeskCheckTest, FifosAndDevicesAreRefusedAtOnce) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string bad = Write("bad.cos", "frob\n");
   EXPECT_EQ(Run({"--syntax", syntaxPath, fifo, "/dev/zero", bad}), kVeskCheckUsage);
-  EXPECT_EQ(err, "veskcheck: cannot read " + fifo + ": not a regular file\n"
-                 "veskcheck: cannot read /dev/zero: not a regular file\n");
+  EXPECT_EQ(err, "veskcheck: cannot read " + fifo +
+                     ": not a regular file\n"
+                     "veskcheck: cannot read /dev/zero: not a regular file\n");
   EXPECT_EQ(out, bad + ":1:1: error: Command expected, got 'frob'\n");
   for (const std::string& syntax : {fifo, std::string("/dev/zero")}) {
     EXPECT_EQ(Run({"--syntax", syntax, bad}), kVeskCheckUsage);
@@ -171,8 +169,7 @@ TEST_F(VeskCheckTest, FormatAndRtfShowTheColouredLayout) {
   EXPECT_EQ(Run({"--syntax", syntaxPath, "--format", file}), kVeskCheckClean);
   EXPECT_EQ(out, "scrp 1 2 3 4\n\tdoif va00 eq 1\n\n\t\touts \"a\\b\"\n\tendi\nendm\n");
   EXPECT_EQ(Run({"--syntax", syntaxPath, "--rtf", "-"}, "stop"), kVeskCheckClean);
-  EXPECT_EQ(out, std::string(kRtfHeader) +
-                     "\\plain\\f0\\fs20\\cf5 \\plain\\f0\\fs20\\cf3 stop\\line}");
+  EXPECT_EQ(out, std::string(kRtfHeader) + "\\plain\\f0\\fs20\\cf5 \\plain\\f0\\fs20\\cf3 stop\\line}");
 }
 
 // With CR LF line ends the plain layout is the text whose positions the
@@ -193,13 +190,13 @@ TEST_F(VeskCheckTest, PlainLayoutMatchesTokenPositions) {
 // Random texts from pieces that stress the lexer and the checker: the
 // document stays balanced RTF and every position matches the plain layout.
 TEST_F(VeskCheckTest, RandomTextsKeepPositionsAndABalancedDocument) {
-  const char* pieces[] = {"doif", "elif", "else", "endi", "reps", "repe", "loop", "untl",
-                          "ever", "enum", "next", "econ", "subr", "retn", "scrp", "endm",
-                          "iscr", "rscr", "outv", "outs", "targ", "seta", "setv", "dbg:",
-                          "play", "tack", "va00", "rand", "negv", "null", "norm", "eq",
-                          "<>", "and", "or", "1", "2.5", "%101", "'a'", "'\\n'", "\"s\"",
-                          "\"a\\\"b\"", "\"open", "[1 2]", "[open", "* rem {\\}", "{",
-                          "}", "\\", "\r\n", "\r", "\n", "\t", "  ", "DOIF", "x"};
+  const char* pieces[] = {
+      "doif",  "elif",       "else",   "endi",  "reps",  "repe",       "loop", "untl", "ever", "enum",
+      "next",  "econ",       "subr",   "retn",  "scrp",  "endm",       "iscr", "rscr", "outv", "outs",
+      "targ",  "seta",       "setv",   "dbg:",  "play",  "tack",       "va00", "rand", "negv", "null",
+      "norm",  "eq",         "<>",     "and",   "or",    "1",          "2.5",  "%101", "'a'",  "'\\n'",
+      "\"s\"", "\"a\\\"b\"", "\"open", "[1 2]", "[open", "* rem {\\}", "{",    "}",    "\\",   "\r\n",
+      "\r",    "\n",         "\t",     "  ",    "DOIF",  "x"};
   archive::SyntaxDescription syntax = testing::MakeTestSyntax();
   ScriptChecker checker(syntax);
   unsigned seed = 12345;
@@ -249,8 +246,8 @@ TEST_F(VeskCheckTest, DefaultSyntaxComesFromTheAttachedGame) {
   EXPECT_EQ(err, "WhichEngine::WhichEngine\n" + engine::WhichEngine::DefaultGameMissingText() + "\n");
 
   ASSERT_TRUE(platform::WriteRegistryString(platform::Hive::kCurrentUser,
-                                            "Software\\Vantrel Technology\\Zoetrians Engine",
-                                            "Default Game", "Test World", error))
+                                            "Software\\Vantrel Technology\\Zoetrians Engine", "Default Game",
+                                            "Test World", error))
       << error;
   EXPECT_EQ(Run({clean}), kVeskCheckUsage);
   EXPECT_EQ(err.substr(0, 26), "WhichEngine::GetStringKey\n");
@@ -259,8 +256,8 @@ TEST_F(VeskCheckTest, DefaultSyntaxComesFromTheAttachedGame) {
   const std::string gameDir = (dir / "game").string() + "/";
   fs::create_directories(gameDir);
   ASSERT_TRUE(platform::WriteRegistryString(platform::Hive::kLocalMachine,
-                                            "Software\\Vantrel Technology\\Test World",
-                                            "Main Directory", gameDir, error))
+                                            "Software\\Vantrel Technology\\Test World", "Main Directory",
+                                            gameDir, error))
       << error;
   EXPECT_EQ(Run({clean}), kVeskCheckUsage);
   EXPECT_EQ(err.substr(0, gameDir.size() + 13), gameDir + "vesk.syntax\n\n");

@@ -64,8 +64,8 @@ void ChildProcess::CloseStreams() {
 }
 
 bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::vector<std::string>& environment, std::string& error,
-                         bool captureErrors, const std::string& directory) {
+                         const std::vector<std::string>& environment, std::string& error, bool captureErrors,
+                         const std::string& directory) {
   // A child that goes away must not take this process with it.
   signal(SIGPIPE, SIG_IGN);
   if (pid_ > 0) Wait(std::chrono::milliseconds(0));
@@ -85,10 +85,9 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     return false;
   }
   // The program's path is taken before the child changes folder.
-  const std::string path =
-      directory.empty() || program.find('/') == std::string::npos
-          ? program
-          : std::filesystem::absolute(program).string();
+  const std::string path = directory.empty() || program.find('/') == std::string::npos
+                               ? program
+                               : std::filesystem::absolute(program).string();
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<std::string> envp = MergedEnvironment(environment);

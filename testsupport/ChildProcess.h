@@ -40,8 +40,8 @@ class ChildProcess {
   // is found from this process's working folder either way). False with a
   // message in `error` when it cannot be started.
   bool Start(const std::string& program, const std::vector<std::string>& arguments,
-             const std::vector<std::string>& environment, std::string& error,
-             bool captureErrors = false, const std::string& directory = "");
+             const std::vector<std::string>& environment, std::string& error, bool captureErrors = false,
+             const std::string& directory = "");
 
   // Writes `text` to the child's standard input; false when it is closed.
   bool Write(std::string_view text);

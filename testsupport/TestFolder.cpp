@@ -17,10 +17,9 @@ namespace {
 std::string UniqueName(const std::string& label) {
   static std::atomic<unsigned> made{0};
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = "zoetrians_" + label + "_" + std::to_string(::getpid()) + "_" +
-                     std::to_string(made++) + "_" +
-                     (test != nullptr ? std::string(test->test_suite_name()) + "_" + test->name()
-                                      : std::string("none"));
+  std::string name =
+      "zoetrians_" + label + "_" + std::to_string(::getpid()) + "_" + std::to_string(made++) + "_" +
+      (test != nullptr ? std::string(test->test_suite_name()) + "_" + test->name() : std::string("none"));
   for (char& c : name)
     if (c == '/') c = '_';  // parameterised tests are named "Suite/Test/0"
   return name;

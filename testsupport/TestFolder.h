@@ -13,8 +13,8 @@ namespace testsupport {
 // <temp>/zoetrians_<label>_<pid>_<n>_<suite>_<test> (n counts the folders
 // this process made), so that tests run in parallel (ctest -j, or several
 // test programs at once) and folders of one test never share a file.
-// Anything an earlier run left under the same name is removed first. Outside a running test the suite and test parts read "none".
-// Not copyable; paths handed out stay valid as long as the object.
+// Anything an earlier run left under the same name is removed first. Outside a running test the suite and
+// test parts read "none". Not copyable; paths handed out stay valid as long as the object.
 class TestFolder {
  public:
   // Creates the folder; with `create` false only the name is taken (for

@@ -44,12 +44,12 @@ class EngineConnection {
   int32_t CopyReply(char* buffer, int32_t size);
 
  private:
-  std::mutex mutex_;           // held for each operation; guards all below
+  std::mutex mutex_;  // held for each operation; guards all below
   const std::string gameName_;
   engine::EngineChannel channel_;
-  bool connected_ = false;     // channel_ is open
-  std::string request_;        // the last request, kept to reuse its storage
-  std::string reply_;          // the reply to the last execution
+  bool connected_ = false;  // channel_ is open
+  std::string request_;     // the last request, kept to reuse its storage
+  std::string reply_;       // the reply to the last execution
 };
 
 }  // namespace zoengine

@@ -60,7 +60,7 @@ class HandleTable {
   static constexpr int32_t kMaxGeneration = INT32_MAX / kSlots;
 
   struct Entry {
-    int32_t generation = 0;   // of the object now (or last) in the slot
+    int32_t generation = 0;     // of the object now (or last) in the slot
     std::shared_ptr<T> object;  // null while the slot is free
   };
 

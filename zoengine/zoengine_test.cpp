@@ -153,8 +153,10 @@ TEST_F(ZoengineTest, EngineThatEndsGivesNoAnswerAndARestartedOneIsReachedAgain) 
     StartEngine();
     int32_t handle = 0;
     ASSERT_EQ(ZoetriansConnect(gameName.c_str(), &handle), ZOETRIANS_OK);
-    if (killed) engine.Kill();
-    else engine.Stop();
+    if (killed)
+      engine.Kill();
+    else
+      engine.Stop();
 
     int32_t result = -1;
     EXPECT_EQ(Run(handle, "outs \"x\"", result), "");

@@ -20,24 +20,22 @@ inline std::string Word(std::uint32_t value) { return testsupport::LittleEndian3
 inline std::string Magic() { return std::string(kMagic, kMagicSize); }
 
 // A block header with the given fields; `name` is cut or NUL-padded to 128.
-inline std::string Header(const std::string& type, const std::string& name,
-                          std::uint32_t storedLength, std::uint32_t fullLength,
-                          std::uint32_t flags) {
+inline std::string Header(const std::string& type, const std::string& name, std::uint32_t storedLength,
+                          std::uint32_t fullLength, std::uint32_t flags) {
   std::string bytes = (type + std::string(4, '\0')).substr(0, 4);
   bytes += (name + std::string(kNameSize, '\0')).substr(0, kNameSize);
   return bytes + Word(storedLength) + Word(fullLength) + Word(flags);
 }
 
 // A block stored plain: its header and `data`.
-inline std::string PlainBlock(const std::string& type, const std::string& name,
-                              const std::string& data) {
+inline std::string PlainBlock(const std::string& type, const std::string& name, const std::string& data) {
   auto length = static_cast<std::uint32_t>(data.size());
   return Header(type, name, length, length, 0) + data;
 }
 
 // A block stored as a zlib stream of `data`, with the given non-zero flags.
-inline std::string CompressedBlock(const std::string& type, const std::string& name,
-                                   const std::string& data, std::uint32_t flags = 1) {
+inline std::string CompressedBlock(const std::string& type, const std::string& name, const std::string& data,
+                                   std::uint32_t flags = 1) {
   std::string stored = testsupport::ZlibCompress(data);
   return Header(type, name, static_cast<std::uint32_t>(stored.size()),
                 static_cast<std::uint32_t>(data.size()), flags) +
@@ -53,8 +51,7 @@ inline std::string Text(const std::string& text) {
 inline std::string TagData(const std::vector<std::pair<std::string, std::int32_t>>& integers,
                            const std::vector<std::pair<std::string, std::string>>& textTags) {
   std::string data = Word(static_cast<std::uint32_t>(integers.size()));
-  for (const auto& [key, value] : integers)
-    data += Text(key) + Word(static_cast<std::uint32_t>(value));
+  for (const auto& [key, value] : integers) data += Text(key) + Word(static_cast<std::uint32_t>(value));
   data += Word(static_cast<std::uint32_t>(textTags.size()));
   for (const auto& [key, value] : textTags) data += Text(key) + Text(value);
   return data;

@@ -46,11 +46,18 @@ class GenomeBytes {
 
   // Appends "gene", the header and exactly `body` (its size is not checked).
   GenomeBytes& Gene(const GeneSpec& g, std::string_view body) {
-    const char header[] = {'g', 'e', 'n', 'e',
-                           static_cast<char>(g.type), static_cast<char>(g.subtype),
-                           static_cast<char>(g.id), static_cast<char>(g.byte3),
-                           static_cast<char>(g.stage), static_cast<char>(g.flags),
-                           static_cast<char>(g.byte6), static_cast<char>(g.byte7)};
+    const char header[] = {'g',
+                           'e',
+                           'n',
+                           'e',
+                           static_cast<char>(g.type),
+                           static_cast<char>(g.subtype),
+                           static_cast<char>(g.id),
+                           static_cast<char>(g.byte3),
+                           static_cast<char>(g.stage),
+                           static_cast<char>(g.flags),
+                           static_cast<char>(g.byte6),
+                           static_cast<char>(g.byte7)};
     Raw(std::string_view(header, sizeof header));
     return Raw(body);
   }

@@ -26,28 +26,37 @@ inline void AddEntry(archive::SyntaxDescription& syntax, int table, const char* 
 inline archive::SyntaxDescription MakeTestSyntax() {
   archive::SyntaxDescription s;
   s.tables.resize(16);
-  for (auto [name, args] : {std::pair{"outv", "d"}, {"outs", "s"}, {"targ", "a"},
-                            {"setv", "vd"}, {"seta", "va"}, {"sets", "vs"}, {"stop", ""},
-                            {"kill", "a"}, {"wait", "i"}, {"gsub", "#"}, {"anim", "b"},
-                            {"cnst", "IS"}, {"doif", "c"}, {"rtar", "iii"},
-                            {"cmrt", "i"}, {"inst", ""}}) {
+  for (auto [name, args] : {std::pair{"outv", "d"},
+                            {"outs", "s"},
+                            {"targ", "a"},
+                            {"setv", "vd"},
+                            {"seta", "va"},
+                            {"sets", "vs"},
+                            {"stop", ""},
+                            {"kill", "a"},
+                            {"wait", "i"},
+                            {"gsub", "#"},
+                            {"anim", "b"},
+                            {"cnst", "IS"},
+                            {"doif", "c"},
+                            {"rtar", "iii"},
+                            {"cmrt", "i"},
+                            {"inst", ""}}) {
     AddEntry(s, 0, name, args);
   }
   AddEntry(s, 0, "dbg:", "*", 15);
-  for (auto [name, args] : {std::pair{"rand", "ii"}, {"negv", "i"}, {"unid", ""},
-                            {"paws", ""}, {"fmly", ""}}) {
+  for (auto [name, args] :
+       {std::pair{"rand", "ii"}, {"negv", "i"}, {"unid", ""}, {"paws", ""}, {"fmly", ""}}) {
     AddEntry(s, 1, name, args);
   }
   for (auto [name, args] : {std::pair{"va00", ""}, {"va01", ""}, {"ov00", ""}, {"game", "s"}})
     AddEntry(s, 2, name, args);
   AddEntry(s, 3, "posx", "");
   for (auto [name, args] : {std::pair{"gtos", "i"}, {"hist", "s"}}) AddEntry(s, 4, name, args);
-  for (auto [name, args] : {std::pair{"targ", ""}, {"null", ""}, {"norm", ""},
-                            {"agnt", "i"}, {"tack", ""}}) {
+  for (auto [name, args] : {std::pair{"targ", ""}, {"null", ""}, {"norm", ""}, {"agnt", "i"}, {"tack", ""}}) {
     AddEntry(s, 5, name, args);
   }
-  for (auto [name, args] : {std::pair{"play", ""}, {"paws", ""}, {"tack", "a"},
-                            {"tock", ""}}) {
+  for (auto [name, args] : {std::pair{"play", ""}, {"paws", ""}, {"tack", "a"}, {"tock", ""}}) {
     AddEntry(s, 15, name, args);
   }
   return s;
