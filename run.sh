@@ -2,6 +2,7 @@
 # One entry point for set-up, tests, the demo and the benchmarks.
 #   ./run.sh test    install what is missing, build, run every test; then the
 #                    same with clang's sanitizers in build-san, fuzz targets included
+#                    (ZOETRIANS_SANITIZER_STAGE=0 skips that second stage)
 #   ./run.sh demo    install what is missing, build, start the sample engine and the tools
 #   ./run.sh bench   install what is missing, build and run the benchmarks
 #   ./run.sh fuzz [SECONDS] [TARGET...]
@@ -61,9 +62,9 @@ case "${1:-}" in
     install_missing
     configure_and_build
     ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
-    # The sanitizer stage; ZOETRIANS_SANITIZER_STAGE=1 turns it on until it has
-    # passed once on main with the language server's newest code.
-    if [ "${ZOETRIANS_SANITIZER_STAGE:-0}" = 1 ]; then
+    # The sanitizer stage; ZOETRIANS_SANITIZER_STAGE=0 leaves it out of a
+    # quick local run.
+    if [ "${ZOETRIANS_SANITIZER_STAGE:-1}" != 0 ]; then
       configure_and_build_sanitized
       ctest --test-dir "$sanitized" --output-on-failure -j "$(nproc)" --timeout 600
     fi
