@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "archive/SyntaxDescription.h"
+#include "script/HugeRegion.h"
 #include "script/ScriptChecker.h"
 #include "testsupport/Programs.h"
 
@@ -34,13 +35,17 @@
 namespace heap {
 std::atomic<std::size_t> live{0};
 std::atomic<std::size_t> peak{0};
-void Add(std::size_t n) {
-  const std::size_t now = live.fetch_add(n) + n;
+// The checker's huge regions count as held too (they are mapped, not taken
+// from operator new); Note() takes the peak between allocations.
+void Note(std::size_t now) {
+  now += script::HugeRegionBytes();
   std::size_t high = peak.load();
   while (now > high && !peak.compare_exchange_weak(high, now)) {
   }
 }
-void ResetPeak() { peak.store(live.load()); }
+void Add(std::size_t n) { Note(live.fetch_add(n) + n); }
+void ResetPeak() { peak.store(live.load() + script::HugeRegionBytes()); }
+std::size_t Held() { return live.load() + script::HugeRegionBytes(); }
 }  // namespace heap
 
 // Each block carries its size in front, so that delete can count it off.
@@ -167,14 +172,15 @@ void PeakMemory(benchmark::State& state, bool document) {
   SampleSyntax();
   std::size_t peak = 0, kept = 0;
   for (auto _ : state) {
-    const std::size_t before = heap::live.load();
+    const std::size_t before = heap::Held();
     heap::ResetPeak();
     {
       script::ScriptChecker checker(SampleSyntax());
       checker.SetRichText(document);
       checker.AnalyseText(text);
       benchmark::DoNotOptimize(checker.GetRichText().data());
-      kept = heap::live.load() - before;
+      heap::Note(heap::live.load());
+      kept = heap::Held() - before;
     }
     peak = heap::peak.load() - before;
   }

@@ -2,16 +2,23 @@
 
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <vector>
+
+#include "script/HugeRegion.h"
 
 namespace script {
 
 // A growing array of trivially copyable records kept in chunks of
 // 2^kChunkBits, so that growing never copies or doubles what is there and
-// an index costs a shift and a mask. clear() keeps the chunks for the next
-// fill; Release() gives them back.
+// an index costs a shift and a mask. The first 2 MiB of chunks come from
+// the heap; past that, the chunks are cut from HugeRegions, so that a big
+// input's records are mapped 2 MiB at a time. clear() keeps the chunks for
+// the next fill; Release() gives them back.
 template <typename T, int kChunkBits>
 class ChunkedArray {
+  static_assert(std::is_trivially_copyable_v<T>);
+
  public:
   static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
 
@@ -24,8 +31,7 @@ class ChunkedArray {
   }
 
   void push_back(const T& value) {
-    if ((size_ >> kChunkBits) == chunks_.size())
-      chunks_.push_back(std::make_unique_for_overwrite<T[]>(kChunkSize));
+    if ((size_ >> kChunkBits) == chunks_.size()) AddChunk();
     (*this)[size_++] = value;
   }
 
@@ -33,11 +39,36 @@ class ChunkedArray {
   void Release() {
     chunks_.clear();
     chunks_.shrink_to_fit();
+    heapChunks_.clear();
+    heapChunks_.shrink_to_fit();
+    regions_.clear();
+    regions_.shrink_to_fit();
     size_ = 0;
   }
 
  private:
-  std::vector<std::unique_ptr<T[]>> chunks_;
+  static constexpr std::size_t kChunkBytes = sizeof(T) * kChunkSize;
+  static_assert(kChunkBytes <= HugeRegion::kAlignment);
+  static constexpr std::size_t kHeapChunks =
+      HugeRegion::kAlignment / kChunkBytes > 0 ? HugeRegion::kAlignment / kChunkBytes : 1;
+  static constexpr std::size_t kChunksPerRegion = HugeRegion::kAlignment / kChunkBytes;
+
+  void AddChunk() {
+    if (chunks_.size() < kHeapChunks) {
+      heapChunks_.push_back(std::make_unique_for_overwrite<T[]>(kChunkSize));
+      chunks_.push_back(heapChunks_.back().get());
+      return;
+    }
+    const std::size_t inRegions = chunks_.size() - kHeapChunks;
+    if (inRegions % kChunksPerRegion == 0) regions_.emplace_back(HugeRegion::kAlignment);
+    // The region's zeroed bytes are the records: T is trivially copyable.
+    char* room = regions_.back().data() + (inRegions % kChunksPerRegion) * kChunkBytes;
+    chunks_.push_back(reinterpret_cast<T*>(room));
+  }
+
+  std::vector<T*> chunks_;  // every chunk in order: the heap's, then the regions'
+  std::vector<std::unique_ptr<T[]>> heapChunks_;
+  std::vector<HugeRegion> regions_;
   std::size_t size_ = 0;
 };
 

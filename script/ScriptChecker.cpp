@@ -172,7 +172,7 @@ int ScriptChecker::LongLength(int index, size_t offset) const {
 uint32_t ScriptChecker::CodeOf(int index) const {
   const size_t offset = OffsetOf(index);
   if (StoredLength(index) != 4 || !IsWordStart(text_[offset])) return 0;
-  return FourCharCode(std::string_view(text_).substr(offset, 4));
+  return FourCharCode(text_.view().substr(offset, 4));
 }
 
 int ScriptChecker::LastTokenOf(int statement) const {

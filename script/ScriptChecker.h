@@ -10,6 +10,7 @@
 
 #include "archive/SyntaxDescription.h"
 #include "script/ChunkedArray.h"
+#include "script/GrowingText.h"
 #include "script/StatementRecord.h"
 #include "script/Token.h"
 
@@ -297,7 +298,7 @@ class ScriptChecker {
 
   const archive::SyntaxDescription& syntax_;
 
-  std::string text_;              // every text tokenized since the last Reset
+  GrowingText text_;              // every text tokenized since the last Reset
   std::vector<TextPart> parts_;   // one per Tokenize since the last Reset
   ChunkedArray<CompactToken, 12> tokens_;
   int cursor_ = 0;
