@@ -54,6 +54,15 @@ HugeRegion& HugeRegion::operator=(HugeRegion&& other) noexcept {
   return *this;
 }
 
+void AdviseHugePages(char* room, std::size_t size) {
+  if (size < kAdviseFrom) return;
+  const auto start = reinterpret_cast<std::uintptr_t>(room);
+  const std::uintptr_t mask = std::uintptr_t{HugeRegion::kAlignment} - 1;
+  const std::uintptr_t first = (start + mask) & ~mask;
+  const std::uintptr_t end = (start + size) & ~mask;
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
 std::size_t HugeRegionBytes() { return heldBytes.load(); }
 
 }  // namespace script

@@ -34,6 +34,12 @@ class HugeRegion {
   std::size_t size_ = 0;
 };
 
+// Advises transparent huge pages for the whole 2 MiB-aligned stretches of
+// the heap room [room, room + size) that the caller owns, when it spans at
+// least kAdviseFrom; only advice, refused or not the room works the same.
+inline constexpr std::size_t kAdviseFrom = std::size_t{4} << 20;
+void AdviseHugePages(char* room, std::size_t size);
+
 // Bytes held in HugeRegions by the whole program now (for measuring).
 std::size_t HugeRegionBytes();
 

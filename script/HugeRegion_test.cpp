@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "script/ChunkedArray.h"
 #include "script/GrowingText.h"
 #include "script/Lexer.h"
+#include "script/RichText.h"
 #include "script/ScriptChecker.h"
 #include "script/testing/TestSyntax.h"
 
@@ -47,6 +49,19 @@ struct Record {
 
 // Small arrays stay on the heap; big ones grow into regions with every
 // record kept, across a clear and refill, and give the regions back.
+TEST(HugeRegionTest, AdvisedRoomKeepsItsBytes) {
+  for (const std::size_t size : {std::size_t{100}, kAdviseFrom - 1, kAdviseFrom, 9 * kMiB + 123}) {
+    std::string room(size, 'x');
+    room.back() = 'y';
+    AdviseHugePages(room.data(), room.size());
+    room[size / 2] = 'z';
+    EXPECT_EQ(room.front(), 'x');
+    EXPECT_EQ(room[size / 2], 'z');
+    EXPECT_EQ(room.back(), 'y');
+    EXPECT_EQ(room.size(), size);
+  }
+}
+
 TEST(HugeRegionTest, ChunkedArrayKeepsEveryRecordPastTheHeapChunks) {
   const std::size_t before = HugeRegionBytes();
   for (const std::size_t count : {std::size_t{10}, 2 * kMiB / sizeof(Record), 7 * kMiB / sizeof(Record)}) {
@@ -116,6 +131,10 @@ TEST(HugeRegionTest, BigScriptChecksAsItsPieces) {
   ScriptChecker one(syntax);
   one.AnalyseText(piece);
   const std::vector<int> errorsOfOne = one.errorStatements();
+  const std::string& documentOfOne = one.GetRichText();
+  const std::string_view bodyOfOne = std::string_view(documentOfOne)
+                                         .substr(kRtfHeader.size(), documentOfOne.size() - kRtfHeader.size() -
+                                                                        kRtfEnd.size());
   const int statementsOfOne = static_cast<int>(one.statements().size());
 
   const std::size_t before = HugeRegionBytes();
@@ -135,6 +154,16 @@ TEST(HugeRegionTest, BigScriptChecksAsItsPieces) {
     }
     ASSERT_EQ(static_cast<int>(checker.statements().size()), statementsOfOne * copies);
     ASSERT_EQ(checker.errorStatements().size(), errorsOfOne.size() * copies);
+    // The document, written into advised room, is the piece's body again and again.
+    const std::string& document = checker.GetRichText();
+    ASSERT_EQ(document.size(), kRtfHeader.size() + bodyOfOne.size() * copies + kRtfEnd.size());
+    EXPECT_TRUE(document.starts_with(kRtfHeader));
+    EXPECT_TRUE(document.ends_with(kRtfEnd));
+    for (int i = 0; i < copies; ++i) {
+      ASSERT_EQ(std::string_view(document).substr(kRtfHeader.size() + i * bodyOfOne.size(), bodyOfOne.size()),
+                bodyOfOne)
+          << i;
+    }
   }
   EXPECT_EQ(HugeRegionBytes(), before);
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "script/CheckerMessages.h"
+#include "script/HugeRegion.h"
 #include "script/Lexer.h"
 #include "script/RichText.h"
 #include "script/ScriptChecker.h"
@@ -107,7 +108,11 @@ void ScriptChecker::AnalyseText(std::string_view source) {
   const size_t documentEnd = documentSize + kRtfEnd.size();
   richText_.clear();
   if (richText_.capacity() < documentEnd) richText_.shrink_to_fit();
-  richText_.reserve(documentEnd);
+  if (richText_.capacity() < documentEnd) {
+    richText_.reserve(documentEnd);
+    // A big document's room is mapped 2 MiB at a time where the kernel can.
+    AdviseHugePages(richText_.data(), richText_.capacity());
+  }
   richText_.append(kRtfHeader);
   for (int i = 0; i < ordinaryRecords; ++i) RenderFragment(statements_[i], LastTokenOf(i));
   richText_.append(kRtfEnd);
