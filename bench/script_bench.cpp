@@ -18,9 +18,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -135,9 +135,9 @@ void AnalyseText(benchmark::State& state, bool cache, bool document = true) {
   checker.SetRichText(document);
   checker.AnalyseText(text);
   if (!checker.errorStatements().empty()) {
-    state.SkipWithError(("generated script has errors: " +
-                         checker.statements()[checker.errorStatements()[0]].message)
-                            .c_str());
+    state.SkipWithError(
+        ("generated script has errors: " + checker.statements()[checker.errorStatements()[0]].message)
+            .c_str());
     return;
   }
   for (auto _ : state) {
@@ -206,8 +206,7 @@ void BM_SplitAndCopyFloor(benchmark::State& state) {
     while (i < text.size()) {
       while (i < text.size() && std::strchr(" \t\r\n", text[i]) && text[i] != '\0') ++i;
       const size_t start = i;
-      while (i < text.size() && !(text[i] == ' ' || text[i] == '\t' || text[i] == '\r' ||
-                                  text[i] == '\n')) {
+      while (i < text.size() && !(text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) {
         ++i;
       }
       if (i > start) {

@@ -132,9 +132,9 @@ TEST(HugeRegionTest, BigScriptChecksAsItsPieces) {
   one.AnalyseText(piece);
   const std::vector<int> errorsOfOne = one.errorStatements();
   const std::string& documentOfOne = one.GetRichText();
-  const std::string_view bodyOfOne = std::string_view(documentOfOne)
-                                         .substr(kRtfHeader.size(), documentOfOne.size() - kRtfHeader.size() -
-                                                                        kRtfEnd.size());
+  const std::string_view bodyOfOne =
+      std::string_view(documentOfOne)
+          .substr(kRtfHeader.size(), documentOfOne.size() - kRtfHeader.size() - kRtfEnd.size());
   const int statementsOfOne = static_cast<int>(one.statements().size());
 
   const std::size_t before = HugeRegionBytes();

@@ -8,7 +8,6 @@
 #include "script/Lexer.h"
 #include "script/RichText.h"
 
-
 namespace script {
 
 namespace {
@@ -87,7 +86,6 @@ int LeadingInteger(std::string_view text) {
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);
 }
-
 
 uint32_t LowerCaseCode(uint32_t code) {
   uint32_t lower = 0;
@@ -268,8 +266,7 @@ StatementRecord CheckerResultList<StatementRecord>::operator[](std::size_t index
 
 const archive::SyntaxEntry* ScriptChecker::Find(std::string_view text, uint32_t code, int table) {
   if (!cacheLookups_ || code == 0) return syntax_.Find(std::string(text), table);
-  const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(table)) << 32) |
-                       LowerCaseCode(code);
+  const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(table)) << 32) | LowerCaseCode(code);
   auto [it, inserted] = lookupCache_.try_emplace(key, nullptr);
   if (inserted) it->second = syntax_.Find(std::string(text), table);
   return it->second;
@@ -337,14 +334,12 @@ int ScriptChecker::ExpectLabel() {
   return ExpectToken(&ScriptChecker::StartsWithLetterAt, TokenClass::kLabel, kLabelExpected);
 }
 
-int ScriptChecker::TryTables(int word, const int* tables, int count, const char* message,
-                             int* winner) {
+int ScriptChecker::TryTables(int word, const int* tables, int count, const char* message, int* winner) {
   const uint32_t code = CodeOf(word);
   if (code == 0) return Fail(word, message);
   int result = ParseResult::kErrorAtToken;
   for (int i = 0; i < count; ++i) {
-    result = MatchArguments(word, TokenClass::kValueWord, Find(TextOf(word), code, tables[i]),
-                            message);
+    result = MatchArguments(word, TokenClass::kValueWord, Find(TextOf(word), code, tables[i]), message);
     // Past the nesting limit no other reading can succeed: its message stands.
     if (nestingExceeded_) return result;
     if (result == ParseResult::kSuccess) {
@@ -400,11 +395,10 @@ int ScriptChecker::ExpectAnyRValue(ValueType& type) {
     type = ValueType::kString;
     return ParseResult::kSuccess;
   }
-  static constexpr int kTables[] = {archive::kFloatTable, archive::kIntegerTable, archive::kStringTable, archive::kAgentTable,
-                                    archive::kVariableTable};
-  static constexpr ValueType kTypes[] = {ValueType::kDecimal, ValueType::kDecimal,
-                                         ValueType::kString, ValueType::kAgent,
-                                         ValueType::kVariable};
+  static constexpr int kTables[] = {archive::kFloatTable, archive::kIntegerTable, archive::kStringTable,
+                                    archive::kAgentTable, archive::kVariableTable};
+  static constexpr ValueType kTypes[] = {ValueType::kDecimal, ValueType::kDecimal, ValueType::kString,
+                                         ValueType::kAgent, ValueType::kVariable};
   int winner = 0;
   const int result = TryTables(t, kTables, 5, kRValueExpected, &winner);
   if (result == ParseResult::kSuccess) type = kTypes[winner];
@@ -508,8 +502,7 @@ int ScriptChecker::MatchArguments(int token, int tokenClass, const archive::Synt
 
 // ---- Blocks ----
 
-int ScriptChecker::OpenAfter(int keyword, int kind, int (ScriptChecker::*expect)(),
-                             int count) {
+int ScriptChecker::OpenAfter(int keyword, int kind, int (ScriptChecker::*expect)(), int count) {
   // Refused before its arguments are read, so that the error is the
   // keyword's and the arguments are painted as the rest of its line.
   if (depth() >= kMaxDepth) return Fail(keyword, kBlocksTooDeep);
@@ -521,9 +514,7 @@ int ScriptChecker::OpenAfter(int keyword, int kind, int (ScriptChecker::*expect)
   return ParseResult::kSuccess;
 }
 
-const char* ScriptChecker::InnermostCloserExpected() const {
-  return CloserExpected(blockStack_.back());
-}
+const char* ScriptChecker::InnermostCloserExpected() const { return CloserExpected(blockStack_.back()); }
 
 int ScriptChecker::Close(int keyword, uint32_t word) {
   if (blockStack_.empty()) return Fail(keyword, NothingOpen(word));
@@ -534,8 +525,7 @@ int ScriptChecker::Close(int keyword, uint32_t word) {
 
 // ---- Statements ----
 
-int ScriptChecker::ParseStatement(int& indent, int& stateOfStatement,
-                                  ScriptClassifier& statementClassifier) {
+int ScriptChecker::ParseStatement(int& indent, int& stateOfStatement, ScriptClassifier& statementClassifier) {
   indent = depth();
   stateOfStatement = scriptState_;
   statementClassifier = classifier_;
@@ -548,8 +538,7 @@ int ScriptChecker::ParseStatement(int& indent, int& stateOfStatement,
   }
   const uint32_t code = CodeOf(first);
   if (code == 0) {
-    return Fail(first, scriptState_ == ScriptState::kOutside ? kNotInsideScript
-                                                              : kCommandExpected);
+    return Fail(first, scriptState_ == ScriptState::kOutside ? kNotInsideScript : kCommandExpected);
   }
   const int keyword = first;
   SetClass(keyword, TokenClass::kCommand);
@@ -589,8 +578,7 @@ int ScriptChecker::ParseStatement(int& indent, int& stateOfStatement,
   if (scriptState_ == ScriptState::kOutside) return Fail(keyword, kNotInsideScript);
 
   switch (code) {
-    case C("doif"):
-      return OpenAfter(keyword, kDoifBlock, &ScriptChecker::ExpectCondition, 1);
+    case C("doif"): return OpenAfter(keyword, kDoifBlock, &ScriptChecker::ExpectCondition, 1);
     case C("elif"):
       result = ExpectCondition();
       if (result != ParseResult::kSuccess) return result;
@@ -616,22 +604,16 @@ int ScriptChecker::ParseStatement(int& indent, int& stateOfStatement,
       if (result != ParseResult::kSuccess) return result;
       indent = depth();
       return ParseResult::kSuccess;
-    case C("loop"):
-      return OpenAfter(keyword, kLoopBlock, nullptr, 0);
-    case C("reps"):
-      return OpenAfter(keyword, kRepsBlock, &ScriptChecker::ExpectDecimalRValue, 1);
-    case C("subr"):
-      return OpenAfter(keyword, kSubrBlock, &ScriptChecker::ExpectLabel, 1);
+    case C("loop"): return OpenAfter(keyword, kLoopBlock, nullptr, 0);
+    case C("reps"): return OpenAfter(keyword, kRepsBlock, &ScriptChecker::ExpectDecimalRValue, 1);
+    case C("subr"): return OpenAfter(keyword, kSubrBlock, &ScriptChecker::ExpectLabel, 1);
     case C("enum"):
     case C("etch"):
     case C("esee"):
-    case C("epas"):
-      return OpenAfter(keyword, kEnumBlock, &ScriptChecker::ExpectDecimalRValue, 3);
-    case C("econ"):
-      return OpenAfter(keyword, kEnumBlock, &ScriptChecker::ExpectAgentRValue, 1);
+    case C("epas"): return OpenAfter(keyword, kEnumBlock, &ScriptChecker::ExpectDecimalRValue, 3);
+    case C("econ"): return OpenAfter(keyword, kEnumBlock, &ScriptChecker::ExpectAgentRValue, 1);
     case C("endm"):
-      if (depth() == 0 &&
-          (scriptState_ == ScriptState::kInstall || scriptState_ == ScriptState::kRemove)) {
+      if (depth() == 0 && (scriptState_ == ScriptState::kInstall || scriptState_ == ScriptState::kRemove)) {
         stateOfStatement = scriptState_;
         statementClassifier = ScriptClassifier{};
       } else {
@@ -643,8 +625,8 @@ int ScriptChecker::ParseStatement(int& indent, int& stateOfStatement,
       classifier_ = ScriptClassifier{};
       return ParseResult::kSuccess;
     default:
-      return MatchArguments(keyword, TokenClass::kCommand, Find(TextOf(keyword), code, archive::kCommandTable),
-                            kCommandExpected);
+      return MatchArguments(keyword, TokenClass::kCommand,
+                            Find(TextOf(keyword), code, archive::kCommandTable), kCommandExpected);
   }
 }
 

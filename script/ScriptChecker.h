@@ -49,8 +49,7 @@ class CheckerResultList {
     std::size_t index_;
   };
 
-  CheckerResultList(const ScriptChecker& checker, std::size_t size)
-      : checker_(&checker), size_(size) {}
+  CheckerResultList(const ScriptChecker& checker, std::size_t size) : checker_(&checker), size_(size) {}
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   Record operator[](std::size_t index) const;
@@ -150,9 +149,7 @@ class ScriptChecker {
   void CopyResults(std::vector<Token>& tokens, std::vector<StatementRecord>& statements,
                    std::vector<int>& errorStatements) const;
 
-  StatementList statements() const {
-    return StatementList(*this, statements_.size() + openAtEnd_);
-  }
+  StatementList statements() const { return StatementList(*this, statements_.size() + openAtEnd_); }
   // Indices into statements() of every record whose result is not Success.
   const std::vector<int>& errorStatements() const { return errorStatements_; }
 
@@ -223,8 +220,9 @@ class ScriptChecker {
     const std::size_t offset = OffsetOf(index);
     if (text_[offset] == '\r') return "\r\n";
     const int length = StoredLength(index);
-    return std::string_view(text_.data() + offset, static_cast<std::size_t>(
-                                                       length < kLongToken ? length : LongLength(index, offset)));
+    return std::string_view(
+        text_.data() + offset,
+        static_cast<std::size_t>(length < kLongToken ? length : LongLength(index, offset)));
   }
   uint32_t CodeOf(int index) const;
   bool IsLineBreakAt(int index) const { return text_[OffsetOf(index)] == '\r'; }
@@ -298,8 +296,8 @@ class ScriptChecker {
 
   const archive::SyntaxDescription& syntax_;
 
-  GrowingText text_;              // every text tokenized since the last Reset
-  std::vector<TextPart> parts_;   // one per Tokenize since the last Reset
+  GrowingText text_;             // every text tokenized since the last Reset
+  std::vector<TextPart> parts_;  // one per Tokenize since the last Reset
   ChunkedArray<CompactToken, 12> tokens_;
   int cursor_ = 0;
   std::vector<int> blockStack_;  // open block kinds, innermost last
@@ -308,20 +306,20 @@ class ScriptChecker {
   bool removeSeen_ = false;
   ScriptClassifier classifier_;
   std::string message_;
-  int argumentNesting_ = 0;  // MatchArguments calls in progress
+  int argumentNesting_ = 0;       // MatchArguments calls in progress
   bool nestingExceeded_ = false;  // the current statement hit kMaxArgumentNesting
 
-  bool analysed_ = false;  // the tokens belong to a whole analysis
-  ChunkedArray<CompactStatement, 11> statements_;  // the ordinary records
-  int openAtEnd_ = 0;       // end-of-text records after them
+  bool analysed_ = false;                                      // the tokens belong to a whole analysis
+  ChunkedArray<CompactStatement, 11> statements_;              // the ordinary records
+  int openAtEnd_ = 0;                                          // end-of-text records after them
   std::vector<std::pair<int, ScriptClassifier>> classifiers_;  // from which record on
   std::vector<int> errorStatements_;
   std::vector<std::string> errorMessages_;  // of each of errorStatements_
-  int endPosition_ = 0;     // running position after the last statement
+  int endPosition_ = 0;                     // running position after the last statement
   std::string richText_;
 
   bool cacheLookups_ = true;
-  bool writeRichText_ = true;    // AnalyseText writes the document
+  bool writeRichText_ = true;     // AnalyseText writes the document
   bool documentWritten_ = false;  // richText_ holds the last analysis's document
   std::unordered_map<uint64_t, const archive::SyntaxEntry*> lookupCache_;  // (table, lower-case code)
 };
