@@ -255,27 +255,27 @@ TEST_F(SyntaxDescriptionTest, ProgramDescriptionStartsEmptyAndKeepsItsContentOnF
 }
 
 TEST(SyntaxVocabularyTest, TableWordsAndArgumentTypeWords) {
-  const std::pair<std::int32_t, const char*> tables[] = {// clang-format off
+  const std::pair<std::int32_t, const char*> tables[] = {
+      // clang-format off
       {0, "command"}, {1, "integer"}, {2, "variable"}, {3, "float"}, {4, "string"}, {5, "agent"},
       {6, "NEW:"},    {7, "MESG"},    {12, "GIDS"},    {13, "PRT:"}, {14, "PAT:"},  {15, "DBG:"},
       {16, "BRN:"},   {18, "PRAY"},   {21, "FILE"},    {24, "HIST"}, {27, "PRT:"},  {28, "unknown"},
-                                                         // clang-format on
-                                                         {-1, "unknown"}};
+      {-1, "unknown"},
+      // clang-format on
+  };
   for (const auto& [table, word] : tables) EXPECT_STREQ(SyntaxTableWord(table), word) << table;
   EXPECT_EQ(SyntaxTableResultType(18), SyntaxResultType::kInteger);
   EXPECT_EQ(SyntaxTableResultType(24), SyntaxResultType::kString);
   EXPECT_EQ(SyntaxTableResultType(15), SyntaxResultType::kCommand);
   EXPECT_EQ(SyntaxTableResultType(28), SyntaxResultType::kUnknown);
 
-  const std::pair<char, const char*> letters[] = {// clang-format off
+  const std::pair<char, const char*> letters[] = {
+      // clang-format off
       {'v', "variable"}, {'i', "integer"},     {'f', "float"}, {'d', "decimal"},   {'s', "string"},
       {'a', "agent"},    {'m', "anything"},    {'b', "byte-string"}, {'#', "label"}, {'c', "condition"},
-                                                  // clang-format on
-                                                  {'*', "subcommand"},
-                                                  {'I', "unknown"},
-                                                  {'S', "unknown"},
-                                                  {'-', "unknown"},
-                                                  {'x', "unknown"}};
+      {'*', "subcommand"}, {'I', "unknown"}, {'S', "unknown"}, {'-', "unknown"},   {'x', "unknown"},
+      // clang-format on
+  };
   for (const auto& [letter, word] : letters) EXPECT_STREQ(ArgumentTypeWord(letter), word) << letter;
 
   EXPECT_EQ(SyntaxDisplayName(0, "targ"), "targ");

@@ -56,65 +56,23 @@ TEST_F(CMainFrameTest, RunStateFollowsTheCommandsAndTheEngine) {
   } cases[] = {
       // clang-format off
       {"pause outside drive", kRunning, {kIdPausePlay}, {PauseToggleText()}, "1", false, false,
-       // clang-format on
-       true,
-       true},
-      {"play outside drive", kPaused, {kIdPausePlay}, {PauseToggleText()}, "0", false, false, false, false},
-      {"drive on while the engine is paused starts paused",
-       kPaused,
-       {kIdDriveGame},
-       {"dbg: paws"},
-       "1",
-       true,
-       true,
-       true,
-       true},
-      {"drive on while it runs steps",
-       kRunning,
-       {kIdDriveGame},
-       {"dbg: paws"},
-       "1",
-       true,
-       false,
-       false,
-       false},
-      {"pause inside drive tells the engine nothing",
-       kRunning,
-       {kIdDriveGame, kIdPausePlay},
-       {"dbg: paws"},
-       "1",
-       true,
-       true,
-       true,
-       true},
-      {"drive off while paused sends no play",
-       kPaused,
-       {kIdDriveGame, kIdDriveGame},
-       {"dbg: paws"},
-       "1",
-       false,
-       true,
-       true,
-       true},
-      {"drive off while stepping plays",
-       kRunning,
-       {kIdDriveGame, kIdDriveGame},
-       {"dbg: paws", "dbg: play"},
-       "0",
-       false,
-       false,
-       false,
-       false},
+       true, true},
+      {"play outside drive", kPaused, {kIdPausePlay}, {PauseToggleText()}, "0", false, false,
+       false, false},
+      {"drive on while the engine is paused starts paused", kPaused, {kIdDriveGame},
+       {"dbg: paws"}, "1", true, true, true, true},
+      {"drive on while it runs steps", kRunning, {kIdDriveGame}, {"dbg: paws"}, "1", true, false,
+       false, false},
+      {"pause inside drive tells the engine nothing", kRunning, {kIdDriveGame, kIdPausePlay},
+       {"dbg: paws"}, "1", true, true, true, true},
+      {"drive off while paused sends no play", kPaused, {kIdDriveGame, kIdDriveGame},
+       {"dbg: paws"}, "1", false, true, true, true},
+      {"drive off while stepping plays", kRunning, {kIdDriveGame, kIdDriveGame},
+       {"dbg: paws", "dbg: play"}, "0", false, false, false, false},
       {"step while paused", kPaused, {kIdStep}, {"dbg: tock"}, "1", false, false, true, true},
-      {"step inside paused drive",
-       kPaused,
-       {kIdDriveGame, kIdStep},
-       {"dbg: paws", "dbg: tock"},
-       "1",
-       true,
-       true,
-       true,
-       true},
+      {"step inside paused drive", kPaused, {kIdDriveGame, kIdStep}, {"dbg: paws", "dbg: tock"},
+       "1", true, true, true, true},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,10 +149,10 @@ TEST_F(CMainFrameTest, KillTakesTheSelectedAgentOrClassifier) {
     std::string count;  // the VESK count that reaches 0
   } cases[] = {
       // clang-format off
-      // clang-format on
       {{2, 13, 5000, 1003}, "kill agnt 1003", "doif agnt 1003 eq null outv 0 else outv 1 endi"},
       {{2, 13, 5000, -1}, "enum 2 13 5000 kill targ next", "outv totl 2 13 5000"},
       {{2, -1, -1, -1}, "enum 2 0 0 kill targ next", "outv totl 2 0 0"},
+      // clang-format on
   };
   for (const auto& c : cases) {
     StartEngine(true);
@@ -417,31 +375,22 @@ TEST_F(CMainFrameTest, CommandsHaveTheirMenuTextsPromptsAndKeys) {
   } cases[] = {
       // clang-format off
       {kIdPausePlay, "&Pause / Play\tPause, P", "Pause the game engine",
-       // clang-format on
        {QKeySequence(Qt::Key_Pause), QKeySequence(Qt::Key_P)}},
-      {kIdStep,
-       "&Step\tSpace, S",
-       "Advance the game by one tick",
+      {kIdStep, "&Step\tSpace, S", "Advance the game by one tick",
        {QKeySequence(Qt::Key_Space), QKeySequence(Qt::Key_S)}},
       {kIdDriveGame, "&Drive Game\tD", "Drive the game from the debugger", {QKeySequence(Qt::Key_D)}},
-      {kIdFastDrive,
-       "&Fast Drive\tF",
-       "In driven mode, run the game as fast as possible ",
+      {kIdFastDrive, "&Fast Drive\tF", "In driven mode, run the game as fast as possible ",
        {QKeySequence(Qt::Key_F)}},
-      {kIdKill,
-       "&Kill\tCtrl+K",
-       "Kill selected agent, or all agents in selected classifier",
+      {kIdKill, "&Kill\tCtrl+K", "Kill selected agent, or all agents in selected classifier",
        {QKeySequence(Qt::CTRL | Qt::Key_K)}},
-      {kIdRefreshSyntax,
-       "&Refresh Syntax\tCtrl+U",
-       "Get latest VESK syntax from the game",
+      {kIdRefreshSyntax, "&Refresh Syntax\tCtrl+U", "Get latest VESK syntax from the game",
        {QKeySequence(Qt::CTRL | Qt::Key_U)}},
       {kIdMonitor, "&Monitor\tM", "Monitors VESK debug trace statements", {QKeySequence(Qt::Key_M)}},
-      {kIdFinishProfile,
-       "&Finish Profile",
+      {kIdFinishProfile, "&Finish Profile",
        "Outputs agent profiling data from the engine as a CSV file and launches it - your "
        "spreadsheet should load it",
        {}},
+      // clang-format on
   };
   for (const auto& c : cases) {
     QAction* action = frame->Action(c.id);

@@ -11,7 +11,6 @@ TEST(DebuggerTexts, CommandTextsAreExact) {
     std::string expected;
   } cases[] = {
       // clang-format off
-      // clang-format on
       {PauseToggleText(), "doif paws = 1 dbg: play else dbg: paws endi"},
       {StepText(-1), "dbg: tock"},
       {StepText(1234), "dbg: tack agnt 1234"},
@@ -36,6 +35,7 @@ TEST(DebuggerTexts, CommandTextsAreExact) {
        "enum 0 0 0 outv fmly outs \" \" outv gnus outs \" \" outv spcs outs \" \" outv unid outs "
        "\"\\n\" next "},
       {PollText(), "dbg: poll"},
+      // clang-format on
   };
   for (const auto& c : cases) EXPECT_EQ(c.text, c.expected);
 }
@@ -46,7 +46,6 @@ TEST(DebuggerTexts, AgentListIsReadFourAtATimeAndSorted) {
     std::vector<AgentKey> expected;
   } cases[] = {
       // clang-format off
-      // clang-format on
       {"", {}},
       {"1 1 100 1000\n", {{1, 1, 100, 1000}}},
       {"2 13 5000 1003\n1 1 100 1000\n2 3 7 1007\n2 13 5000 1001\n",
@@ -55,10 +54,12 @@ TEST(DebuggerTexts, AgentListIsReadFourAtATimeAndSorted) {
       {"1 1 100 1000\n2 13 5000", {{1, 1, 100, 1000}}},
       {"1 1 100 1000\n2 13 x 1001\n3 1 4 1009\n", {{1, 1, 100, 1000}}},
       // Siblings order numerically, not as text.
-      {"2 13 5000 1001\n2 3 7 999\n10 1 1 5\n", {{2, 3, 7, 999}, {2, 13, 5000, 1001}, {10, 1, 1, 5}}},
+      {"2 13 5000 1001\n2 3 7 999\n10 1 1 5\n",
+       {{2, 3, 7, 999}, {2, 13, 5000, 1001}, {10, 1, 1, 5}}},
       // Numbers that name no agent are skipped, a repeated one kept once.
       {"1 1 100 1000\n2 -1 5 6\n1 1 100 1000\n", {{1, 1, 100, 1000}}},
       {"1 1 100 99999999999\n", {}},
+      // clang-format on
   };
   for (const auto& c : cases) EXPECT_EQ(ReadAgentList(c.reply), c.expected) << c.reply;
 }

@@ -36,7 +36,6 @@ TEST(ServerOptionsTest, ReadsEveryOptionAndNamesWhatIsWrong) {
     std::string gameOrError;  // the game name when ok, else a part of the error
   } cases[] = {
       // clang-format off
-      // clang-format on
       {{}, true, "Sample World"},
       {{"--game", "Other", "--register", "--capacity", "64", "--world", "w.txt"}, true, "Other"},
       {{"--capacity", "1073741824"}, true, "Sample World"},
@@ -49,6 +48,7 @@ TEST(ServerOptionsTest, ReadsEveryOptionAndNamesWhatIsWrong) {
       {{"--capacity", "-5"}, false, "--capacity"},
       {{"--capacity", "1073741825"}, false, "--capacity"},
       {{"--capacity", "99999999999999999999999"}, false, "--capacity"},
+      // clang-format on
   };
   for (const auto& c : cases) {
     ServerOptions options;
@@ -213,13 +213,10 @@ TEST(EngineProgramHelpTest, RunEnginesimReportsUsageAndHelpOnStreams) {
     std::string out, err;
   } cases[] = {
       // clang-format off
-      // clang-format on
       {{"--help"}, enginesim::kEnginesimStopped, kServerUsage, ""},
-      {{"--bogus"},
-       enginesim::kEnginesimUsage,
-       "",
-       ProgramError("unknown option \"--bogus\"") + kServerUsage},
+      {{"--bogus"}, enginesim::kEnginesimUsage, "", ProgramError("unknown option \"--bogus\"") + kServerUsage},
       {{"--world"}, enginesim::kEnginesimUsage, "", ProgramError("--world needs a value") + kServerUsage},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0]);

@@ -59,11 +59,12 @@ TEST_F(ScriptCheckerTest, FailuresAndTheirMessages) {
     Messages messages;
   } cases[] = {
       // clang-format off
-      // clang-format on
       {"doif va00 eq 1 else else endi", {"'endi' expected, got 'else'"}},
       {"endi", {"No matching 'doif', 'elif' or 'else', got 'endi'"}},
-      {"doif va00 eq 1 scrp 1 2 3 4 endi", {"Command cannot be nested inside other blocks, got 'scrp'"}},
-      {"doif va00 eq 1\r\niscr\r\nendi", {"Command cannot be nested inside other blocks, got 'iscr'"}},
+      {"doif va00 eq 1 scrp 1 2 3 4 endi",
+       {"Command cannot be nested inside other blocks, got 'scrp'"}},
+      {"doif va00 eq 1\r\niscr\r\nendi",
+       {"Command cannot be nested inside other blocks, got 'iscr'"}},
       // "iscr" is no command of this description, so it does not end a condition.
       {"doif va00 eq 1 iscr", {"Logical operator expected, got 'iscr'"}},
       {"iscr endm iscr", {"Only one install script allowed, got 'iscr'"}},
@@ -72,7 +73,8 @@ TEST_F(ScriptCheckerTest, FailuresAndTheirMessages) {
       {"scrp 1 2 3 4 endm 5", {"Token is not inside a script, got '5'"}},
       {"endm endm", {"Token is not inside a script, got 'endm'"}},
       {"doif va00 eq 1 * remark\r\nendi",
-       {"Logical operator expected, got '* remark'", "No matching 'doif', 'elif' or 'else', got 'endi'"}},
+       {"Logical operator expected, got '* remark'",
+        "No matching 'doif', 'elif' or 'else', got 'endi'"}},
       {"doif va00 eq 1 outs \"x\" endi", {}},
       {"doif va00 eq 1 \"x\"", {"Logical operator expected, got '\"x\"'"}},
       {"doif \"a\" eq 1 endi",
@@ -104,11 +106,11 @@ TEST_F(ScriptCheckerTest, FailuresAndTheirMessages) {
       {"else", {"No matching 'doif' or 'elif', got 'else'"}},
       {"endm", {}},  // ends the implicit install script
       {"loop untl", {"R-value expected, got end-of-source", "'untl' or 'ever' expected, got end-of-source"}},
-      {"loop next",
-       {"'untl' or 'ever' expected, got 'next'", "'untl' or 'ever' expected, got end-of-source"}},
+      {"loop next", {"'untl' or 'ever' expected, got 'next'", "'untl' or 'ever' expected, got end-of-source"}},
       {"enum 1 2 3 repe", {"'next' expected, got 'repe'", "'next' expected, got end-of-source"}},
       {"subr x else", {"'retn' expected, got 'else'", "'retn' expected, got end-of-source"}},
       {"scrp 1 2 x 4", {"Decimal constant expected, got 'x'"}},
+      // clang-format on
   };
   for (const Case& c : cases) EXPECT_EQ(Errors(c.text), c.messages) << c.text;
 }
