@@ -11,7 +11,7 @@
 namespace agentfile {
 
 OutputFile::~OutputFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) Close();
 }
 
 namespace {
@@ -63,14 +63,17 @@ bool OutputFile::Create(const std::string& directory, const std::string& relativ
       std::find(keep.begin(), keep.end(), IdentityOf(info)) != keep.end())
     return false;
   // O_NONBLOCK: a FIFO there must not hold the open up until a reader comes.
-  // Truncated only once it is known to be a regular file.
+  // Only a regular file is written, and it is not truncated here: the new
+  // bytes go over the old ones and Close cuts the file to the bytes written.
+  // Rewriting a file's pages in place costs far less than freeing them all
+  // and taking fresh ones, and what the file holds once closed is the same.
   ScopedFd file(::openat(folder.get(), name.c_str(),
                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
-  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-      ::ftruncate(file.get(), 0) != 0)
-    return false;
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
   fd_ = file.release();
+  cutAtClose_ = true;
+  written_ = 0;
   return true;
 }
 
@@ -82,6 +85,7 @@ bool OutputFile::CreateAsNamed(const std::string& path, const std::vector<FileId
                        std::find(keep.begin(), keep.end(), IdentityOf(info)) != keep.end()))
     return false;
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  cutAtClose_ = false;  // a device cannot be cut
   return fd_ >= 0;
 }
 
@@ -101,6 +105,7 @@ bool OutputFile::Write(const void* bytes, std::size_t length) {
       break;
     }
     next += written;
+    written_ += static_cast<std::uint64_t>(written);
     length -= static_cast<std::size_t>(written);
   }
   return fd_ >= 0 && !failed_;
@@ -108,6 +113,9 @@ bool OutputFile::Write(const void* bytes, std::size_t length) {
 
 bool OutputFile::Close() {
   if (fd_ < 0) return false;
+  // Whatever was there before beyond the bytes written goes, whether the
+  // writing succeeded or not.
+  if (cutAtClose_ && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0) failed_ = true;
   bool closed = ::close(fd_) == 0;
   fd_ = -1;
   return closed && !failed_;

@@ -15,9 +15,10 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-// A file created anew (replacing one of the same name) and written in binary
-// mode, bytes unchanged. Closed by Close or, at the latest, by the
-// destructor. Not copyable.
+// A file created anew (replacing the contents of one of the same name) and
+// written in binary mode, bytes unchanged. Closed by Close or, at the
+// latest, by the destructor; once closed, the file holds exactly the bytes
+// written, even after a failed write. Not copyable.
 class OutputFile {
  public:
   OutputFile() = default;
@@ -53,7 +54,9 @@ class OutputFile {
 
  private:
   int fd_ = -1;
-  bool failed_ = false;  // a write failed since Create
+  bool failed_ = false;        // a write failed since Create
+  bool cutAtClose_ = false;    // the file is cut to `written_` bytes when closed
+  std::uint64_t written_ = 0;  // bytes written since Create
 };
 
 }  // namespace agentfile

@@ -281,6 +281,36 @@ TEST_F(UnspindlerTest, LinksFifosAndDevicesInTheOutputDirectoryAreLeftAlone) {
   EXPECT_EQ(folder.Read("outside/victim"), "victim");
 }
 
+// Files left by an earlier run are rewritten in place: whatever they held,
+// longer or shorter, each ends with exactly the new bytes, and a hard link
+// to one sees them too.
+TEST_F(UnspindlerTest, EarlierFilesEndWithExactlyTheNewBytes) {
+  const std::string longOld(100000, 'o');
+  for (const std::string& old : {longOld, std::string("o"), std::string()}) {
+    folder.Write("out/a.txt", old);
+    folder.Write("out/pets.ps", old);
+    folder.Write("out/pets_Pet-2.cos", old);
+    ASSERT_EQ(::link(folder.Path("out/a.txt").c_str(), folder.Path("linked").c_str()), 0);
+    struct stat before;
+    ASSERT_EQ(::stat(folder.Path("out/a.txt").c_str(), &before), 0);
+
+    Decompile(PlainBlock("FILE", "a.txt", "new") +
+              PlainBlock("AGNT", "Pet", Word(0) + Word(1) + Text("Script 2") + Word(50) + "short"));
+    EXPECT_EQ(folder.Read("out/a.txt"), "new");
+    EXPECT_EQ(folder.Read("linked"), "new");
+    // The script's value runs past the chunk: its header alone is kept.
+    EXPECT_EQ(folder.Read("out/pets_Pet-2.cos"), CosHeader("Script 2", agent));
+    EXPECT_EQ(Script(), Preamble(agent) +
+                            "inline FILE \"a.txt\" \"a.txt\"\n\n"
+                            "group AGNT \"Pet\"\n"
+                            "(- Warning: an error occurred while extracting this chunk -)\n\n");
+    struct stat after;
+    ASSERT_EQ(::stat(folder.Path("out/a.txt").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(::unlink(folder.Path("linked").c_str()), 0);
+  }
+}
+
 TEST_F(UnspindlerTest, NeverReplacesTheAgentFileOrTheScript) {
   // The agent file sits in the output directory under a name a block claims.
   const std::string agentBytes =
