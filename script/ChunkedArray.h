@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <type_traits>
@@ -14,7 +15,8 @@ namespace script {
 // an index costs a shift and a mask. The first 2 MiB of chunks come from
 // the heap; past that, the chunks are cut from HugeRegions, so that a big
 // input's records are mapped 2 MiB at a time. clear() keeps the chunks for
-// the next fill; Release() gives them back.
+// the next fill; ShrinkToFit() gives back the region room past the last
+// record; Release() gives them all back.
 template <typename T, int kChunkBits>
 class ChunkedArray {
   static_assert(std::is_trivially_copyable_v<T>);
@@ -43,7 +45,23 @@ class ChunkedArray {
     heapChunks_.shrink_to_fit();
     regions_.clear();
     regions_.shrink_to_fit();
+    regionChunksLeft_ = 0;
     size_ = 0;
+  }
+
+  // Gives back the chunks past the one holding the last record, when they
+  // lie in regions: whole regions, and the rest of the last region kept
+  // (to a whole page). Records stay where they are; growing again takes a
+  // new region.
+  void ShrinkToFit() {
+    const std::size_t kept = std::max((size_ + kChunkSize - 1) >> kChunkBits, heapChunks_.size());
+    while (!regions_.empty() && regions_.back().firstChunk >= kept) regions_.pop_back();
+    chunks_.resize(kept);
+    if (!regions_.empty()) {
+      Region& last = regions_.back();
+      last.room.ShrinkTo((kept - last.firstChunk) * kChunkBytes);
+    }
+    regionChunksLeft_ = 0;
   }
 
  private:
@@ -59,16 +77,26 @@ class ChunkedArray {
       chunks_.push_back(heapChunks_.back().get());
       return;
     }
-    const std::size_t inRegions = chunks_.size() - kHeapChunks;
-    if (inRegions % kChunksPerRegion == 0) regions_.emplace_back(HugeRegion::kAlignment);
+    if (regionChunksLeft_ == 0) {
+      regions_.push_back(Region{HugeRegion(HugeRegion::kAlignment), chunks_.size()});
+      regionChunksLeft_ = kChunksPerRegion;
+    }
     // The region's zeroed bytes are the records: T is trivially copyable.
-    char* room = regions_.back().data() + (inRegions % kChunksPerRegion) * kChunkBytes;
+    Region& region = regions_.back();
+    char* room = region.room.data() + (chunks_.size() - region.firstChunk) * kChunkBytes;
     chunks_.push_back(reinterpret_cast<T*>(room));
+    --regionChunksLeft_;
   }
+
+  struct Region {
+    HugeRegion room;
+    std::size_t firstChunk;  // the index in chunks_ of its first chunk
+  };
 
   std::vector<T*> chunks_;  // every chunk in order: the heap's, then the regions'
   std::vector<std::unique_ptr<T[]>> heapChunks_;
-  std::vector<HugeRegion> regions_;
+  std::vector<Region> regions_;
+  std::size_t regionChunksLeft_ = 0;  // chunks still free in the last region
   std::size_t size_ = 0;
 };
 

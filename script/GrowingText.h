@@ -49,6 +49,16 @@ class GrowingText {
   }
   void clear() { size_ = 0; }
 
+  // Gives back a big text's room past its last byte (to a whole page), as
+  // for a text that is complete. Small room on the heap is kept; a later
+  // append that does not fit moves the text as usual.
+  void ShrinkToFit() {
+    if (!region_.data()) return;
+    region_.ShrinkTo(size_);
+    data_ = region_.data();
+    capacity_ = region_.size();
+  }
+
  private:
   void Grow(std::size_t needed) {
     const std::size_t capacity = std::max(needed, 2 * capacity_);

@@ -1,6 +1,7 @@
 #include "script/HugeRegion.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
@@ -40,6 +41,17 @@ HugeRegion::~HugeRegion() {
   if (data_ == nullptr) return;
   munmap(data_, size_);
   heldBytes.fetch_sub(size_);
+}
+
+void HugeRegion::ShrinkTo(std::size_t bytes) {
+  static const auto kPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  if (bytes >= size_) return;
+  const std::size_t kept = (bytes + kPage - 1) / kPage * kPage;
+  if (kept >= size_) return;
+  munmap(data_ + kept, size_ - kept);
+  heldBytes.fetch_sub(size_ - kept);
+  size_ = kept;
+  if (size_ == 0) data_ = nullptr;
 }
 
 HugeRegion::HugeRegion(HugeRegion&& other) noexcept

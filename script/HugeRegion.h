@@ -9,7 +9,8 @@ namespace script {
 // so that the first touch of each 2 MiB maps it whole instead of page by
 // page. Where the kernel does not give huge pages (they are off, or the
 // advice is refused) the room is ordinary memory and works the same.
-// The room starts zeroed and is given back when the region is destroyed.
+// The room starts zeroed and is given back when the region is destroyed,
+// or in part by ShrinkTo.
 class HugeRegion {
  public:
   static constexpr std::size_t kAlignment = std::size_t{2} << 20;
@@ -23,6 +24,11 @@ class HugeRegion {
   HugeRegion& operator=(HugeRegion&& other) noexcept;
   HugeRegion(const HugeRegion&) = delete;
   HugeRegion& operator=(const HugeRegion&) = delete;
+
+  // Gives back the room past the first `bytes` (rounded up to whole
+  // pages); the bytes kept stay as they are. Nothing when `bytes` is not
+  // less than size().
+  void ShrinkTo(std::size_t bytes);
 
   // The room; null for an empty region. Valid until the region is
   // destroyed or moved from.

@@ -1,6 +1,7 @@
 #include "script/HugeRegion.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -39,6 +40,30 @@ TEST(HugeRegionTest, RoomIsAlignedZeroedAndGivenBack) {
   }
   EXPECT_EQ(HugeRegionBytes(), before);
   EXPECT_EQ(HugeRegion(0).data(), nullptr);
+}
+
+TEST(HugeRegionTest, ShrinkingKeepsWholePagesOfTheFirstBytes) {
+  const std::size_t before = HugeRegionBytes();
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  HugeRegion region(4 * kMiB);
+  for (std::size_t i = 0; i < kMiB + 1; i += 4096) region.data()[i] = 'k';
+  region.data()[kMiB] = 'e';
+  char* const data = region.data();
+
+  region.ShrinkTo(8 * kMiB);  // more than it has: nothing changes
+  EXPECT_EQ(region.size(), 4 * kMiB);
+  region.ShrinkTo(kMiB + 1);
+  EXPECT_EQ(region.size(), kMiB + page);
+  EXPECT_EQ(region.data(), data);
+  EXPECT_EQ(HugeRegionBytes(), before + kMiB + page);
+  EXPECT_EQ(region.data()[0], 'k');
+  EXPECT_EQ(region.data()[kMiB], 'e');
+  region.data()[region.size() - 1] = 'x';  // the kept room is still there
+
+  region.ShrinkTo(0);
+  EXPECT_EQ(region.data(), nullptr);
+  EXPECT_EQ(region.size(), 0u);
+  EXPECT_EQ(HugeRegionBytes(), before);
 }
 
 struct Record {
@@ -90,6 +115,58 @@ TEST(HugeRegionTest, ChunkedArrayKeepsEveryRecordPastTheHeapChunks) {
   }
 }
 
+// Shrunk after a fill, an array holds regions for its records alone, to a
+// page; it grows, refills bigger or smaller and shrinks again with every
+// record as written.
+TEST(HugeRegionTest, ChunkedArrayShrinksToItsRecordsAndGrowsOn) {
+  const std::size_t before = HugeRegionBytes();
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t perMiB = kMiB / sizeof(Record);
+  ChunkedArray<Record, 11> records;
+  auto fill = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i)
+      records.push_back(Record{static_cast<std::uint32_t>(i), 0, i * 3});
+  };
+  auto expectRecords = [&](std::size_t count) {
+    ASSERT_EQ(records.size(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+      ASSERT_EQ(records[i].a, i);
+      ASSERT_EQ(records[i].c, i * 3);
+    }
+  };
+  // Past the 2 MiB of heap chunks, what the regions hold: whole chunks
+  // of 2^11 records up to the last record's, rounded to a page.
+  auto regionRoom = [&](std::size_t count) {
+    const std::size_t chunkBytes = sizeof(Record) << 11;
+    const std::size_t chunks = (count * sizeof(Record) + chunkBytes - 1) / chunkBytes;
+    const std::size_t heapChunks = 2 * kMiB / chunkBytes;
+    const std::size_t bytes = chunks > heapChunks ? (chunks - heapChunks) * chunkBytes : 0;
+    return (bytes + page - 1) / page * page;
+  };
+
+  struct Step {
+    bool refill;  // clear first
+    std::size_t count;
+  };
+  const Step steps[] = {{false, 7 * perMiB + 5}, {false, 9 * perMiB}, {true, 3 * perMiB},
+                        {true, 12 * perMiB + 1}, {true, 1000},        {true, 5 * perMiB}};
+  std::size_t count = 0;
+  for (const Step& step : steps) {
+    if (step.refill) {
+      records.clear();
+      count = 0;
+    }
+    fill(count, step.count);
+    count = step.count;
+    expectRecords(count);
+    records.ShrinkToFit();
+    expectRecords(count);
+    EXPECT_EQ(HugeRegionBytes() - before, regionRoom(count)) << count;
+  }
+  records.Release();
+  EXPECT_EQ(HugeRegionBytes(), before);
+}
+
 TEST(HugeRegionTest, GrowingTextKeepsEveryPieceAcrossItsMoves) {
   const std::size_t before = HugeRegionBytes();
   {
@@ -106,6 +183,13 @@ TEST(HugeRegionTest, GrowingTextKeepsEveryPieceAcrossItsMoves) {
       }
     }
     EXPECT_GT(HugeRegionBytes(), before);
+    ASSERT_EQ(text.view(), expected);
+    // Shrunk, the text keeps its last page of room alone, and grows on.
+    text.ShrinkToFit();
+    ASSERT_EQ(text.view(), expected);
+    EXPECT_LT(HugeRegionBytes() - before, expected.size() + static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
+    text.append("more");
+    expected += "more";
     ASSERT_EQ(text.view(), expected);
     text.clear();
     text.append("endm");
@@ -164,6 +248,17 @@ TEST(HugeRegionTest, BigScriptChecksAsItsPieces) {
                 bodyOfOne)
           << i;
     }
+
+    // Again on the same checker, a little longer: its storage, cut to the
+    // first script, grows on past it.
+    const std::string longer = script + piece;
+    const std::size_t firstDocumentSize = document.size();
+    checker.AnalyseText(longer);
+    ASSERT_EQ(checker.tokens().size(), lexed.size() * (copies + 1) / copies);
+    const Token last = checker.tokens()[checker.tokens().size() - 1];
+    EXPECT_EQ(last.sourceOffset + last.length, static_cast<int>(longer.size()));
+    EXPECT_EQ(static_cast<int>(checker.statements().size()), statementsOfOne * (copies + 1));
+    EXPECT_EQ(checker.GetRichText().size(), firstDocumentSize + bodyOfOne.size());
   }
   EXPECT_EQ(HugeRegionBytes(), before);
 }

@@ -27,6 +27,11 @@ void ScriptChecker::AnalyseText(std::string_view source) {
   Reset();
   errorStatements_.reserve(kInitialErrorRoom);
   Tokenize(source);
+  // The text and its tokens are complete: room that a big one's last
+  // region has past them is given back before the statements and the
+  // document take theirs.
+  text_.ShrinkToFit();
+  tokens_.ShrinkToFit();
   int position = 0;  // running position in the reformatted text
   size_t documentSize = kRtfHeader.size();
   ScriptClassifier lastClassifier;
@@ -88,6 +93,7 @@ void ScriptChecker::AnalyseText(std::string_view source) {
     }
   }
   endPosition_ = position;
+  statements_.ShrinkToFit();
 
   const int ordinaryRecords = static_cast<int>(statements_.size());
   while (!blockStack_.empty()) {
