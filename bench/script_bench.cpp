@@ -9,7 +9,8 @@
 // Goals: at most 10 bytes of peak heap per script byte, of which the rich
 // text alone takes some 6.4; a fresh checker at most 1.5 times a reused one;
 // a reused one no slower than before the compact storage (1.17 times the
-// floor then). The NoDocument variants run checkers that do not write the
+// floor then). The FreshBesideReused runs give that ratio from analyses
+// taken in turn. The NoDocument variants run checkers that do not write the
 // rich-text document (SetRichText(false)), as veskcheck's check mode and
 // the language server do.
 
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -165,6 +167,42 @@ void FreshChecker(benchmark::State& state, bool document) {
 void BM_AnalyseTextFreshChecker(benchmark::State& state) { FreshChecker(state, true); }
 void BM_AnalyseTextFreshCheckerNoDocument(benchmark::State& state) { FreshChecker(state, false); }
 
+double ProcessCpuSeconds() {
+  timespec now;
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// A fresh checker and a reused one in turn, analysis by analysis, so that a
+// machine whose speed drifts slows both alike. "ratio" is fresh over reused
+// in CPU time, user and system (the page faults are the fresh one's cost).
+void FreshBesideReused(benchmark::State& state, bool document) {
+  const std::string& text = Script(static_cast<size_t>(state.range(0)));
+  script::ScriptChecker reused(SampleSyntax());
+  reused.SetRichText(document);
+  reused.AnalyseText(text);
+  double fresh = 0, again = 0;
+  for (auto _ : state) {
+    const double start = ProcessCpuSeconds();
+    {
+      script::ScriptChecker checker(SampleSyntax());
+      checker.SetRichText(document);
+      checker.AnalyseText(text);
+      benchmark::DoNotOptimize(checker.GetRichText().data());
+    }
+    const double middle = ProcessCpuSeconds();
+    reused.AnalyseText(text);
+    benchmark::DoNotOptimize(reused.GetRichText().data());
+    fresh += middle - start;
+    again += ProcessCpuSeconds() - middle;
+  }
+  state.counters["ratio"] = fresh / again;
+  state.counters["fresh_ms"] = 1e3 * fresh / static_cast<double>(state.iterations());
+  state.counters["reused_ms"] = 1e3 * again / static_cast<double>(state.iterations());
+}
+void BM_FreshBesideReused(benchmark::State& state) { FreshBesideReused(state, true); }
+void BM_FreshBesideReusedNoDocument(benchmark::State& state) { FreshBesideReused(state, false); }
+
 // The most heap a fresh checker holds during one analysis and while its
 // results stay, per byte of script (the script itself not counted).
 void PeakMemory(benchmark::State& state, bool document) {
@@ -231,5 +269,7 @@ BENCHMARK(BM_AnalyseTextLinearLookups)->Arg(1)->Arg(10)->Unit(benchmark::kMillis
 BENCHMARK(BM_AnalyseTextNoDocument)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseTextFreshCheckerNoDocument)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseTextPeakMemoryNoDocument)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshBesideReused)->Arg(10)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshBesideReusedNoDocument)->Arg(10)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
