@@ -139,11 +139,19 @@ Timing Measure(void (*work)(const Fixture&), const Fixture& fixture) {
 // Both in the same run, iteration by iteration; the time shown is the
 // decompiler's. "ratio" is decompile time over inflate time on the wall
 // clock, "cpu_ratio" the same in CPU time, which a busy machine disturbs less.
+// Argument 0: every decompile writes over the files the one before left, as
+// when a script writer decompiles again; 1: the output folder is emptied
+// (unmeasured) before each, as for a first decompile.
 void BM_DecompileBesideInflate(benchmark::State& state) {
   const Fixture& fixture = TheFixture();
+  const bool emptyFolder = state.range(0) == 1;
   Timing inflateTotal, decompileTotal;
   for (auto _ : state) {
     inflateTotal += Measure(InflateAll, fixture);
+    if (emptyFolder) {
+      fs::remove_all(fixture.folder / "out");
+      fs::create_directory(fixture.folder / "out");
+    }
     const Timing decompile = Measure(Decompile, fixture);
     decompileTotal += decompile;
     state.SetIterationTime(decompile.wall);
@@ -156,7 +164,12 @@ void BM_DecompileBesideInflate(benchmark::State& state) {
   state.counters["output_MiB"] = static_cast<double>(fixture.outputBytes) / (1 << 20);
   state.counters["blocks"] = static_cast<double>(fixture.blocks.size());
 }
-BENCHMARK(BM_DecompileBesideInflate)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecompileBesideInflate)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
