@@ -45,7 +45,6 @@ class ChunkedArray {
     heapChunks_.shrink_to_fit();
     regions_.clear();
     regions_.shrink_to_fit();
-    regionChunksLeft_ = 0;
     size_ = 0;
   }
 
@@ -61,7 +60,6 @@ class ChunkedArray {
       Region& last = regions_.back();
       last.room.ShrinkTo((kept - last.firstChunk) * kChunkBytes);
     }
-    regionChunksLeft_ = 0;
   }
 
  private:
@@ -69,7 +67,6 @@ class ChunkedArray {
   static_assert(kChunkBytes <= HugeRegion::kAlignment);
   static constexpr std::size_t kHeapChunks =
       HugeRegion::kAlignment / kChunkBytes > 0 ? HugeRegion::kAlignment / kChunkBytes : 1;
-  static constexpr std::size_t kChunksPerRegion = HugeRegion::kAlignment / kChunkBytes;
 
   void AddChunk() {
     if (chunks_.size() < kHeapChunks) {
@@ -77,15 +74,15 @@ class ChunkedArray {
       chunks_.push_back(heapChunks_.back().get());
       return;
     }
-    if (regionChunksLeft_ == 0) {
+    // A new region when the last has no room for one more chunk: it is full,
+    // or ShrinkToFit cut it down.
+    if (regions_.empty() ||
+        regions_.back().room.size() < (chunks_.size() - regions_.back().firstChunk + 1) * kChunkBytes)
       regions_.push_back(Region{HugeRegion(HugeRegion::kAlignment), chunks_.size()});
-      regionChunksLeft_ = kChunksPerRegion;
-    }
     // The region's zeroed bytes are the records: T is trivially copyable.
     Region& region = regions_.back();
     char* room = region.room.data() + (chunks_.size() - region.firstChunk) * kChunkBytes;
     chunks_.push_back(reinterpret_cast<T*>(room));
-    --regionChunksLeft_;
   }
 
   struct Region {
@@ -96,7 +93,6 @@ class ChunkedArray {
   std::vector<T*> chunks_;  // every chunk in order: the heap's, then the regions'
   std::vector<std::unique_ptr<T[]>> heapChunks_;
   std::vector<Region> regions_;
-  std::size_t regionChunksLeft_ = 0;  // chunks still free in the last region
   std::size_t size_ = 0;
 };
 
