@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,6 +20,7 @@
 
 #include "agentfile/Unspindler.h"
 #include "agentfile/testing/AgentFileBuilder.h"
+#include "bench/ProcessCpuTime.h"
 #include "testsupport/Bytes.h"
 
 namespace {
@@ -112,12 +112,6 @@ void Decompile(const Fixture& fixture) {
     std::abort();
 }
 
-double ProcessCpuSeconds() {
-  timespec now;
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 // Wall-clock and CPU seconds (user and system, so writing the files counts).
 struct Timing {
   double wall = 0, cpu = 0;
@@ -130,10 +124,10 @@ struct Timing {
 
 Timing Measure(void (*work)(const Fixture&), const Fixture& fixture) {
   const auto start = std::chrono::steady_clock::now();
-  const double cpuStart = ProcessCpuSeconds();
+  const double cpuStart = bench::ProcessCpuSeconds();
   work(fixture);
   return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-          ProcessCpuSeconds() - cpuStart};
+          bench::ProcessCpuSeconds() - cpuStart};
 }
 
 // Both in the same run, iteration by iteration; the time shown is the

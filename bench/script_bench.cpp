@@ -19,7 +19,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "archive/SyntaxDescription.h"
+#include "bench/ProcessCpuTime.h"
 #include "script/HugeRegion.h"
 #include "script/ScriptChecker.h"
 #include "testsupport/Programs.h"
@@ -167,12 +167,6 @@ void FreshChecker(benchmark::State& state, bool document) {
 void BM_AnalyseTextFreshChecker(benchmark::State& state) { FreshChecker(state, true); }
 void BM_AnalyseTextFreshCheckerNoDocument(benchmark::State& state) { FreshChecker(state, false); }
 
-double ProcessCpuSeconds() {
-  timespec now;
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 // A fresh checker and a reused one in turn, analysis by analysis, so that a
 // machine whose speed drifts slows both alike. "ratio" is fresh over reused
 // in CPU time, user and system (the page faults are the fresh one's cost).
@@ -183,18 +177,18 @@ void FreshBesideReused(benchmark::State& state, bool document) {
   reused.AnalyseText(text);
   double fresh = 0, again = 0;
   for (auto _ : state) {
-    const double start = ProcessCpuSeconds();
+    const double start = bench::ProcessCpuSeconds();
     {
       script::ScriptChecker checker(SampleSyntax());
       checker.SetRichText(document);
       checker.AnalyseText(text);
       benchmark::DoNotOptimize(checker.GetRichText().data());
     }
-    const double middle = ProcessCpuSeconds();
+    const double middle = bench::ProcessCpuSeconds();
     reused.AnalyseText(text);
     benchmark::DoNotOptimize(reused.GetRichText().data());
     fresh += middle - start;
-    again += ProcessCpuSeconds() - middle;
+    again += bench::ProcessCpuSeconds() - middle;
   }
   state.counters["ratio"] = fresh / again;
   state.counters["fresh_ms"] = 1e3 * fresh / static_cast<double>(state.iterations());
