@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -19,6 +20,7 @@
 #include "debugger/CommandIds.h"
 #include "debugger/DebuggerTestSupport.h"
 #include "debugger/DebuggerTexts.h"
+#include "debugger/ScriptedEngine.h"
 #include "debugger/Ticker.h"
 #include "debugger/WatchTexts.h"
 
@@ -239,6 +241,33 @@ TEST_F(CMainFrameTest, AStoppedEngineEmptiesTheTreeAndResetsTheRunStateUntilOneA
   QCoreApplication::postEvent(frame.get(), new QEvent(kTickEvent));
   QCoreApplication::processEvents();
   EXPECT_NE(frame->tree()->ItemFor({3, 1, 4, 1009}), nullptr);
+}
+
+// Refresh on Timer, like the start, says when the ticker cannot start. Run
+// in a fresh process, where no ticker thread has been made yet.
+TEST_F(CMainFrameTest, RefreshOnTimerSaysWhenTheTickerCannotStart) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        FailThreadCreation(true);
+        ScriptedEngine scripted;
+        CMainFrame window(CMainFrame::Environment{scripted, SampleSyntax(), folder.string(), gameName, {}});
+        window.RunCommand(kIdRefreshOnTimer);
+        const bool told = messages == std::vector<std::string>{"SetMultimediaTimer: Failed to start ticker thread"};
+        std::exit(told && !IsTicking() && !window.Action(kIdRefreshOnTimer)->isChecked() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(CMainFrameTest, AKillNeverMovesOnToAnotherItem) {
+  StartEngine(true);
+  CreateFrame();
+  frame->tree()->SelectKey({2, 13, 5000, 1001});
+  ASSERT_TRUE(frame->RunCommand(kIdKill));
+  EXPECT_EQ(frame->tree()->SelectedKey(), AgentKey{});
+  EXPECT_FALSE(frame->Action(kIdKill)->isEnabled());
+  EXPECT_FALSE(frame->RunCommand(kIdKill)) << "a second Ctrl+K has nothing to kill";
+  EXPECT_EQ(Probe("outv totl 2 13 5000"), "2");
 }
 
 TEST_F(CMainFrameTest, FinishProfileWritesTheCsvAndOpensIt) {

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageLogContext>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSplitter>
@@ -418,6 +419,99 @@ TEST_F(WatchDialogTest, OtherKeysGoToTheMainWindowAndEscapeCloses) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(global.isNull()) << "closed and deleted";
   EXPECT_TRUE(host_.watches.empty()) << "and unregistered";
+}
+
+// Keys typed into a row's edit box that the box does not use are not the
+// list's: no row is added mid-edit, the typed text survives F2, and the
+// game is not paused.
+TEST_F(WatchDialogTest, KeysTypedInARowsEditBoxStayThere) {
+  CWatchDialog* global = Open({}, "", kGlobalName);
+  QTreeWidget* list = global->list();
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Insert);
+  QLineEdit* editor = Editor(list);
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, "outv wtik");
+  for (Qt::Key key : {Qt::Key_Insert, Qt::Key_F2, Qt::Key_Pause, Qt::Key_Delete, Qt::Key_F5})
+    QTest::keyClick(editor, key);
+  EXPECT_EQ(global->model().rows().size(), 1u);
+  EXPECT_EQ(Editor(list), editor) << "the same edit goes on";
+  EXPECT_EQ(editor->text(), "outv wtik");
+  EXPECT_TRUE(host_.forwarded.empty());
+  EXPECT_EQ(engine_.Run("outv paws"), "1");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(RowTexts(*global), std::vector<std::string>{"outv wtik"});
+}
+
+// I and Y are greyed in the Global and Hot Spot windows, and their keys do
+// nothing there either.
+TEST_F(WatchDialogTest, GreyedFollowAndCycleKeysDoNothing) {
+  for (CWatchDialog* watch : {Open({}, "", kGlobalName), Open({}, kHotspotTarget, kHotspotName)}) {
+    const QString title = watch->windowTitle();
+    watch->list()->setFocus();
+    for (Qt::Key key : {Qt::Key_I, Qt::Key_Y}) QTest::keyClick(watch->list(), key);
+    EXPECT_FALSE(watch->RunCommand(kIdFollowAgentsCode));
+    EXPECT_FALSE(watch->RunCommand(kIdCycleClassifier));
+    EXPECT_EQ(watch->windowTitle(), title);
+    EXPECT_EQ(watch->key(), AgentKey{});
+    EXPECT_TRUE(host_.forwarded.empty());
+    EXPECT_EQ(host_.refreshes, 0);
+    EXPECT_EQ(engine_.Run("outv paws"), "1") << "the game stays paused";
+    EXPECT_EQ(engine_.Run(PollFollowedText()), "-1");
+  }
+  // In an agent window the same keys work.
+  CWatchDialog* agent = Open({2, 13, 5000, 1001}, "", "");
+  agent->list()->setFocus();
+  QTest::keyClick(agent->list(), Qt::Key_Y);
+  EXPECT_EQ(agent->key().uniqueId, 1003);
+}
+
+// Qt's complaint about an edit that cannot start never reaches the
+// terminal: a second edit is not attempted while one is open.
+QStringList* g_warnings = nullptr;
+void RecordWarning(QtMsgType, const QMessageLogContext&, const QString& message) {
+  if (g_warnings) g_warnings->append(message);
+}
+
+TEST_F(WatchDialogTest, NoEditIsStartedOverAnOpenOne) {
+  CWatchDialog* global = Open({}, "", kGlobalName);
+  global->InsertRow(0, "", "outv 1");
+  QStringList warnings;
+  g_warnings = &warnings;
+  const QtMessageHandler previous = qInstallMessageHandler(RecordWarning);
+  QTreeWidget* list = global->list();
+  list->setFocus();
+  list->setCurrentItem(list->topLevelItem(0));
+  QTest::keyClick(list, Qt::Key_F2);
+  ASSERT_NE(Editor(list), nullptr);
+  QTest::keyClick(Editor(list), Qt::Key_F2);
+  global->RunCommand(kIdEditVesk);
+  global->RunCommand(kIdAddEntry);
+  qInstallMessageHandler(previous);
+  g_warnings = nullptr;
+  EXPECT_TRUE(warnings.filter("edit").isEmpty()) << warnings.join("; ").toStdString();
+}
+
+// Watch rows read the engine's bytes as every window does, and a row typed
+// back goes to the engine as the same bytes.
+TEST_F(WatchDialogTest, EightBitValuesAndRowsRoundTrip) {
+  CWatchDialog* global = Open({}, "", kGlobalName);
+  global->InsertRow(0, "", "outs \"caf\xE9\"");
+  global->RefreshValues();
+  EXPECT_EQ(global->list()->topLevelItem(0)->text(1), QString::fromUtf8("café"));
+  EXPECT_EQ(global->list()->topLevelItem(0)->text(0), QString::fromUtf8("outs \"café\""));
+  QTreeWidget* list = global->list();
+  list->setFocus();
+  list->setCurrentItem(list->topLevelItem(0));
+  QTest::keyClick(list, Qt::Key_F2);
+  QLineEdit* editor = Editor(list);
+  ASSERT_NE(editor, nullptr);
+  editor->setText(QString::fromUtf8("outs \"\u00e9t\u00e9\""));
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(RowTexts(*global), std::vector<std::string>{"outs \"\xE9t\xE9\""});
 }
 
 TEST_F(WatchDialogTest, CloseWatchClosesEveryWindow) {
