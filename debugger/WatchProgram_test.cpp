@@ -2,6 +2,7 @@
 // and closes watch windows.
 #include <QTest>
 #include <map>
+#include <set>
 
 #include "debugger/CAgentTree.h"
 #include "debugger/CMacroEditCtrl.h"
@@ -73,6 +74,28 @@ TEST_F(WatchProgramTest, TheMainWindowOpensRefreshesAndClosesWatchWindows) {
   ASSERT_TRUE(main->RunCommand(kIdCloseAll));
   EXPECT_TRUE(OpenWatches().empty());
   EXPECT_TRUE(main->watches().empty());
+  main->close();
+  SetTicking(false);
+}
+
+// The ticker's refresh reaches the watch windows of the running program
+// while the game runs.
+TEST_F(WatchProgramTest, TheTickerRefreshesTheWatchWindows) {
+  StartEngine(false);
+  DebuggerProgram program;
+  ASSERT_TRUE(program.InitInstance());
+  CMainFrame* main = program.mainFrame();
+  ASSERT_TRUE(main->ForwardKey(Qt::Key_G, Qt::NoModifier));
+  auto* global = static_cast<CWatchDialog*>(main->watches().at(0));
+  global->InsertRow(0, "", "outv wtik");
+  SetTickInterval(50);
+  std::set<std::string> seen;
+  for (int i = 0; i < 100 && seen.size() < 3; ++i) {
+    QTest::qWait(20);
+    seen.insert(global->model().rows()[0].value);
+  }
+  SetTickInterval(1000);
+  EXPECT_GE(seen.size(), 3u) << "the values did not follow the world";
   main->close();
   SetTicking(false);
 }
