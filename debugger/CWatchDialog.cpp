@@ -154,26 +154,23 @@ void CWatchDialog::Init(const AgentKey& key, const std::string& target, const st
   ShowSource(model_.HasTarget());
   setWindowTitle(FromEngineText(model_.Title()));
   // The rows the model started with (none when it had rows already).
-  for (int i = list_->topLevelItemCount(); i < static_cast<int>(model_.rows().size()); ++i) {
-    auto* item = new QTreeWidgetItem();
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
-    settingLabel_ = true;
-    list_->insertTopLevelItem(i, item);
-    settingLabel_ = false;
-    ShowLabel(i);
-  }
+  for (int i = list_->topLevelItemCount(); i < static_cast<int>(model_.rows().size()); ++i) InsertItem(i);
   UpdateCommandStates();
 }
 
 int CWatchDialog::InsertRow(int index, const std::string& caption, const std::string& text) {
   if (model_.InsertRow(index, caption, text) < 0) return -1;
+  InsertItem(index);
+  return index;
+}
+
+void CWatchDialog::InsertItem(int index) {
   auto* item = new QTreeWidgetItem();
   item->setFlags(item->flags() | Qt::ItemIsEditable);
   settingLabel_ = true;
   list_->insertTopLevelItem(index, item);
   settingLabel_ = false;
   ShowLabel(index);
-  return index;
 }
 
 void CWatchDialog::ShowLabel(int index) {

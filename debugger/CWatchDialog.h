@@ -114,6 +114,8 @@ class CWatchDialog : public QWidget, public WatchWindow {
   QAction* AddCommand(int id, const char* text, const QKeySequence& key, bool checkable, void (CWatchDialog::*handler)());
   // Enabled and check states from the model and the window.
   void UpdateCommandStates();
+  // The list item of the model's row `index`.
+  void InsertItem(int index);
   // Column VESK of row `index` from the model.
   void ShowLabel(int index);
   void FitValueColumn();
