@@ -5,11 +5,13 @@
 
 #include <sys/stat.h>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "archive/testing/ArchiveFiles.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/InProcessProgram.h"
+#include "testsupport/Programs.h"
 #include "testsupport/TestFolder.h"
 
 namespace archive {
@@ -193,6 +195,20 @@ TEST_F(VeskSyntaxToolTest, BuildFollowsNoLinkPlantedBesideItsOutput) {
   ASSERT_EQ(RunTool({"build", table_, out}).status, 0);
   EXPECT_EQ(ReadFile(victim), "mine");
   EXPECT_EQ(ReadFile(out), ReadFile(syntax_));
+}
+
+TEST_F(VeskSyntaxToolTest, BuildBeyondTheFileSizeLimitFailsWithAMessageAndLeavesNothing) {
+  // The program itself, under a file size limit of nothing: the write
+  // fails (the signal is ignored) and the temporary file goes.
+  const std::string before = ReadFile(syntax_);
+  const testsupport::ProgramRun run = testsupport::RunProgramFile(
+      "/bin/sh", {"-c", "ulimit -f 0 && exec \"$0\" build \"$1\" \"$2\"",
+                  testsupport::ProgramPath("vesk-syntax"), table_, syntax_});
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "vesk-syntax: " + syntax_ + ": cannot write the file: File too large\n");
+  EXPECT_EQ(ReadFile(syntax_), before);
+  EXPECT_EQ(folder_.Contents(), (std::set<std::string>{"table.txt", "out.syntax"}));
 }
 
 TEST(VeskSyntaxToolUsageTest, WrongArgumentsGiveUsageAndTwo) {
