@@ -232,6 +232,33 @@ TEST_F(LanguageServerTest, BadMessagesGetErrorReplies) {
   EXPECT_TRUE(Request("shutdown", Json()).contains("result"));
 }
 
+// After a header the reader refuses, the messages behind it (shutdown and
+// exit among them) are read and answered as if it had not come.
+TEST_F(LanguageServerTest, ShutdownAndExitWorkAfterABadHeader) {
+  const std::string hover = R"({"jsonrpc":"2.0","id":90,"method":"textDocument/hover","params":{}})";
+  const std::string length = "Content-Length: " + std::to_string(hover.size());
+  const std::string badFrames[] = {
+      "Content-Type: x\r\n\r\n" + hover,
+      length + "\n\n" + hover,
+      std::string(9000, 'h') + "\r\n\r\n" + hover,
+      length + std::string("\r\nX: \0\r\n\r\n", 10) + hover,
+      "}",
+      length + "\r\n" + length + "\r\n\r\n" + hover,
+  };
+  for (const std::string& bad : badFrames) {
+    StartWithSyntax();
+    received.clear();
+    server->Receive(bad + lsp::FrameMessage(R"({"jsonrpc":"2.0","id":91,"method":"shutdown"})") +
+                    lsp::FrameMessage(R"({"jsonrpc":"2.0","method":"exit"})"));
+    ASSERT_EQ(received.size(), 2u) << bad.substr(0, 40);
+    EXPECT_EQ(received[0]["error"]["code"], LanguageServer::kParseError);
+    EXPECT_EQ(received[1]["id"], 91);
+    EXPECT_TRUE(received[1].contains("result"));
+    EXPECT_TRUE(server->exited());
+    EXPECT_EQ(server->exitStatus(), 0);
+  }
+}
+
 // ---- The syntax description ----
 
 TEST_F(LanguageServerTest, SyntaxThatDoesNotLoadIsShownOnceAndTheServerGoesOn) {
