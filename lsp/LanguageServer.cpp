@@ -1,5 +1,6 @@
 #include "lsp/LanguageServer.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -52,7 +53,8 @@ void LanguageServer::Receive(std::string_view bytes) {
 
 void LanguageServer::Handle(std::string_view body) {
   if (exited_) return;
-  Json message = ParseMessage(body);
+  repair_ = Utf8Repair{};
+  Json message = ParseMessage(body, &repair_);
   if (message.is_discarded()) {
     SendError(Json(), kParseError, texts::kParseError);
     return;
@@ -235,6 +237,23 @@ void LanguageServer::RefreshSyntax() {
   }
 }
 
+void LanguageServer::WarnIfMended(const std::string& uri, const std::string& text) {
+  if (!repair_.repaired || repair_.key != "text") return;
+  // Line ends as the client's text has them: CR LF, a lone CR or a lone LF.
+  const std::string_view before = std::string_view(text).substr(0, std::min(repair_.offset, text.size()));
+  int line = 1;
+  size_t lineStart = 0;
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == '\n' || (before[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+      ++line;
+      lineStart = i + 1;
+    }
+  }
+  ShowMessage(kMessageWarning, texts::kNotUtf8 + uri + texts::kNotUtf8Place + std::to_string(line) +
+                                   texts::kNotUtf8Column + std::to_string(Utf16Length(before.substr(lineStart)) + 1));
+  repair_ = Utf8Repair{};
+}
+
 void LanguageServer::PublishDiagnostics(const std::string& uri, const ScriptDocument& document) {
   // Without a syntax description every word would be an error: say nothing.
   output_(FrameMessage(PublishDiagnosticsBody(uri, document, syntaxFile_.loaded())));
@@ -255,6 +274,7 @@ Json LanguageServer::DidOpen(Json& params) {
   auto document = std::make_unique<ScriptDocument>(syntax_, std::move(taken),
                                                    version.is_number_integer() ? version.get<int>() : 0);
   const ScriptDocument& opened = *(documents_[uri.get<std::string>()] = std::move(document));
+  WarnIfMended(uri.get<std::string>(), opened.text());
   PublishDiagnostics(uri.get<std::string>(), opened);
   return Json();
 }
@@ -272,6 +292,7 @@ Json LanguageServer::DidChange(Json& params) {
   std::string& taken = params["contentChanges"].back()["text"].get_ref<std::string&>();
   document.Replace(std::move(taken),
                    version.is_number_integer() ? version.get<int>() : document.version() + 1);
+  WarnIfMended(uri, document.text());
   PublishDiagnostics(uri, document);
   return Json();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive/SyntaxDescription.h"
+#include "lsp/MessageJson.h"
 #include "lsp/MessageReader.h"
 #include "lsp/ProtocolJson.h"
 #include "lsp/ScriptDocument.h"
@@ -88,6 +89,8 @@ class LanguageServer {
   void RefreshSyntax();
   void LoadSyntax(const Json& initializationOptions);
   void PublishDiagnostics(const std::string& uri, const ScriptDocument& document);
+  // Warns when the text the current message brought had bytes mended.
+  void WarnIfMended(const std::string& uri, const std::string& text);
 
   void Send(const Json& message);
   void SendResult(const Json& id, const Json& result);
@@ -97,6 +100,7 @@ class LanguageServer {
   std::string syntaxPath_;  // from the command line; empty when not given
   Output output_;
   MessageReader reader_;
+  Utf8Repair repair_;  // what the current message's parse mended
   archive::SyntaxDescription syntax_;
   SyntaxFile syntaxFile_;
   std::map<std::string, std::unique_ptr<ScriptDocument>> documents_;  // by URI

@@ -259,6 +259,26 @@ TEST_F(LanguageServerTest, ShutdownAndExitWorkAfterABadHeader) {
   }
 }
 
+// A document with bytes that are not UTF-8 opens with them replaced, and a
+// warning names the place of the first; the document then answers requests.
+TEST_F(LanguageServerTest, DocumentWithBadUtf8OpensMendedWithAWarning) {
+  StartWithSyntax();
+  received.clear();
+  // As written in the message: JSON escapes, the bad bytes as they are.
+  const std::string text = R"(outs \"caf\u00e9\"\r\nouts \")" "\xC3\xA9\xFF\xFE" R"(\"\n)";
+  server->Receive(lsp::FrameMessage(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{)"
+                                    R"("textDocument":{"uri":"file:///work/test.vesk","languageId":"vesk",)"
+                                    R"("version":1,"text":")" +
+                                    text + R"("}}})"));
+  const std::vector<Json> shown = Notifications("window/showMessage");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]["type"], 2);
+  EXPECT_EQ(shown[0]["message"], std::string(lsp::texts::kNotUtf8) + kUri + lsp::texts::kNotUtf8Place +
+                                     "2" + lsp::texts::kNotUtf8Column + "8");
+  EXPECT_EQ(LastDiagnostics(), Json::array());
+  EXPECT_FALSE(Request("textDocument/hover", At(1, 1))["result"].is_null());
+}
+
 // ---- The syntax description ----
 
 TEST_F(LanguageServerTest, SyntaxThatDoesNotLoadIsShownOnceAndTheServerGoesOn) {

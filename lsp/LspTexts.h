@@ -31,6 +31,13 @@ inline constexpr char kNotFormatted[] =
 inline constexpr char kNotFormattedNoSyntax[] =
     "vesk-lsp: no syntax description is loaded, so the script was not formatted.";
 
+// A document sent with bytes that are not UTF-8: followed by the URI, then
+// kNotUtf8Place, the line, kNotUtf8Column and the column (both from 1, the
+// column in UTF-16 units as the protocol counts them).
+inline constexpr char kNotUtf8[] = "vesk-lsp: bytes that are not UTF-8 were replaced by U+FFFD in ";
+inline constexpr char kNotUtf8Place[] = "; the first at line ";
+inline constexpr char kNotUtf8Column[] = ", column ";
+
 // Protocol errors (the `message` of an error reply).
 inline constexpr char kParseError[] = "Parse error: the message is not JSON";
 inline constexpr char kBadHeader[] = "Parse error: bad message header: ";
