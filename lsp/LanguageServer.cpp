@@ -20,6 +20,13 @@ constexpr int kMessageError = 1;
 constexpr int kMessageWarning = 2;
 constexpr int kMessageInfo = 3;
 
+// A text taken out of a message may have room for up to twice its bytes
+// (the decoder appends as it reads): an open document keeps no more than a
+// quarter over.
+void KeepTight(std::string& text) {
+  if (text.capacity() > text.size() + text.size() / 4 + 4096) text.shrink_to_fit();
+}
+
 // TextDocumentSyncKind.Full: every change carries the whole text.
 constexpr int kFullSync = 1;
 
@@ -33,7 +40,10 @@ const Json& Member(const Json& object, const char* name) {
 }  // namespace
 
 LanguageServer::LanguageServer(std::string syntaxPath, Output output)
-    : syntaxPath_(std::move(syntaxPath)), output_(std::move(output)), syntaxFile_(syntax_) {}
+    : syntaxPath_(std::move(syntaxPath)),
+      output_(std::move(output)),
+      syntaxFile_(syntax_),
+      analysis_(syntax_) {}
 
 LanguageServer::~LanguageServer() = default;
 
@@ -197,22 +207,34 @@ void LanguageServer::LoadSyntax(const Json& initializationOptions) {
 Json LanguageServer::Shutdown(const Json&) {
   shutdownReceived_ = true;
   documents_.clear();
+  analysedUri_.clear();
+  analysis_.Analyse(std::string_view(), 0);
   return Json();
 }
 
 // ---- Documents ----
 
-ScriptDocument& LanguageServer::DocumentOf(const Json& params, std::string* uri) {
+LanguageServer::OpenDocument& LanguageServer::DocumentOf(const Json& params, std::string* uri) {
   const Json& name = Member(Member(params, "textDocument"), "uri");
   if (!name.is_string()) {
     throw RequestError{kInvalidParams, std::string(texts::kInvalidParams) + "textDocument.uri missing"};
   }
-  const auto it = documents_.find(name.get<std::string>());
+  const auto it = documents_.find(name.get_ref<const std::string&>());
   if (it == documents_.end()) {
     throw RequestError{kInvalidParams, texts::kUnknownDocument + name.get<std::string>()};
   }
   if (uri) *uri = it->first;
-  return *it->second;
+  return it->second;
+}
+
+const ScriptDocument& LanguageServer::AnalysisOf(const Json& params) {
+  std::string uri;
+  const OpenDocument& document = DocumentOf(params, &uri);
+  if (uri != analysedUri_) {
+    analysis_.Analyse(document.text, document.version);
+    analysedUri_ = uri;
+  }
+  return analysis_;
 }
 
 Position LanguageServer::PositionOf(const Json& params) {
@@ -231,10 +253,7 @@ void LanguageServer::RefreshSyntax() {
     case SyntaxFile::Change::kReloaded: break;
   }
   ShowMessage(kMessageInfo, texts::kSyntaxReloaded + syntaxFile_.path());
-  for (auto& [uri, document] : documents_) {
-    document->Analyse();
-    PublishDiagnostics(uri, *document);
-  }
+  for (const auto& [uri, document] : documents_) AnalyseAndPublish(uri, document);
 }
 
 void LanguageServer::WarnIfMended(const std::string& uri, const std::string& text) {
@@ -254,9 +273,11 @@ void LanguageServer::WarnIfMended(const std::string& uri, const std::string& tex
   repair_ = Utf8Repair{};
 }
 
-void LanguageServer::PublishDiagnostics(const std::string& uri, const ScriptDocument& document) {
+void LanguageServer::AnalyseAndPublish(const std::string& uri, const OpenDocument& document) {
+  analysis_.Analyse(document.text, document.version);
+  analysedUri_ = uri;
   // Without a syntax description every word would be an error: say nothing.
-  output_(FrameMessage(PublishDiagnosticsBody(uri, document, syntaxFile_.loaded())));
+  output_(FrameMessage(PublishDiagnosticsBody(uri, analysis_, syntaxFile_.loaded())));
 }
 
 Json LanguageServer::DidOpen(Json& params) {
@@ -270,18 +291,18 @@ Json LanguageServer::DidOpen(Json& params) {
   }
   RefreshSyntax();
   // The text is taken, not copied, out of the message.
-  std::string& taken = params["textDocument"]["text"].get_ref<std::string&>();
-  auto document = std::make_unique<ScriptDocument>(syntax_, std::move(taken),
-                                                   version.is_number_integer() ? version.get<int>() : 0);
-  const ScriptDocument& opened = *(documents_[uri.get<std::string>()] = std::move(document));
-  WarnIfMended(uri.get<std::string>(), opened.text());
-  PublishDiagnostics(uri.get<std::string>(), opened);
+  OpenDocument& opened = documents_[uri.get<std::string>()];
+  opened.text = std::move(params["textDocument"]["text"].get_ref<std::string&>());
+  opened.version = version.is_number_integer() ? version.get<int>() : 0;
+  KeepTight(opened.text);
+  WarnIfMended(uri.get<std::string>(), opened.text);
+  AnalyseAndPublish(uri.get<std::string>(), opened);
   return Json();
 }
 
 Json LanguageServer::DidChange(Json& params) {
   std::string uri;
-  ScriptDocument& document = DocumentOf(params, &uri);
+  OpenDocument& document = DocumentOf(params, &uri);
   const Json& changes = Member(params, "contentChanges");
   // Full sync: the last change holds the whole text.
   if (!changes.is_array() || changes.empty() || !Member(changes.back(), "text").is_string()) {
@@ -289,17 +310,21 @@ Json LanguageServer::DidChange(Json& params) {
   }
   const Json& version = Member(Member(params, "textDocument"), "version");
   RefreshSyntax();
-  std::string& taken = params["contentChanges"].back()["text"].get_ref<std::string&>();
-  document.Replace(std::move(taken),
-                   version.is_number_integer() ? version.get<int>() : document.version() + 1);
-  WarnIfMended(uri, document.text());
-  PublishDiagnostics(uri, document);
+  document.text = std::move(params["contentChanges"].back()["text"].get_ref<std::string&>());
+  document.version = version.is_number_integer() ? version.get<int>() : document.version + 1;
+  KeepTight(document.text);
+  WarnIfMended(uri, document.text);
+  AnalyseAndPublish(uri, document);
   return Json();
 }
 
 Json LanguageServer::DidClose(Json& params) {
   std::string uri;
   DocumentOf(params, &uri);
+  if (uri == analysedUri_) {
+    analysedUri_.clear();
+    analysis_.Analyse(std::string_view(), 0);
+  }
   documents_.erase(uri);
   Send(Json{{"jsonrpc", "2.0"},
             {"method", "textDocument/publishDiagnostics"},
@@ -310,21 +335,21 @@ Json LanguageServer::DidClose(Json& params) {
 // ---- Requests about a document ----
 
 Json LanguageServer::HoverRequest(const Json& params) {
-  const ScriptDocument& document = DocumentOf(params);
+  const ScriptDocument& document = AnalysisOf(params);
   const Position position = PositionOf(params);
   if (!syntaxFile_.loaded()) return Json();
   return Hover(document, syntax_, position);
 }
 
 Json LanguageServer::CompletionRequest(const Json& params) {
-  const ScriptDocument& document = DocumentOf(params);
+  const ScriptDocument& document = AnalysisOf(params);
   const Position position = PositionOf(params);
   if (!syntaxFile_.loaded()) return Json{{"isIncomplete", false}, {"items", Json::array()}};
   return Completion(document, syntax_, position);
 }
 
 Json LanguageServer::FormattingRequest(const Json& params) {
-  const ScriptDocument& document = DocumentOf(params);
+  const ScriptDocument& document = AnalysisOf(params);
   std::string text;
   if (!syntaxFile_.loaded()) {
     ShowMessage(kMessageWarning, texts::kNotFormattedNoSyntax);
@@ -340,12 +365,12 @@ Json LanguageServer::FormattingRequest(const Json& params) {
 }
 
 Json LanguageServer::SemanticTokensRequest(const Json& params) {
-  const ScriptDocument& document = DocumentOf(params);
+  const ScriptDocument& document = AnalysisOf(params);
   if (!syntaxFile_.loaded()) return Json{{"data", Json::array()}};
   return SemanticTokens(document);
 }
 
-Json LanguageServer::DocumentSymbolRequest(const Json& params) { return DocumentSymbols(DocumentOf(params)); }
+Json LanguageServer::DocumentSymbolRequest(const Json& params) { return DocumentSymbols(AnalysisOf(params)); }
 
 // ---- Output ----
 

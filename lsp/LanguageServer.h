@@ -80,15 +80,26 @@ class LanguageServer {
   Json DidChange(Json& params);
   Json DidClose(Json& params);
 
+  // A document as the client last sent it. Its text is all it keeps: the
+  // checker's results live in analysis_, for one document at a time.
+  struct OpenDocument {
+    std::string text;
+    int version = 0;
+  };
+
   // The open document that params.textDocument.uri names; throws
   // RequestError when there is none.
-  ScriptDocument& DocumentOf(const Json& params, std::string* uri = nullptr);
+  OpenDocument& DocumentOf(const Json& params, std::string* uri = nullptr);
+  // The analysis of that document, checked again when analysis_ holds
+  // another one.
+  const ScriptDocument& AnalysisOf(const Json& params);
+  // Checks the open document `uri` into analysis_ and publishes its diagnostics.
+  void AnalyseAndPublish(const std::string& uri, const OpenDocument& document);
   Position PositionOf(const Json& params);
   // Reads the syntax file again when it changed; on a change every open
   // document is checked again and its diagnostics published.
   void RefreshSyntax();
   void LoadSyntax(const Json& initializationOptions);
-  void PublishDiagnostics(const std::string& uri, const ScriptDocument& document);
   // Warns when the text the current message brought had bytes mended.
   void WarnIfMended(const std::string& uri, const std::string& text);
 
@@ -103,7 +114,9 @@ class LanguageServer {
   Utf8Repair repair_;  // what the current message's parse mended
   archive::SyntaxDescription syntax_;
   SyntaxFile syntaxFile_;
-  std::map<std::string, std::unique_ptr<ScriptDocument>> documents_;  // by URI
+  std::map<std::string, OpenDocument, std::less<>> documents_;  // by URI
+  ScriptDocument analysis_;
+  std::string analysedUri_;  // whose text analysis_ holds; empty when none
   bool initialized_ = false;
   bool shutdownReceived_ = false;
   bool exited_ = false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "archive/SyntaxDescription.h"
+#include "lsp/Diagnostics.h"
 #include "lsp/LspTexts.h"
 #include "lsp/MessageReader.h"
 #include "testsupport/TestFolder.h"
@@ -360,6 +361,41 @@ TEST_F(LanguageServerTest, DiagnosticsCoverTheStatementInErrorWithUtf16Ranges) {
   Notify("textDocument/didClose", Document());
   EXPECT_EQ(LastDiagnostics(), Json::array());
   EXPECT_EQ(Request("textDocument/hover", At(0, 0))["error"]["code"], LanguageServer::kInvalidParams);
+}
+
+// A text that is nothing but errors lists the first ones and says how many
+// more there are, over the first left out.
+TEST_F(LanguageServerTest, DiagnosticsStopAtTheLimitAndCountTheRest) {
+  StartWithSyntax();
+  std::string text;
+  for (size_t i = 0; i < lsp::kMaxDiagnostics + 205; ++i) text += "zz\n";
+  Open(text);
+  const Json all = LastDiagnostics();
+  ASSERT_EQ(all.size(), lsp::kMaxDiagnostics + 1);
+  EXPECT_EQ(all[lsp::kMaxDiagnostics - 1]["severity"], 1);
+  const Json& more = all.back();
+  EXPECT_EQ(more["message"], "205" + std::string(lsp::texts::kMoreErrors));
+  EXPECT_EQ(more["severity"], 2);
+  EXPECT_EQ(more["range"]["start"]["line"], lsp::kMaxDiagnostics);
+}
+
+// Requests about a document read its own text, whichever was changed last.
+TEST_F(LanguageServerTest, EachDocumentAnswersForItsOwnText) {
+  StartWithSyntax();
+  Open("outs gnam");
+  const std::string other = "file:///work/other.vesk";
+  Notify("textDocument/didOpen",
+         {{"textDocument", {{"uri", other}, {"languageId", "vesk"}, {"version", 1}, {"text", "zz"}}}});
+  EXPECT_EQ(LastDiagnostics().size(), 1u);
+  EXPECT_NE(Request("textDocument/hover", At(0, 1))["result"]["contents"]["value"].get<std::string>().find(
+                "Writes a text."),
+            std::string::npos);
+  Json there = At(0, 0);
+  there["textDocument"]["uri"] = other;
+  EXPECT_TRUE(Request("textDocument/hover", there)["result"].is_null());
+  Notify("textDocument/didClose", Document());
+  EXPECT_EQ(Request("textDocument/hover", At(0, 1))["error"]["code"], LanguageServer::kInvalidParams);
+  EXPECT_TRUE(Request("textDocument/hover", there)["result"].is_null());
 }
 
 // ---- Hover ----

@@ -25,6 +25,9 @@ inline constexpr char kCheckingOff[] =
 // Followed by the path.
 inline constexpr char kSyntaxReloaded[] = "vesk-lsp: syntax description read again from ";
 
+// After the number of errors left out of a document's diagnostics.
+inline constexpr char kMoreErrors[] = " more errors are not listed: only the first 1000 are.";
+
 // Formatting.
 inline constexpr char kNotFormatted[] =
     "vesk-lsp: the script has errors and was not formatted; correct them first.";
