@@ -10,12 +10,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "archive/SyntaxDescription.h"
 #include "lsp/LanguageServer.h"
@@ -125,6 +128,49 @@ void DidChangeToPublishDiagnostics(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(written), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(DidChangeToPublishDiagnostics)->Unit(benchmark::kMicrosecond);
+
+// Heap bytes in use (malloc's own count, the mapped blocks included).
+size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// What an open document costs: 10,000 documents of 75 bytes opened, the
+// heap's growth per document, and what is left once they are closed.
+// Goal: at most twice the text plus 4 KB per document.
+void OpenDocumentsMemory(benchmark::State& state) {
+  constexpr int kDocuments = 10000;
+  const std::string text = "scrp 2 13 5000 1\n\tsetv va00 rand 1 10\n\touts \"seventy-five bytes\"\nendm\n";
+  double perDocument = 0, leftPerDocument = 0;
+  for (auto _ : state) {
+    lsp::LanguageServer server(testsupport::SampleSyntaxPath(), [](const std::string&) {});
+    server.Receive(lsp::FrameMessage(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})"));
+    std::vector<std::string> frames;
+    for (int i = 0; i < kDocuments; ++i) {
+      const lsp::Json open = {{"jsonrpc", "2.0"},
+                              {"method", "textDocument/didOpen"},
+                              {"params",
+                               {{"textDocument",
+                                 {{"uri", "file:///d/" + std::to_string(i) + ".vesk"}, {"version", 1}, {"text", text}}}}}};
+      frames.push_back(lsp::FrameMessage(open.dump()));
+    }
+    const size_t before = HeapInUse();
+    for (const std::string& frame : frames) server.Receive(frame);
+    perDocument = static_cast<double>(HeapInUse() - before) / kDocuments;
+    for (int i = 0; i < kDocuments; ++i) {
+      const lsp::Json close = {{"jsonrpc", "2.0"},
+                               {"method", "textDocument/didClose"},
+                               {"params", {{"textDocument", {{"uri", "file:///d/" + std::to_string(i) + ".vesk"}}}}}};
+      server.Receive(lsp::FrameMessage(close.dump()));
+    }
+    leftPerDocument = (static_cast<double>(HeapInUse()) - static_cast<double>(before)) / kDocuments;
+  }
+  state.counters["text_B"] = static_cast<double>(text.size());
+  state.counters["B/document"] = perDocument;
+  state.counters["goal_B/document"] = 2.0 * static_cast<double>(text.size()) + 4096;
+  state.counters["left_after_close_B/document"] = leftPerDocument;
+}
+BENCHMARK(OpenDocumentsMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 std::string DidChangeBody() {
   const std::string frame = DidChangeFrame(2);
