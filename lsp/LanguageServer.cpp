@@ -9,6 +9,7 @@
 #include "lsp/DocumentRequests.h"
 #include "lsp/LspTexts.h"
 #include "lsp/MessageJson.h"
+#include "lsp/ProtocolResults.h"
 #include "script/VeskCheck.h"
 
 namespace lsp {
@@ -106,6 +107,11 @@ void LanguageServer::HandleRequest(const Json& id, const std::string& method, co
       {"textDocument/formatting", &LanguageServer::FormattingRequest},
       {"textDocument/semanticTokens/full", &LanguageServer::SemanticTokensRequest},
       {"textDocument/documentSymbol", &LanguageServer::DocumentSymbolRequest},
+      {"textDocument/definition", &LanguageServer::DefinitionRequest},
+      {"textDocument/references", &LanguageServer::ReferencesRequest},
+      {"textDocument/documentHighlight", &LanguageServer::HighlightRequest},
+      {"textDocument/rename", &LanguageServer::RenameRequest},
+      {"textDocument/foldingRange", &LanguageServer::FoldingRangeRequest},
       // clang-format on
   };
   if (!initialized_ && method != "initialize") {
@@ -178,6 +184,11 @@ Json LanguageServer::Initialize(const Json&) {
       {"documentFormattingProvider", true},
       {"semanticTokensProvider", {{"legend", SemanticTokensLegend()}, {"full", true}}},
       {"documentSymbolProvider", true},
+      {"definitionProvider", true},
+      {"referencesProvider", true},
+      {"documentHighlightProvider", true},
+      {"renameProvider", true},
+      {"foldingRangeProvider", true},
       // clang-format on
   };
   return Json{{"capabilities", capabilities}, {"serverInfo", {{"name", texts::kServerName}}}};
@@ -371,6 +382,40 @@ Json LanguageServer::SemanticTokensRequest(const Json& params) {
 }
 
 Json LanguageServer::DocumentSymbolRequest(const Json& params) { return DocumentSymbols(AnalysisOf(params)); }
+
+Json LanguageServer::DefinitionRequest(const Json& params) {
+  std::string uri;
+  DocumentOf(params, &uri);
+  return DefinitionJson(uri, LabelAt(AnalysisOf(params), PositionOf(params)));
+}
+
+Json LanguageServer::ReferencesRequest(const Json& params) {
+  std::string uri;
+  DocumentOf(params, &uri);
+  const Json& include = Member(Member(params, "context"), "includeDeclaration");
+  return ReferencesJson(uri, LabelAt(AnalysisOf(params), PositionOf(params)),
+                        !include.is_boolean() || include.get<bool>());
+}
+
+Json LanguageServer::HighlightRequest(const Json& params) {
+  return HighlightsJson(LabelAt(AnalysisOf(params), PositionOf(params)));
+}
+
+Json LanguageServer::RenameRequest(const Json& params) {
+  std::string uri;
+  DocumentOf(params, &uri);
+  const Json& newName = Member(params, "newName");
+  if (!newName.is_string() || !IsValidLabel(newName.get<std::string>())) {
+    throw RequestError{kInvalidParams, texts::kBadLabelName};
+  }
+  const LabelUses uses = LabelAt(AnalysisOf(params), PositionOf(params));
+  if (uses.occurrences.empty()) throw RequestError{kInvalidParams, texts::kNoLabelHere};
+  return RenameJson(uri, uses, newName.get<std::string>());
+}
+
+Json LanguageServer::FoldingRangeRequest(const Json& params) {
+  return FoldingRangesJson(FoldingRanges(AnalysisOf(params)));
+}
 
 // ---- Output ----
 

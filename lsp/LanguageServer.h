@@ -75,6 +75,11 @@ class LanguageServer {
   Json FormattingRequest(const Json& params);
   Json SemanticTokensRequest(const Json& params);
   Json DocumentSymbolRequest(const Json& params);
+  Json DefinitionRequest(const Json& params);
+  Json ReferencesRequest(const Json& params);
+  Json HighlightRequest(const Json& params);
+  Json RenameRequest(const Json& params);
+  Json FoldingRangeRequest(const Json& params);
   // Notifications.
   Json DidOpen(Json& params);
   Json DidChange(Json& params);

@@ -54,6 +54,7 @@ archive::SyntaxDescription TestSyntax() {
   AddWord(s, 0, "rscr", "", "", "Starts the remove script.");
   AddWord(s, 0, "dbg:", "*", "subcommand", "Debugging commands.", 15);
   AddWord(s, 0, "mesg", "*", "subcommand", "Messages.", 7);
+  AddWord(s, 0, "gsub", "#", "label", "Runs a subroutine.");
   AddWord(s, 1, "rand", "ii", "min max", "A random integer.");
   AddWord(s, 2, "va00", "", "", "Script variable 00.");
   AddWord(s, 3, "posx", "", "", "TARG's x position.");
@@ -451,7 +452,7 @@ TEST_F(LanguageServerTest, CompletionOffersCommandsAtAStatementStart) {
   // argument missing or not), so the line after "setv va00" starts one too.
   Open("\n  db\nouts \"x\" \nsetv va00\n");
   const std::vector<std::string> commands = {"outs", "outv", "setv", "targ", "doif",      "endi",     "scrp",
-                                             "endm", "subr", "retn", "rscr", "dbg: tack", "mesg writ"};
+                                             "endm", "subr", "retn", "rscr", "dbg: tack", "mesg writ", "gsub"};
   for (Json at : {At(0, 0), At(1, 4), At(2, 9), At(4, 0)}) {
     EXPECT_EQ(Labels(Request("textDocument/completion", at)), commands) << at.dump();
   }
@@ -536,6 +537,38 @@ TEST_F(LanguageServerTest, SemanticTokensCarryTheCheckersClasses) {
       0, 5, 1, 1, 1,  // 5 (the error token)
   };
   EXPECT_EQ(Request("textDocument/semanticTokens/full", Document())["result"]["data"], Json(expected));
+}
+
+// The label requests and folding as the protocol carries them.
+TEST_F(LanguageServerTest, LabelRequestsAndFoldingRanges) {
+  StartWithSyntax();
+  Open("scrp 1 2 3 4\n  gsub up\n  subr up\n  retn\nendm\n");
+  const auto location = [](int line, int character) {
+    return Json{{"uri", kUri}, {"range", Range(line, character, line, character + 2)}};
+  };
+  EXPECT_EQ(Request("textDocument/definition", At(1, 8))["result"], Json::array({location(2, 7)}));
+  Json references = At(1, 8);
+  references["context"] = {{"includeDeclaration", false}};
+  EXPECT_EQ(Request("textDocument/references", references)["result"], Json::array({location(1, 7)}));
+  references["context"]["includeDeclaration"] = true;
+  EXPECT_EQ(Request("textDocument/references", references)["result"].size(), 2u);
+  EXPECT_EQ(Request("textDocument/documentHighlight", At(2, 7))["result"],
+            Json::array({{{"range", Range(1, 7, 1, 9)}, {"kind", 2}}, {{"range", Range(2, 7, 2, 9)}, {"kind", 3}}}));
+  Json rename = At(1, 7);
+  rename["newName"] = "climb";
+  EXPECT_EQ(Request("textDocument/rename", rename)["result"],
+            Json({{"changes",
+                   {{kUri,
+                     {{{"range", Range(1, 7, 1, 9)}, {"newText", "climb"}},
+                      {{"range", Range(2, 7, 2, 9)}, {"newText", "climb"}}}}}}}));
+  rename["newName"] = "9lives";
+  EXPECT_EQ(Request("textDocument/rename", rename)["error"]["message"], lsp::texts::kBadLabelName);
+  rename = At(0, 1);
+  rename["newName"] = "climb";
+  EXPECT_EQ(Request("textDocument/rename", rename)["error"]["message"], lsp::texts::kNoLabelHere);
+  EXPECT_EQ(Request("textDocument/definition", At(0, 1))["result"], Json::array());
+  EXPECT_EQ(Request("textDocument/foldingRange", Document())["result"],
+            Json::array({{{"startLine", 0}, {"endLine", 3}}}));
 }
 
 TEST_F(LanguageServerTest, DocumentSymbolsListTheScriptsAndTheirSubroutines) {

@@ -41,6 +41,11 @@ inline constexpr char kNotUtf8[] = "vesk-lsp: bytes that are not UTF-8 were repl
 inline constexpr char kNotUtf8Place[] = "; the first at line ";
 inline constexpr char kNotUtf8Column[] = ", column ";
 
+// Rename.
+inline constexpr char kBadLabelName[] =
+    "Invalid params: a label starts with a letter and holds no blank, quote or bracket";
+inline constexpr char kNoLabelHere[] = "Invalid params: there is no subroutine label at the position";
+
 // Protocol errors (the `message` of an error reply).
 inline constexpr char kParseError[] = "Parse error: the message is not JSON";
 inline constexpr char kBadHeader[] = "Parse error: bad message header: ";
