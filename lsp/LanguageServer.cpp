@@ -10,6 +10,7 @@
 #include "lsp/LspTexts.h"
 #include "lsp/MessageJson.h"
 #include "lsp/ProtocolResults.h"
+#include "lsp/TextEdits.h"
 #include "script/VeskCheck.h"
 
 namespace lsp {
@@ -28,8 +29,9 @@ void KeepTight(std::string& text) {
   if (text.capacity() > text.size() + text.size() / 4 + 4096) text.shrink_to_fit();
 }
 
-// TextDocumentSyncKind.Full: every change carries the whole text.
-constexpr int kFullSync = 1;
+// TextDocumentSyncKind.Incremental: a change carries ranges and their new
+// text (or, without a range, the whole text).
+constexpr int kIncrementalSync = 2;
 
 const Json& Member(const Json& object, const char* name) {
   static const Json kNull;
@@ -178,7 +180,7 @@ Json LanguageServer::Initialize(const Json&) {
   Json capabilities = {
       // clang-format off
       {"positionEncoding", "utf-16"},
-      {"textDocumentSync", {{"openClose", true}, {"change", kFullSync}}},
+      {"textDocumentSync", {{"openClose", true}, {"change", kIncrementalSync}}},
       {"hoverProvider", true},
       {"completionProvider", {{"triggerCharacters", Json::array()}}},
       {"documentFormattingProvider", true},
@@ -315,13 +317,33 @@ Json LanguageServer::DidChange(Json& params) {
   std::string uri;
   OpenDocument& document = DocumentOf(params, &uri);
   const Json& changes = Member(params, "contentChanges");
-  // Full sync: the last change holds the whole text.
-  if (!changes.is_array() || changes.empty() || !Member(changes.back(), "text").is_string()) {
+  if (!changes.is_array() || changes.empty()) {
     throw RequestError{kInvalidParams, std::string(texts::kInvalidParams) + "contentChanges missing"};
+  }
+  // Every change is read before any is applied: a bad one changes nothing.
+  std::vector<TextRange> ranges;
+  for (const Json& change : changes) {
+    TextRange range;
+    const Json& at = Member(change, "range");
+    if (!Member(change, "text").is_string() ||
+        (!at.is_null() && (!ReadPosition(Member(at, "start"), range.start) ||
+                           !ReadPosition(Member(at, "end"), range.end)))) {
+      throw RequestError{kInvalidParams, std::string(texts::kInvalidParams) + "a content change is not text"};
+    }
+    ranges.push_back(at.is_null() ? TextRange{{-1, -1}, {}} : range);
   }
   const Json& version = Member(Member(params, "textDocument"), "version");
   RefreshSyntax();
-  document.text = std::move(params["contentChanges"].back()["text"].get_ref<std::string&>());
+  std::string text = document.text;
+  for (size_t i = 0; i < ranges.size(); ++i) {
+    std::string& newText = params["contentChanges"][i]["text"].get_ref<std::string&>();
+    if (ranges[i].start.line < 0) {
+      text = std::move(newText);
+    } else if (!ApplyEdit(text, ranges[i], newText)) {
+      throw RequestError{kInvalidParams, std::string(texts::kInvalidParams) + "a change's range ends before it starts"};
+    }
+  }
+  document.text = std::move(text);
   document.version = version.is_number_integer() ? version.get<int>() : document.version + 1;
   KeepTight(document.text);
   WarnIfMended(uri, document.text);

@@ -158,9 +158,11 @@ TEST_F(LanguageServerTest, InitializeAnnouncesWhatTheServerDoes) {
   const Json& reply = received.front();
   ASSERT_TRUE(reply.contains("result")) << reply.dump();
   const Json& capabilities = reply["result"]["capabilities"];
-  EXPECT_EQ(capabilities["textDocumentSync"]["change"], 1);
+  EXPECT_EQ(capabilities["textDocumentSync"]["change"], 2);
   EXPECT_EQ(capabilities["textDocumentSync"]["openClose"], true);
-  for (const char* provider : {"hoverProvider", "documentFormattingProvider", "documentSymbolProvider"}) {
+  for (const char* provider : {"hoverProvider", "documentFormattingProvider", "documentSymbolProvider",
+                               "definitionProvider", "referencesProvider", "documentHighlightProvider",
+                               "renameProvider", "foldingRangeProvider"}) {
     EXPECT_EQ(capabilities[provider], true) << provider;
   }
   EXPECT_TRUE(capabilities.contains("completionProvider"));
@@ -362,6 +364,30 @@ TEST_F(LanguageServerTest, DiagnosticsCoverTheStatementInErrorWithUtf16Ranges) {
   Notify("textDocument/didClose", Document());
   EXPECT_EQ(LastDiagnostics(), Json::array());
   EXPECT_EQ(Request("textDocument/hover", At(0, 0))["error"]["code"], LanguageServer::kInvalidParams);
+}
+
+// Changes with ranges apply in order to the text as the client has it; a
+// change that cannot apply leaves the text as it was.
+TEST_F(LanguageServerTest, RangeChangesApplyInOrder) {
+  StartWithSyntax();
+  Open("outs gnam\nouts \"\xF0\x9F\x98\x80\" outv 1\n");
+  const auto range = [](int l1, int c1, int l2, int c2) { return Range(l1, c1, l2, c2); };
+  Notify("textDocument/didChange", {{"textDocument", {{"uri", kUri}, {"version", 2}}},
+                                    {"contentChanges",
+                                     {{{"range", range(1, 10, 1, 16)}, {"text", "outv 2"}},
+                                      {{"range", range(0, 0, 0, 4)}, {"text", "outv"}},
+                                      {{"range", range(0, 5, 0, 9)}, {"text", "rand 1 2"}}}}});
+  EXPECT_EQ(LastDiagnostics(), Json::array());
+  // The text is now "outv rand 1 2\nouts \"emoji\" outv 2\n": hover on the last word proves it.
+  EXPECT_FALSE(Request("textDocument/hover", At(1, 11))["result"].is_null());
+  received.clear();
+  Notify("textDocument/didChange", {{"textDocument", {{"uri", kUri}, {"version", 3}}},
+                                    {"contentChanges",
+                                     {{{"range", range(0, 0, 0, 4)}, {"text", "zzzz"}},
+                                      {{"range", range(0, 3, 0, 1)}, {"text", "x"}}}}});
+  EXPECT_EQ(Notifications("window/showMessage").size(), 1u);
+  Change("zz", 4);
+  EXPECT_EQ(LastDiagnostics().size(), 1u);
 }
 
 // A text that is nothing but errors lists the first ones and says how many
