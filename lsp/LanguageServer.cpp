@@ -443,8 +443,12 @@ Json LanguageServer::FoldingRangeRequest(const Json& params) {
 
 void LanguageServer::Send(const Json& message) { output_(FrameMessage(JsonText(message))); }
 
-void LanguageServer::SendResult(const Json& id, const Json& result) {
-  Send(Json{{"jsonrpc", "2.0"}, {"id", id}, {"result", result}});
+void LanguageServer::SendResult(const Json& id, Json result) {
+  Json reply = Json::object();
+  reply["id"] = id;
+  reply["jsonrpc"] = "2.0";
+  reply["result"] = std::move(result);
+  Send(reply);
 }
 
 void LanguageServer::SendError(const Json& id, int code, const std::string& message) {

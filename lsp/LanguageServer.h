@@ -109,7 +109,8 @@ class LanguageServer {
   void WarnIfMended(const std::string& uri, const std::string& text);
 
   void Send(const Json& message);
-  void SendResult(const Json& id, const Json& result);
+  // Moves `result` into the reply: a large one is not copied.
+  void SendResult(const Json& id, Json result);
   void SendError(const Json& id, int code, const std::string& message);
   void ShowMessage(int type, const std::string& text);
 
