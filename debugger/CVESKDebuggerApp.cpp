@@ -1,5 +1,9 @@
 #include "debugger/CVESKDebuggerApp.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "archive/SyntaxDescription.h"
 #include "debugger/CMainFrame.h"
 #include "debugger/CWatchDialog.h"
@@ -8,6 +12,7 @@
 #include "debugger/Ticker.h"
 #include "engine/CommandRunner.h"
 #include "engine/MessageReporter.h"
+#include "engine/RelayTransport.h"
 #include "engine/WhichEngine.h"
 #include "platform/ProgramFolder.h"
 
@@ -25,8 +30,7 @@ bool DebuggerProgram::InitInstance() {
   // process here, before any window exists.
   engine::SetMessageReporter(
       [](const std::string& caption, const std::string& text) { ShowMessageBox(nullptr, caption, text); });
-  whichEngine_ = std::make_unique<engine::WhichEngine>();
-  runner_ = std::make_unique<engine::CommandRunner>(*whichEngine_);
+  if (!FindGame()) return false;
   runner_->SetConnectPerRequest(true);
   QCoreApplication::setOrganizationName("Vantrel Technology");
   QCoreApplication::setApplicationName("VESKDebugger");
@@ -42,7 +46,8 @@ bool DebuggerProgram::InitInstance() {
     OpenWatch(key, target, name);
   };
   frame_ = std::make_unique<CMainFrame>(std::move(environment));
-  frame_->setWindowTitle(QString::fromStdString(kTitlePrefix + whichEngine_->GameName()));
+  frame_->setWindowTitle(QString::fromStdString(kTitlePrefix + gameName_ +
+                                                (relay_ ? kRemoteTitleJoin + relay_->host() : "")));
   frame_->show();
   frame_->repaint();
   frame_->UpdateCommandStates();
@@ -53,19 +58,54 @@ bool DebuggerProgram::InitInstance() {
   return true;
 }
 
+bool DebuggerProgram::FindGame() {
+  const std::string address = engine::RelayAddress();
+  if (address.empty()) {
+    whichEngine_ = std::make_unique<engine::WhichEngine>();
+    gameName_ = whichEngine_->GameName();
+    runner_ = std::make_unique<engine::CommandRunner>(*whichEngine_);
+    return true;
+  }
+  relay_ = std::make_unique<engine::RelayTransport>(address, engine::GameNameSource());
+  if (!relay_->FetchGameName(gameName_)) {
+    ShowMessageBox(nullptr, kSyntaxCaption, RelayUnreachableText(address));
+    return false;
+  }
+  runner_ = std::make_unique<engine::CommandRunner>(gameName_);
+  return true;
+}
+
 bool DebuggerProgram::LoadSyntax() {
-  const std::string path = whichEngine_->MainDirectory() + kSyntaxFileName;
-  if (archive::LoadSyntaxDescription(path)) return true;
-  ShowMessageBox(nullptr, kSyntaxCaption, SyntaxFailedText(path));
-  return false;
+  if (!relay_) {
+    const std::string path = whichEngine_->MainDirectory() + kSyntaxFileName;
+    if (archive::LoadSyntaxDescription(path)) return true;
+    ShowMessageBox(nullptr, kSyntaxCaption, SyntaxFailedText(path));
+    return false;
+  }
+  // The relay's game's file, through a private copy that the loader reads.
+  const std::string name = RemoteSyntaxName(engine::RelayAddress());
+  std::string bytes, error;
+  bool loaded = false;
+  if (relay_->FetchSyntax(bytes, error)) {
+    const char* folder = std::getenv("TMPDIR");
+    std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/vesk-syntax-XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd >= 0) {
+      loaded = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && close(fd) == 0 &&
+               archive::LoadSyntaxDescription(path);
+      unlink(path.c_str());
+    }
+  }
+  if (!loaded) ShowMessageBox(nullptr, kSyntaxCaption, SyntaxFailedText(name));
+  return loaded;
 }
 
 void DebuggerProgram::OpenWatch(const AgentKey& key, const std::string& target, const std::string& name) {
-  if (!frame_ || !runner_ || !whichEngine_) return;
+  if (!frame_ || !runner_) return;
   // A top-level window of its own, with no parent; it deletes itself when
   // it closes.
   auto* watch = new CWatchDialog(WatchEnvironment{*frame_, *runner_, archive::ProgramSyntaxDescription(),
-                                                  platform::ProgramFolder(), whichEngine_->GameName()});
+                                                  platform::ProgramFolder(), gameName_});
   watch->Init(key, target, name);
   watch->show();
 }

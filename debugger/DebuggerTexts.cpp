@@ -81,6 +81,16 @@ std::string TraceForDisplay(const std::string& reply) {
   return text;
 }
 
+std::string RemoteSyntaxName(const std::string& address) {
+  return std::string(kSyntaxFileName) + " of the game behind the relay at " + address;
+}
+
+std::string RelayUnreachableText(const std::string& address) {
+  return "Cannot reach the engine's relay at " + address +
+         ".\n\nStart zoetrians-relay beside the engine, and give this program its token "
+         "(ZOETRIANS_ENGINE_TOKEN) when the relay runs on another machine.";
+}
+
 std::string SyntaxFailedText(const std::string& path) {
   return path +
          "\n\nThis file does not exist or is not compatible\nwith this version of VESK Debugger. "

@@ -71,6 +71,7 @@ std::string TraceForDisplay(const std::string& reply);
 inline constexpr char kAppCaption[] = "VESKDebugger";       // failure replies
 inline constexpr char kSyntaxCaption[] = "VESK Debugger";   // syntax file
 inline constexpr char kTitlePrefix[] = "VESK Debugger - ";  // + game name
+inline constexpr char kRemoteTitleJoin[] = " on ";     // game name + this + the relay's host
 inline constexpr char kSyntaxFileName[] = "vesk.syntax";
 inline constexpr char kTickerCaption[] = "SetMultimediaTimer";
 inline constexpr char kTickerFailedText[] = "Failed to start ticker thread";
@@ -82,6 +83,10 @@ inline constexpr char kProfileFileName[] = "Agent Profile Data.csv";
 
 // The message when the syntax description at `path` cannot be loaded.
 std::string SyntaxFailedText(const std::string& path);
+// What SyntaxFailedText names for the syntax file of the relay at `address`.
+std::string RemoteSyntaxName(const std::string& address);
+// The message when the relay at `address` cannot be reached at start.
+std::string RelayUnreachableText(const std::string& address);
 // The message when the desktop cannot open the profile file.
 std::string ProfileViewFailedText(int errorCode);
 

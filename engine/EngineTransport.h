@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/EngineOption.h"
+
 namespace engine {
 
 // How one exchange with the engine ended.
@@ -45,9 +47,6 @@ class EngineTransport {
 
 // Where the game's name comes from, asked at every opening.
 using GameNameSource = std::function<std::string()>;
-
-// The environment variable that chooses a relay: "HOST:PORT".
-inline constexpr char kEngineVariable[] = "ZOETRIANS_ENGINE";
 
 // The relay's address from ZOETRIANS_ENGINE, or "" for the local channel.
 std::string RelayAddress();
