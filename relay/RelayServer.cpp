@@ -57,6 +57,8 @@ void RelayServer::Run() {
     connections_.push_back(std::move(connection));
     served_.thread = std::thread([this, &served_] {
       Serve(served_);
+      // Closed for the peer at once; the descriptor goes when reaped.
+      served_.socket.Shutdown();
       served_.done = true;
     });
   }
