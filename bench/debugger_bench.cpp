@@ -195,8 +195,8 @@ void BM_RefreshAll(benchmark::State& state, bool throughRelay) {
   Host host;
   std::vector<std::unique_ptr<debugger::CWatchDialog>> windows;
   for (const debugger::AgentKey& key : kAgents) {
-    windows.push_back(std::make_unique<debugger::CWatchDialog>(
-        debugger::WatchEnvironment{host, engine.runner(throughRelay), SampleSyntax(), "/nonexistent", "none"}));
+    windows.push_back(std::make_unique<debugger::CWatchDialog>(debugger::WatchEnvironment{
+        host, engine.runner(throughRelay), SampleSyntax(), "/nonexistent", "none"}));
     windows.back()->Init(key, "", "");
     for (const char* row : kRows)
       windows.back()->InsertRow(windows.back()->list()->topLevelItemCount(), "", row);
@@ -206,7 +206,10 @@ void BM_RefreshAll(benchmark::State& state, bool throughRelay) {
   state.counters["requests"] = 5 * 12;
 }
 BENCHMARK_CAPTURE(BM_RefreshAll, Local, false)->Name("BM_RefreshAll")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_RefreshAll, Relay, true)->Name("BM_RefreshAll/Relay")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RefreshAll, Relay, true)
+    ->Name("BM_RefreshAll/Relay")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_BareRequests(benchmark::State& state, bool throughRelay) {
   Engine& engine = SharedEngine();
@@ -219,15 +222,18 @@ void BM_BareRequests(benchmark::State& state, bool throughRelay) {
       runner.Execute(debugger::SourceQueryText(target), reply, true);
       const debugger::SourcePosition at = debugger::ParseSourceReply(reply);
       int head = 0;
-      benchmark::DoNotOptimize(runner.FetchScriptSource(
-          static_cast<uint8_t>(at.family), static_cast<uint8_t>(at.genus), static_cast<uint16_t>(at.species),
-          static_cast<uint16_t>(at.event), head));
+      benchmark::DoNotOptimize(
+          runner.FetchScriptSource(static_cast<uint8_t>(at.family), static_cast<uint8_t>(at.genus),
+                                   static_cast<uint16_t>(at.species), static_cast<uint16_t>(at.event), head));
     }
   }
   state.counters["requests"] = 5 * 12;
 }
 BENCHMARK_CAPTURE(BM_BareRequests, Local, false)->Name("BM_BareRequests")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_BareRequests, Relay, true)->Name("BM_BareRequests/Relay")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BareRequests, Relay, true)
+    ->Name("BM_BareRequests/Relay")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

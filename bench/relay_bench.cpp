@@ -85,7 +85,8 @@ std::unique_ptr<engine::CommandRunner> KeptRunner(bool throughRelay) {
   std::unique_ptr<engine::CommandRunner> runner;
   const auto name = [] { return gameName; };
   if (throughRelay) {
-    runner = std::make_unique<engine::CommandRunner>(std::make_unique<engine::RelayTransport>(relayAddress, name));
+    runner =
+        std::make_unique<engine::CommandRunner>(std::make_unique<engine::RelayTransport>(relayAddress, name));
   } else {
     runner = std::make_unique<engine::CommandRunner>(std::make_unique<engine::LocalTransport>(name));
   }
@@ -114,8 +115,14 @@ void BM_KeptExecute(benchmark::State& state, bool throughRelay) {
     }
   }
 }
-BENCHMARK_CAPTURE(BM_KeptExecute, Local, false)->Name("LocalKeptExecute")->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_KeptExecute, Relay, true)->Name("RelayKeptExecute")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_KeptExecute, Local, false)
+    ->Name("LocalKeptExecute")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_KeptExecute, Relay, true)
+    ->Name("RelayKeptExecute")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // The three in turn, so that a machine whose speed drifts skews none.
 void BM_RelayAgainstFloor(benchmark::State& state) {

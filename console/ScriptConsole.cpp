@@ -50,7 +50,8 @@ void PrintReply(std::ostream& out) {
 
 }  // namespace
 
-int RunVesk(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err) {
+int RunVesk(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+            std::ostream& err) {
   std::vector<std::string> args = arguments;
   if (std::string error; !engine::TakeEngineOption(args, error)) {
     err << "VESK: " << error << '\n' << std::flush;

@@ -136,7 +136,9 @@ class ConsoleTransportTest : public ConsoleTest, public ::testing::WithParamInte
   }
 };
 INSTANTIATE_TEST_SUITE_P(LocalAndRelay, ConsoleTransportTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Relay" : "Local"; });
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Relay" : "Local";
+                         });
 
 TEST_P(ConsoleTransportTest, PrintsEachReplyAfterItsPromptAndEndsWithTheInput) {
   StartEngine();

@@ -46,8 +46,8 @@ bool DebuggerProgram::InitInstance() {
     OpenWatch(key, target, name);
   };
   frame_ = std::make_unique<CMainFrame>(std::move(environment));
-  frame_->setWindowTitle(QString::fromStdString(kTitlePrefix + gameName_ +
-                                                (relay_ ? kRemoteTitleJoin + relay_->host() : "")));
+  frame_->setWindowTitle(
+      QString::fromStdString(kTitlePrefix + gameName_ + (relay_ ? kRemoteTitleJoin + relay_->host() : "")));
   frame_->show();
   frame_->repaint();
   frame_->UpdateCommandStates();
@@ -88,11 +88,12 @@ bool DebuggerProgram::LoadSyntax() {
   bool loaded = false;
   if (relay_->FetchSyntax(bytes, error)) {
     const char* folder = std::getenv("TMPDIR");
-    std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/vesk-syntax-XXXXXX";
+    std::string path =
+        std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/vesk-syntax-XXXXXX";
     const int fd = mkstemp(path.data());
     if (fd >= 0) {
-      loaded = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && close(fd) == 0 &&
-               archive::LoadSyntaxDescription(path);
+      loaded = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+               close(fd) == 0 && archive::LoadSyntaxDescription(path);
       unlink(path.c_str());
     }
   }

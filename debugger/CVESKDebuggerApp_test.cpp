@@ -5,15 +5,15 @@
 #include <filesystem>
 #include <iostream>
 
+#include "archive/SyntaxDescription.h"
 #include "debugger/CAgentTree.h"
 #include "debugger/CMonitorDialog.h"
+#include "debugger/CWatchDialog.h"
 #include "debugger/DebuggerTestSupport.h"
 #include "debugger/DebuggerTexts.h"
 #include "debugger/Ticker.h"
-#include "debugger/WindowPlacement.h"
-#include "debugger/CWatchDialog.h"
 #include "debugger/WatchTexts.h"
-#include "archive/SyntaxDescription.h"
+#include "debugger/WindowPlacement.h"
 #include "engine/EngineOption.h"
 #include "engine/RelayToken.h"
 #include "engine/WhichEngine.h"
@@ -83,10 +83,9 @@ TEST_F(StartupTest, ThroughARelayEverythingComesFromIt) {
   std::filesystem::create_directories(remoteGame);
   std::filesystem::copy_file(testsupport::SampleSyntaxPath(), remoteGame / kSyntaxFileName);
   std::string error;
-  ASSERT_TRUE(platform::WriteRegistryString(platform::Hive::kLocalMachine,
-                                            engine::WhichEngine::kGameKeyPrefix + gameName,
-                                            engine::WhichEngine::kMainDirectoryValue, remoteGame.string() + "/",
-                                            error));
+  ASSERT_TRUE(platform::WriteRegistryString(
+      platform::Hive::kLocalMachine, engine::WhichEngine::kGameKeyPrefix + gameName,
+      engine::WhichEngine::kMainDirectoryValue, remoteGame.string() + "/", error));
   relay::RelayProcess relay;
   ASSERT_TRUE(relay.Start(gameName, folder.string(), 0, error)) << error;
   const std::filesystem::path local = folder / "this machine";
@@ -107,9 +106,9 @@ TEST_F(StartupTest, ThroughARelayEverythingComesFromIt) {
     Probe("dbg: tock");
     const SourcePosition at = ParseSourceReply(Probe(SourceQueryText(AgentTarget(1001))));
     int head = 0;
-    source = at.hasTarget == 1 ? probe->FetchScriptSource(static_cast<uint8_t>(at.family), static_cast<uint8_t>(at.genus),
-                                                          static_cast<uint16_t>(at.species),
-                                                          static_cast<uint16_t>(at.event), head)
+    source = at.hasTarget == 1 ? probe->FetchScriptSource(
+                                     static_cast<uint8_t>(at.family), static_cast<uint8_t>(at.genus),
+                                     static_cast<uint16_t>(at.species), static_cast<uint16_t>(at.event), head)
                                : "";
   }
   ASSERT_EQ(source.rfind("scrp ", 0), 0u) << source;

@@ -71,7 +71,7 @@ std::string TraceForDisplay(const std::string& reply);
 inline constexpr char kAppCaption[] = "VESKDebugger";       // failure replies
 inline constexpr char kSyntaxCaption[] = "VESK Debugger";   // syntax file
 inline constexpr char kTitlePrefix[] = "VESK Debugger - ";  // + game name
-inline constexpr char kRemoteTitleJoin[] = " on ";     // game name + this + the relay's host
+inline constexpr char kRemoteTitleJoin[] = " on ";          // game name + this + the relay's host
 inline constexpr char kSyntaxFileName[] = "vesk.syntax";
 inline constexpr char kTickerCaption[] = "SetMultimediaTimer";
 inline constexpr char kTickerFailedText[] = "Failed to start ticker thread";

@@ -33,7 +33,8 @@ bool TakeEngineOption(std::vector<std::string>& args, std::string& error) {
       return false;
     }
     setenv(kEngineVariable, value.c_str(), 1);
-    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i + taken));
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+               args.begin() + static_cast<std::ptrdiff_t>(i + taken));
     --i;
   }
   return true;

@@ -17,6 +17,7 @@ TEST(EngineOptionTest, TakesTheRelaysAddressOutOfTheArguments) {
     std::string variable;           // ZOETRIANS_ENGINE afterwards ("" unset)
     std::string error;
   };
+  // clang-format off
   const Case cases[] = {
       {{}, true, {}, "", ""},
       {{"--other"}, true, {"--other"}, "", ""},
@@ -29,6 +30,7 @@ TEST(EngineOptionTest, TakesTheRelaysAddressOutOfTheArguments) {
       {{"--engine=:80"}, false, {"--engine=:80"}, "", "--engine :80: not HOST:PORT, the address of a zoetrians-relay"},
       {{"--engine", "h:0"}, false, {"--engine", "h:0"}, "", "--engine h:0: not HOST:PORT, the address of a zoetrians-relay"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.empty() ? "none" : c.args.back());
     unsetenv(kEngineVariable);

@@ -75,8 +75,8 @@ inline std::string EncodeU32(uint32_t value) {
 
 // The u32 at `offset` of `bytes`; 0 when it does not fit.
 inline uint32_t DecodeU32(std::string_view bytes, size_t offset) {
-  return codec::ReadLittleEndian<uint32_t>({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()},
-                                           offset)
+  return codec::ReadLittleEndian<uint32_t>(
+             {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, offset)
       .value_or(0);
 }
 

@@ -8,7 +8,8 @@
 
 namespace engine {
 
-RelayTransport::RelayTransport(std::string address, GameNameSource gameName) : gameName_(std::move(gameName)) {
+RelayTransport::RelayTransport(std::string address, GameNameSource gameName)
+    : gameName_(std::move(gameName)) {
   addressValid_ = platform::ParseHostPort(address, host_, port_);
 }
 

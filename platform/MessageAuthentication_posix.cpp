@@ -13,7 +13,8 @@ Mac HmacSha256(std::string_view key, std::string_view message) {
   Mac mac{};
   unsigned int size = 0;
   if (HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-           reinterpret_cast<const unsigned char*>(message.data()), message.size(), mac.data(), &size) == nullptr ||
+           reinterpret_cast<const unsigned char*>(message.data()), message.size(), mac.data(),
+           &size) == nullptr ||
       size != kMacSize)
     throw std::runtime_error("HMAC-SHA256 failed");
   return mac;

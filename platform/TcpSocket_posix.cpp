@@ -124,7 +124,8 @@ bool TcpSocket::Connect(const std::string& host, uint16_t port, std::chrono::mil
   if (!list) return false;
   error = host + ":" + std::to_string(port) + ": ";
   for (const addrinfo* entry = list.get(); entry != nullptr; entry = entry->ai_next) {
-    const int fd = socket(entry->ai_family, entry->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, entry->ai_protocol);
+    const int fd =
+        socket(entry->ai_family, entry->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, entry->ai_protocol);
     if (fd < 0) continue;
     const auto start = Clock::now();
     bool connected = connect(fd, entry->ai_addr, entry->ai_addrlen) == 0;

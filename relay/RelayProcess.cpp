@@ -61,7 +61,8 @@ std::string RelayProcess::Token() const {
 }
 
 std::vector<std::string> RelayProcess::ClientEnvironment() const {
-  return {std::string(engine::kEngineVariable) + "=" + address(), std::string(engine::kTokenVariable) + "=" + Token()};
+  return {std::string(engine::kEngineVariable) + "=" + address(),
+          std::string(engine::kTokenVariable) + "=" + Token()};
 }
 
 }  // namespace relay

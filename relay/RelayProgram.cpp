@@ -33,7 +33,8 @@ std::string Fill(std::string_view format, std::initializer_list<std::string> val
 
 }  // namespace
 
-int RunRelay(const std::vector<std::string>& args, std::istream& /*in*/, std::ostream& out, std::ostream& err) {
+int RunRelay(const std::vector<std::string>& args, std::istream& /*in*/, std::ostream& out,
+             std::ostream& err) {
   RelayOptions options;
   std::string listen = options.host + ":" + std::to_string(options.port);
   bool allowRemote = false;
@@ -74,7 +75,8 @@ int RunRelay(const std::vector<std::string>& args, std::istream& /*in*/, std::os
     err << Fill(texts::kCannotWriteToken, {error});
     return kRelayFailed;
   }
-  out << Fill(texts::kServing, {options.gameName, options.host + ":" + std::to_string(server.port()), tokenPath})
+  out << Fill(texts::kServing,
+              {options.gameName, options.host + ":" + std::to_string(server.port()), tokenPath})
       << std::flush;
   // A control event takes the token with it and ends the process.
   platform::SetConsoleControlHandler([tokenPath](int /*signal*/) {

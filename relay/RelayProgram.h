@@ -7,8 +7,8 @@
 namespace relay {
 
 // Exit statuses of zoetrians-relay.
-inline constexpr int kRelayStopped = 0;      // ended by a control event
-inline constexpr int kRelayFailed = 1;       // could not listen or write its token
+inline constexpr int kRelayStopped = 0;  // ended by a control event
+inline constexpr int kRelayFailed = 1;   // could not listen or write its token
 inline constexpr int kRelayBadArguments = 2;
 
 // The program: zoetrians-relay [--game NAME] [--listen ADDR:PORT]

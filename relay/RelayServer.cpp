@@ -104,12 +104,13 @@ bool RelayServer::Authenticate(Connection& connection, const std::string& peer, 
   if (!connection.socket.SendAll(frame.data(), frame.size(), options_.frameTimeout)) return false;
   char kind = 0;
   std::string proof;
-  const engine::Received received =
-      engine::ReceiveFrame(connection.socket, reader, kind, proof, options_.frameTimeout, options_.frameTimeout);
+  const engine::Received received = engine::ReceiveFrame(connection.socket, reader, kind, proof,
+                                                         options_.frameTimeout, options_.frameTimeout);
   if (received == engine::Received::kClosed) return false;
   const platform::Mac expected = platform::HmacSha256(options_.token, proto::kProofLabel + challenge);
   platform::Mac given{};
-  const bool shaped = received == engine::Received::kFrame && kind == proto::kProof && proof.size() == given.size();
+  const bool shaped =
+      received == engine::Received::kFrame && kind == proto::kProof && proof.size() == given.size();
   if (shaped) std::copy(proof.begin(), proof.end(), given.begin());
   if (!shaped || !platform::SameMac(given, expected)) {
     // No hint what was wrong, and no quick second guess.
@@ -117,9 +118,8 @@ bool RelayServer::Authenticate(Connection& connection, const std::string& peer, 
     Log(peer + texts::kWrongProof);
     return false;
   }
-  const std::string welcome =
-      proto::EncodeU32(static_cast<uint32_t>(options_.idleTimeout.count())) + proto::EncodeU32(requestLimit_) +
-      options_.gameName;
+  const std::string welcome = proto::EncodeU32(static_cast<uint32_t>(options_.idleTimeout.count())) +
+                              proto::EncodeU32(requestLimit_) + options_.gameName;
   const std::string answer = proto::EncodeFrame(proto::kWelcome, welcome);
   return connection.socket.SendAll(answer.data(), answer.size(), options_.frameTimeout);
 }
@@ -145,7 +145,8 @@ void RelayServer::Serve(Connection& connection) {
   }
 }
 
-bool RelayServer::Answer(Connection& connection, const std::string& peer, char kind, const std::string& body) {
+bool RelayServer::Answer(Connection& connection, const std::string& peer, char kind,
+                         const std::string& body) {
   std::string answer;
   if (kind == proto::kRequest) {
     uint32_t status = 0;
@@ -157,8 +158,8 @@ bool RelayServer::Answer(Connection& connection, const std::string& peer, char k
       const uint32_t capacity = local_->Capacity();
       requestLimit_ = capacity > 0 ? capacity : proto::kDefaultRequestLimit;
     }
-    answer = proto::EncodeFrame(proto::kReply,
-                                std::string(1, static_cast<char>(outcome)) + proto::EncodeU32(status) + reply);
+    answer = proto::EncodeFrame(
+        proto::kReply, std::string(1, static_cast<char>(outcome)) + proto::EncodeU32(status) + reply);
   } else if (kind == proto::kOpen) {
     bool runs;
     {
@@ -188,7 +189,8 @@ bool RelayServer::ReadSyntax(std::string& bytes) const {
                                engine::WhichEngine::kMainDirectoryValue, folder);
   const std::string path = folder + kSyntaxFileName;
   std::string reason;
-  if (platform::ReadRegularFile(path, proto::kClientFrameLimit - 2, bytes, reason) == platform::FileRead::kRead)
+  if (platform::ReadRegularFile(path, proto::kClientFrameLimit - 2, bytes, reason) ==
+      platform::FileRead::kRead)
     return true;
   bytes = texts::kNoSyntax + path + ": " + reason;
   return false;

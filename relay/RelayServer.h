@@ -88,7 +88,7 @@ class RelayServer {
   std::mutex logMutex_;
   platform::TcpListener listener_;
 
-  std::mutex engineMutex_;  // one request at a time; guards runner_ and local_
+  std::mutex engineMutex_;         // one request at a time; guards runner_ and local_
   engine::LocalTransport* local_;  // owned by runner_
   engine::CommandRunner runner_;
   std::atomic<uint32_t> requestLimit_{engine::relay::kDefaultRequestLimit};

@@ -80,7 +80,8 @@ class RawClient {
     const auto end = std::chrono::steady_clock::now() + limit;
     char chunk[4096];
     for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
       if (left.count() <= 0) return false;
       bool timedOut = false;
       const long got = socket_.ReceiveSome(chunk, sizeof chunk, left, timedOut);
@@ -376,7 +377,7 @@ TEST_F(RelayTest, TheRelayKilledAndRestartedIsNoEngineUntilItIsBack) {
   ASSERT_TRUE(relay.Start(gameName, scratch.path().string(), 0, error)) << error;
   std::string path;
   ASSERT_TRUE(engine::TokenFilePath(relay.port(), path, error)) << error;
-  struct stat info{};
+  struct stat info {};
   ASSERT_EQ(stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   EXPECT_EQ(relay.Token().size(), 2 * engine::kTokenBytes);
@@ -419,6 +420,7 @@ TEST_F(RelayTest, ArgumentsThatCannotServeAreRefused) {
     int status;
     std::string err;
   };
+  // clang-format off
   const Case cases[] = {
       {{"--listen", "0.0.0.0:47611"}, kRelayBadArguments,
        "zoetrians-relay: 0.0.0.0:47611 is not a loopback address; the link is not encrypted, so listening there "
@@ -430,6 +432,7 @@ TEST_F(RelayTest, ArgumentsThatCannotServeAreRefused) {
       {{"--game"}, kRelayBadArguments, texts::kUsage},
       {{"--verbose"}, kRelayBadArguments, texts::kUsage},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
     std::vector<std::string> args = c.args;

@@ -1,8 +1,8 @@
 #include "zoengine/EngineConnection.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "engine/CommandRunner.h"

@@ -17,9 +17,9 @@ int32_t CopyText(std::string_view text, char* buffer, int32_t size);
 
 // One connection of the library to the engine of one game: the engine's
 // request channel (or the link to the relay that ZOETRIANS_ENGINE names),
-// held open between executions, and the reply to the last execution. All operations are thread-safe; executions on one connection
-// run one at a time. Results are the library's ZOETRIANS_* codes. Throws
-// only std::bad_alloc, and never while it holds the engine's mutex.
+// held open between executions, and the reply to the last execution. All operations are thread-safe;
+// executions on one connection run one at a time. Results are the library's ZOETRIANS_* codes. Throws only
+// std::bad_alloc, and never while it holds the engine's mutex.
 class EngineConnection {
  public:
   explicit EngineConnection(std::string gameName);
@@ -45,10 +45,10 @@ class EngineConnection {
   int32_t CopyReply(char* buffer, int32_t size);
 
  private:
-  std::mutex mutex_;  // held for each operation; guards all below
+  std::mutex mutex_;                                    // held for each operation; guards all below
   std::unique_ptr<engine::EngineTransport> transport_;  // the channel, or the relay
-  std::string request_;  // the last request, kept to reuse its storage
-  std::string reply_;       // the reply to the last execution
+  std::string request_;                                 // the last request, kept to reuse its storage
+  std::string reply_;                                   // the reply to the last execution
 };
 
 }  // namespace zoengine
