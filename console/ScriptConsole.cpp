@@ -10,6 +10,7 @@
 #include "console/LineInput.h"
 #include "engine/EngineOption.h"
 #include "platform/ConsoleControl.h"
+#include "platform/SharedObject.h"
 #include "zoengine/zoengine.h"
 
 namespace console {
@@ -65,6 +66,8 @@ int RunVesk(const std::vector<std::string>& arguments, std::istream& in, std::os
   const int32_t result = ZoetriansConnect(gameName, &connection);
   if (result != ZOETRIANS_OK) {
     PrintLine(out, std::string(kFailedToConnect) + gameName + kFailedResultCode + std::to_string(result));
+    if (const std::string problem = platform::ObjectFolderProblem(); !problem.empty())
+      PrintLine(err, "VESK: " + problem);
     ZoetriansDisconnect(&connection);
     return kVeskConnectionFailed;
   }

@@ -1,12 +1,8 @@
 #include "engine/RelayToken.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
+#include "platform/FileReplacement.h"
 #include "platform/MessageAuthentication.h"
 #include "platform/RegularFile.h"
 #include "platform/SharedObject.h"
@@ -30,22 +26,9 @@ bool TokenFilePath(uint16_t port, std::string& path, std::string& error) {
 
 bool WriteTokenFile(uint16_t port, const std::string& token, std::string& path, std::string& error) {
   if (!TokenFilePath(port, path, error)) return false;
-  const std::string temporary = path + "." + std::to_string(getpid());
-  unlink(temporary.c_str());
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    error = temporary + ": " + std::strerror(errno);
-    return false;
-  }
-  const std::string line = token + "\n";
-  const bool written = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-  const int writeError = errno;
-  if (close(fd) != 0 || !written || rename(temporary.c_str(), path.c_str()) != 0) {
-    error = path + ": " + std::strerror(written ? errno : writeError);
-    unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  if (platform::ReplaceFile(path, token + "\n", error, 0600)) return true;
+  error = path + ": " + error;
+  return false;
 }
 
 bool FindToken(uint16_t port, std::string& token) {

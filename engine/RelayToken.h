@@ -23,7 +23,7 @@ std::string MakeToken();
 bool TokenFilePath(uint16_t port, std::string& path, std::string& error);
 
 // Writes `token` and a line end to the token file of `port` (mode 0600,
-// made under a name of its own and renamed into place) and sets `path`.
+// through platform::ReplaceFile) and sets `path`.
 // False with the reason in `error`.
 bool WriteTokenFile(uint16_t port, const std::string& token, std::string& path, std::string& error);
 
