@@ -22,6 +22,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 packages=(
   cmake ninja-build g++ pkg-config python3
   zlib1g-dev libdeflate-dev libgtest-dev libgmock-dev libbenchmark-dev libedit-dev
+  libssl-dev                 # libcrypto's HMAC-SHA256 and random bytes for the relay's proof
   clang libclang-rt-14-dev   # libFuzzer targets
   gettext                    # msgfmt, the catalogue benchmark's yardstick
   qpdf                       # zlib-flate, to check our zlib streams with another tool

@@ -8,6 +8,7 @@
 
 #include "console/ConsoleTexts.h"
 #include "console/LineInput.h"
+#include "engine/EngineOption.h"
 #include "platform/ConsoleControl.h"
 #include "platform/SharedObject.h"
 #include "zoengine/zoengine.h"
@@ -50,8 +51,13 @@ void PrintReply(std::ostream& out) {
 
 }  // namespace
 
-int RunVesk(const std::vector<std::string>& /*args*/, std::istream& in, std::ostream& out,
+int RunVesk(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
             std::ostream& err) {
+  std::vector<std::string> args = arguments;
+  if (std::string error; !engine::TakeEngineOption(args, error)) {
+    err << "VESK: " << error << '\n' << std::flush;
+    return kVeskConnectionFailed;
+  }
   PrintLine(out, kBanner);
   char gameName[kGameNameSize] = {};
   ZoetriansLastGame(gameName, kGameNameSize);

@@ -15,9 +15,10 @@ inline constexpr int kVeskConnectionFailed = 1;
 // The VESK console: prints the banner to `out`, connects to the engine of
 // the game that ran last through zoengine, then reads one line of VESK at a
 // time from `in`, has the engine execute it and prints the reply to `out`.
-// `args` are ignored (the program takes none) and nothing is written to
-// `err`. Lines are edited on the terminal (LineInput.h) only when `in` and
-// `out` are std::cin and std::cout and both are terminals.
+// `args` may hold "--engine HOST:PORT", which reaches the engine behind the
+// relay there (engine/EngineTransport.h; a malformed value is reported to
+// `err`, status kVeskConnectionFailed); any other argument is ignored. Lines are edited on the terminal
+// (LineInput.h) only when `in` and `out` are std::cin and std::cout and both are terminals.
 //
 // Returns kVeskConnectionFailed when the connection fails and
 // kVeskInputEnded when `in` ends (the connection is closed first).

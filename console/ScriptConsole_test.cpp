@@ -18,9 +18,12 @@
 
 #include "console/ConsoleTexts.h"
 #include "console/ScriptConsole.h"
+#include "engine/EngineOption.h"
+#include "engine/RelayToken.h"
 #include "enginesim/EngineServerProcess.h"
 #include "platform/RegistryStore.h"
 #include "platform/SharedObject.h"
+#include "relay/RelayProcess.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/InProcessProgram.h"
 #include "testsupport/Programs.h"
@@ -44,6 +47,7 @@ class ConsoleTest : public ::testing::Test {
     gameName = "Console " + std::to_string(getpid());
   }
   void TearDown() override {
+    relay.Stop();
     engine.Stop();
     // A killed engine leaves its objects behind.
     for (const char* suffix : {"_mutex", "_request", "_result", "_mem"})
@@ -54,12 +58,33 @@ class ConsoleTest : public ::testing::Test {
   void StartEngine() {
     std::string error;
     ASSERT_TRUE(engine.Start(gameName, folder.string(), {}, error)) << error;
+    if (throughRelay && relayEnvironment.size() == 1) {
+      ASSERT_TRUE(relay.Start(gameName, folder.string(), relayPort, error)) << error;
+      relayEnvironment = relay.ClientEnvironment();
+    }
+  }
+  // Reaches the engine through a relay on `relayPort` from now on; the
+  // relay itself starts with the engine.
+  void UseRelay() {
+    throughRelay = true;
+    relayPort = relay::FreePort();
+    relayEnvironment = {std::string(engine::kEngineVariable) + "=127.0.0.1:" + std::to_string(relayPort)};
+  }
+  // Sets or clears the relay's variables in this process.
+  void SetRelayVariables(bool set) {
+    for (const char* name : {engine::kEngineVariable, engine::kTokenVariable}) unsetenv(name);
+    if (!set) return;
+    for (const std::string& variable : relayEnvironment) {
+      const size_t equals = variable.find('=');
+      setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+    }
   }
 
   // Starts VESK (the built one, or `program`) with the call recorder in
   // front of the library.
   void StartConsole(std::vector<std::string> environment = {}, std::string program = "") {
     if (program.empty()) program = testsupport::ProgramDirectory() + "/VESK";
+    environment.insert(environment.end(), relayEnvironment.begin(), relayEnvironment.end());
     environment.push_back("ZOETRIANS_REGISTRY=" + folder.string());
     environment.push_back("LD_PRELOAD=" + LibraryPath("libvesk_call_recorder.so"));
     environment.push_back("VESK_CALL_LOG=" + CallLogPath());
@@ -95,9 +120,27 @@ class ConsoleTest : public ::testing::Test {
   std::string gameName;
   enginesim::EngineServerProcess engine;
   ChildProcess console;
+  bool throughRelay = false;
+  uint16_t relayPort = 0;
+  relay::RelayProcess relay;
+  std::vector<std::string> relayEnvironment;  // ZOETRIANS_ENGINE (and its token, once the relay runs)
 };
 
-TEST_F(ConsoleTest, PrintsEachReplyAfterItsPromptAndEndsWithTheInput) {
+// The same console, with the same texts, through the local channel and
+// through a relay over TCP.
+class ConsoleTransportTest : public ConsoleTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    if (GetParam()) UseRelay();
+  }
+};
+INSTANTIATE_TEST_SUITE_P(LocalAndRelay, ConsoleTransportTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Relay" : "Local";
+                         });
+
+TEST_P(ConsoleTransportTest, PrintsEachReplyAfterItsPromptAndEndsWithTheInput) {
   StartEngine();
   const ChildProcess::Ending ending = RunConsole(
       "outs \"hello\"\n"
@@ -119,7 +162,7 @@ TEST_F(ConsoleTest, PrintsEachReplyAfterItsPromptAndEndsWithTheInput) {
   EXPECT_EQ(CallLog(), "connect\ndisconnect\n");
 }
 
-TEST_F(ConsoleTest, FailedExecutionPrintsItsCodeBeforeTheEnginesMessage) {
+TEST_P(ConsoleTransportTest, FailedExecutionPrintsItsCodeBeforeTheEnginesMessage) {
   StartEngine();
   const ChildProcess::Ending ending = RunConsole("blargh\nouts \"next\"\n");
   EXPECT_EQ(ending.exitCode, 0);
@@ -170,9 +213,10 @@ TEST_F(ConsoleTest, AMovedTreeFindsItsLibraryBesideTheProgram) {
   EXPECT_EQ(console.output(), ConnectedHeader() + "> moved\n> \n");
 }
 
-TEST_F(ConsoleTest, FailedConnectionPrintsTheCodeClosesAndExitsWithOne) {
+TEST_P(ConsoleTransportTest, FailedConnectionPrintsTheCodeClosesAndExitsWithOne) {
   // An engine killed with its objects left behind, a game that is
-  // registered but whose engine does not run, and no game.
+  // registered but whose engine does not run, and no game; through a relay
+  // the first behind a relay that runs, the others with no relay there.
   {
     SCOPED_TRACE("killed");
     StartEngine();
@@ -184,6 +228,7 @@ TEST_F(ConsoleTest, FailedConnectionPrintsTheCodeClosesAndExitsWithOne) {
                                     "...\nFailed to connect to " + gameName + " engine, result code 1\n");
     EXPECT_EQ(CallLog(), "connect\ndisconnect\n");
   }
+  relay.Stop();
   for (const bool registered : {true, false}) {
     SCOPED_TRACE(registered);
     fs::remove_all(folder);
@@ -239,21 +284,24 @@ TEST_F(ConsoleTest, AFolderThatCannotBeUsedIsNamedWithTheReason) {
 
 // The console's library on string streams, in this process: the same
 // bytes as the program prints, with and without an engine to talk to.
-TEST_F(ConsoleTest, RunsInProcessOnStringStreams) {
+TEST_P(ConsoleTransportTest, RunsInProcessOnStringStreams) {
   setenv("ZOETRIANS_REGISTRY", folder.c_str(), 1);
   std::string error;
   ASSERT_TRUE(platform::WriteRegistryString(platform::Hive::kCurrentUser,
                                             "Software\\Vantrel Technology\\Zoetrians Engine", "Default Game",
                                             gameName, error))
       << error;
+  SetRelayVariables(throughRelay);
   const testsupport::ProgramRun alone = testsupport::RunInProcess(console::RunVesk, {}, "outs \"never\"\n");
   EXPECT_EQ(alone.status, console::kVeskConnectionFailed);
   EXPECT_EQ(alone.out, std::string(console::kBanner) + "\nTrying to connect to " + gameName +
                            "...\nFailed to connect to " + gameName + " engine, result code 1\n");
 
   StartEngine();
+  SetRelayVariables(throughRelay);
   const testsupport::ProgramRun run =
       testsupport::RunInProcess(console::RunVesk, {}, "outs \"hello\"\nouts \"a\\rb\"\r\nouts \"last\"");
+  SetRelayVariables(false);
   unsetenv("ZOETRIANS_REGISTRY");
   EXPECT_EQ(run.status, console::kVeskInputEnded);
   EXPECT_EQ(run.out, ConnectedHeader() + "> hello\n> a\nb\n> last\n> \n");

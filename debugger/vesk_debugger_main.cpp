@@ -2,12 +2,22 @@
 // Run<Program>(args, in, out, err): the application object owns the Qt
 // application and its event loop, and reports to the user in message boxes.
 #include <csignal>
+#include <cstdio>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "debugger/CVESKDebuggerApp.h"
+#include "engine/EngineOption.h"
 #include "platform/SharedObject.h"
 
 int main(int argc, char** argv) {
+  // --engine HOST:PORT: the engine behind that relay.
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (std::string error; !engine::TakeEngineOption(args, error)) {
+    std::fprintf(stderr, "VESKDebugger: %s\n", error.c_str());
+    return 1;
+  }
   // A write beyond the file size limit fails with a message, not a signal.
   std::signal(SIGXFSZ, SIG_IGN);
   // No engine can be reached through a folder that cannot be used; the

@@ -1,0 +1,8 @@
+// zoetrians-relay: serves a local engine to tools elsewhere over TCP. See
+// relay/RelayProgram.h.
+#include "platform/ProgramMain.h"
+#include "relay/RelayProgram.h"
+
+int main(int argc, char** argv) {
+  return platform::RunProgramMain(argc, argv, "zoetrians-relay", relay::kRelayFailed, relay::RunRelay);
+}
