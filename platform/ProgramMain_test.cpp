@@ -36,7 +36,7 @@ int RunMain(ProgramFunction program, std::vector<const char*> argv, std::string&
   std::ostringstream captured;
   std::streambuf* const standardError = std::cerr.rdbuf(captured.rdbuf());
   const int status =
-      RunProgramMain(static_cast<int>(argv.size()), const_cast<char**>(argv.data()), "tool", 3, program);
+      RunProgramMain(static_cast<int>(argv.size()), const_cast<char**>(argv.data()), "tool", 3, "usage: tool\n", program);
   std::cerr.rdbuf(standardError);
   err = captured.str();
   return status;

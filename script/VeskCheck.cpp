@@ -1,6 +1,9 @@
 #include "script/VeskCheck.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <iterator>
@@ -12,6 +15,7 @@
 #include "engine/WhichEngine.h"
 #include "platform/RegistryStore.h"
 #include "platform/RegularFile.h"
+#include "script/CheckReport.h"
 #include "script/RichText.h"
 
 namespace script {
@@ -25,15 +29,54 @@ constexpr char kTooLargeText[] = "file is larger than 32 MiB";
 constexpr char kReadFailedText[] = "read failed";
 constexpr char kSyntaxFileName[] = "vesk.syntax";
 constexpr char kStdinName[] = "<stdin>";
+constexpr char kNotFormattedText[] = ": the script has errors and was not formatted; correct them first.";
 
 enum class Mode { kCheck, kFormat, kRtf };
+enum class Output { kText, kJson, kSarif };
+enum class Colour { kAuto, kAlways, kNever };
 
 struct Options {
   Mode mode = Mode::kCheck;
+  Output output = Output::kText;
+  Colour colour = Colour::kAuto;
   bool syntaxGiven = false;
   std::string syntaxPath;
   std::vector<std::string> files;
 };
+
+// The value of "--name=VALUE" when `arg` is one, else nullptr.
+const char* ValueOf(const std::string& arg, std::string_view name) {
+  if (arg.size() <= name.size() || arg.compare(0, name.size(), name) != 0 || arg[name.size()] != '=') {
+    return nullptr;
+  }
+  return arg.c_str() + name.size() + 1;
+}
+
+// Parses the value of --color or --output; false for one it does not know.
+bool ParseColour(std::string_view value, Colour& colour) {
+  if (value == "auto") colour = Colour::kAuto;
+  else if (value == "always") colour = Colour::kAlways;
+  else if (value == "never") colour = Colour::kNever;
+  else return false;
+  return true;
+}
+bool ParseOutput(std::string_view value, Output& output) {
+  if (value == "text") output = Output::kText;
+  else if (value == "json") output = Output::kJson;
+  else if (value == "sarif") output = Output::kSarif;
+  else return false;
+  return true;
+}
+
+// Colour on the text output: asked for, or on a terminal that is not "dumb"
+// and with NO_COLOR unset or empty.
+bool UseColour(Colour colour, const std::ostream& out) {
+  if (colour != Colour::kAuto) return colour == Colour::kAlways;
+  const char* noColour = std::getenv("NO_COLOR");
+  const char* term = std::getenv("TERM");
+  return &out == &std::cout && isatty(STDOUT_FILENO) && (noColour == nullptr || *noColour == '\0') &&
+         !(term != nullptr && std::string_view(term) == "dumb");
+}
 
 // Parses `args`; false (with the reason in `error`) on a bad command line.
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error, bool& help) {
@@ -64,6 +107,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         options.syntaxPath = a.substr(std::strlen("--syntax="));
       }
       options.syntaxGiven = true;
+    } else if (const char* value = ValueOf(a, "--color")) {
+      if (!ParseColour(value, options.colour)) {
+        error = "--color takes auto, always or never, not '" + std::string(value) + "'";
+        return false;
+      }
+    } else if (const char* value = ValueOf(a, "--output")) {
+      if (!ParseOutput(value, options.output)) {
+        error = "--output takes text, json or sarif, not '" + std::string(value) + "'";
+        return false;
+      }
     } else if (a == "--format" || a == "--rtf") {
       if (modeGiven) {
         error = "only one of --format and --rtf may be given";
@@ -82,6 +135,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
   }
   if (options.mode != Mode::kCheck && options.files.size() != 1) {
     error = "--format and --rtf take exactly one script file";
+    return false;
+  }
+  if (options.mode != Mode::kCheck && options.output != Output::kText) {
+    error = "--output applies only to checking, not to --format or --rtf";
     return false;
   }
   return true;
@@ -115,34 +172,6 @@ bool ReadScript(const std::string& path, std::istream& in, std::string& text, st
   return true;
 }
 
-// The token an error record's message names ("got '...'"): the token the
-// checker stopped at. It is the line break the error was found at, else the
-// token just before the rest of the line that the error painted, else the
-// statement's last token; -1 for errors at the end of the text. Other tokens
-// of the statement may be marked as errors too (readings tried and given up).
-int ErrorTokenOf(const StatementRecord& record, const TokenList& tokens) {
-  if (record.firstToken < 0 || record.result == ParseResult::kOutOfTokens) return -1;
-  // A line break that the error was found at is left out of the statement.
-  const int after = record.lastToken + 1;
-  if (after < static_cast<int>(tokens.size()) && IsLineBreak(tokens[after]) &&
-      tokens[after].tokenClass == TokenClass::kErrorToken) {
-    return after;
-  }
-  for (int i = record.firstToken + 1; i <= record.lastToken; ++i) {
-    if (tokens[i].tokenClass == TokenClass::kErrorRegion) return i - 1;
-  }
-  return record.lastToken;
-}
-
-// Offset just after the text's last token that is not a line break.
-int EndOfLastToken(const TokenList& tokens) {
-  for (size_t i = tokens.size(); i-- > 0;) {
-    const Token t = tokens[i];
-    if (!IsLineBreak(t)) return t.sourceOffset + t.length;
-  }
-  return 0;
-}
-
 }  // namespace
 
 bool AttachedGameSyntaxPath(std::string& path) {
@@ -174,15 +203,7 @@ std::string SyntaxLoadFailureText(const std::string& path) {
 std::vector<std::string> ErrorLines(const std::string& fileName, const SourceText& source,
                                     const ScriptChecker& checker) {
   std::vector<std::string> lines;
-  const TokenList tokens = checker.tokens();
-  for (int index : checker.errorStatements()) {
-    const StatementRecord& record = checker.statements()[index];
-    const int token = ErrorTokenOf(record, tokens);
-    const int offset = token >= 0 ? tokens[token].sourceOffset : EndOfLastToken(tokens);
-    const SourceText::Location at = source.LocationOf(offset);
-    lines.push_back(fileName + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) +
-                    ": error: " + record.message);
-  }
+  for (const CheckFinding& finding : FindingsOf(source, checker)) lines.push_back(ErrorLine(fileName, finding));
   return lines;
 }
 
@@ -233,6 +254,8 @@ int RunVeskCheck(const std::vector<std::string>& args, std::istream& in, std::os
   // Only --rtf prints the rich-text document; the other modes skip writing it.
   checker.SetRichText(options.mode == Mode::kRtf);
   int status = kVeskCheckClean;
+  const bool colour = UseColour(options.colour, out);
+  std::vector<FileFindings> collected;  // for --output=json and sarif, written at the end
   for (const std::string& path : options.files) {
     const std::string name = path == "-" ? kStdinName : path;
     std::string text;
@@ -251,15 +274,30 @@ int RunVeskCheck(const std::vector<std::string>& args, std::istream& in, std::os
       status = kVeskCheckUsage;
       continue;
     }
+    const bool clean = checker.errorStatements().empty();
+    if (!clean && status == kVeskCheckClean) status = kVeskCheckErrorsFound;
     switch (options.mode) {
       case Mode::kCheck:
-        for (const std::string& line : ErrorLines(name, source, checker)) out << line << std::endl;
-        if (!checker.errorStatements().empty() && status == kVeskCheckClean) status = kVeskCheckErrorsFound;
+        if (options.output == Output::kText) {
+          WriteFindings(out, name, source, FindingsOf(source, checker), colour);
+        } else {
+          collected.push_back({name, FindingsOf(source, checker)});
+        }
         break;
-      case Mode::kFormat: out << FormatPlainText(checker, "\n") << std::flush; break;
+      case Mode::kFormat:
+        // A text with errors would be laid out wrongly: its errors instead.
+        if (clean) {
+          out << FormatPlainText(checker, "\n") << std::flush;
+        } else {
+          WriteFindings(err, name, source, FindingsOf(source, checker), UseColour(options.colour, err));
+          err << "veskcheck: " << name << kNotFormattedText << std::endl;
+        }
+        break;
       case Mode::kRtf: out << checker.GetRichText() << std::flush; break;
     }
   }
+  if (options.output == Output::kJson) WriteFindingsJson(out, collected);
+  if (options.output == Output::kSarif) WriteFindingsSarif(out, collected);
   return status;
 }
 
