@@ -24,6 +24,9 @@ inline constexpr char kVeskUsage[] =
     "${XDG_STATE_HOME:-~/.local/state}/zoetrians/vesk_history and Tab completes\n"
     "VESK words from the game's syntax description.\n";
 
+// The syntax description in a game's "Main Directory", for Tab completion.
+inline constexpr char kSyntaxFileName[] = "vesk.syntax";
+
 // Size of the game name buffer: a name of at most 23 characters and its NUL.
 inline constexpr int kGameNameSize = 24;
 

@@ -1,10 +1,12 @@
--- Drives vesk-lsp through Neovim's own LSP client: diagnostics of a broken
--- script reach vim.diagnostic, and formatting through the client lays a
--- script out. Run by nvim_client_test.sh; ends Neovim with status 0 when
--- every check holds, 1 otherwise (the reason on standard error).
+-- Drives vesk-lsp through Neovim's own LSP client, set up by the very
+-- snippet the README gives users (editor/nvim-vesk-lsp.lua): diagnostics of
+-- a broken script reach vim.diagnostic, and formatting through the client
+-- lays a script out. Run by nvim_client_test.sh; ends Neovim with status 0
+-- when every check holds, 1 otherwise (the reason on standard error).
 local server = os.getenv('VESK_LSP')
 local syntax = os.getenv('VESK_SYNTAX')
 local folder = os.getenv('TEST_FOLDER')
+local snippet = os.getenv('VESK_NVIM_SNIPPET')
 
 local function finish(status, text)
   if text then io.stderr:write(text .. '\n') end
@@ -21,25 +23,25 @@ local function write_file(path, lines)
   file:close()
 end
 
--- Opens `path` in a buffer of its own and attaches a fresh client to it.
+-- Opens `path` in a buffer of its own; the snippet's FileType handler
+-- attaches the server, which must answer initialize.
 local function open_with_client(path)
   vim.cmd('edit ' .. vim.fn.fnameescape(path))
   local buffer = vim.api.nvim_get_current_buf()
-  local ready = false
-  local client = vim.lsp.start_client({
-    name = 'vesk-lsp',
-    cmd = { server, '--stdio' },
-    root_dir = folder,
-    init_options = { syntaxFile = syntax },
-    on_init = function() ready = true end,
-  })
-  check(client ~= nil, 'the client did not start')
-  vim.lsp.buf_attach_client(buffer, client)
-  check(vim.wait(20000, function() return ready end, 20), 'the server did not answer initialize')
-  return buffer, client
+  check(vim.bo[buffer].filetype == 'vesk', 'the file type is "' .. vim.bo[buffer].filetype .. '", not vesk')
+  local client = nil
+  check(vim.wait(20000, function()
+    for _, c in pairs(vim.lsp.buf_get_clients(buffer)) do client = c end
+    return client ~= nil and client.initialized == true
+  end, 20), 'no initialized client attached to the buffer')
+  return buffer, client.id
 end
 
 local ok, err = pcall(function()
+  vim.g.vesk_lsp_command = { server, '--stdio' }
+  vim.g.vesk_syntax_file = syntax
+  dofile(snippet)
+
   -- A broken script: the second line's argument is a string, not a number.
   local broken = folder .. '/broken.vesk'
   write_file(broken, { 'outs "fine"', 'setv va00 gnam', 'outv 1' })
@@ -52,6 +54,8 @@ local ok, err = pcall(function()
   check(diagnostics[1].message == "Decimal r-value expected, got 'gnam'",
         'diagnostic message: ' .. diagnostics[1].message)
   vim.lsp.stop_client(client)
+  check(vim.wait(20000, function() return vim.lsp.get_client_by_id(client) == nil end, 20),
+        'the first client did not stop')
 
   -- A clean script laid out badly: formatting lays it out.
   local messy = folder .. '/messy.vesk'

@@ -31,7 +31,7 @@ TEST(StandardOptionsTest, AnswersHelpAndVersionOnlyAsTheFirstArgument) {
     const std::optional<int> status = AnswerStandardOption(c.args, "tool", c.usage, out);
     const std::string name = c.args.empty() ? "(none)" : c.args.front();
     EXPECT_EQ(status.has_value(), c.answered) << name;
-    if (status) EXPECT_EQ(*status, 0) << name;
+    EXPECT_EQ(status.value_or(0), 0) << name;
     EXPECT_EQ(out.str(), c.out) << name;
   }
 }

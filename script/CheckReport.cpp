@@ -74,6 +74,12 @@ json SarifLocation(const std::string& uri, const SourcePlace& at) {
 
 }  // namespace
 
+bool ColourOn(std::string_view when, bool toTerminal, const char* noColour, const char* term) {
+  if (when != "auto") return when == "always";
+  return toTerminal && (noColour == nullptr || *noColour == '\0') &&
+         !(term != nullptr && std::string_view(term) == "dumb");
+}
+
 std::string ErrorLine(const std::string& fileName, const CheckFinding& finding) {
   return fileName + ":" + std::to_string(finding.at.line) + ":" + std::to_string(finding.at.column) +
          ": error: " + finding.message;

@@ -31,6 +31,11 @@ void WriteFindings(std::ostream& out, const std::string& fileName, const SourceT
 std::string ShownSourceLine(std::string_view line);
 std::string MarkerLine(std::string_view line, int column, int length);
 
+// Whether the text output is coloured: `when` is "always", "never" or
+// "auto"; "auto" colours when the output is a terminal whose TERM is not
+// "dumb" and NO_COLOR (`noColour`, null when unset) is unset or empty.
+bool ColourOn(std::string_view when, bool toTerminal, const char* noColour, const char* term);
+
 // The findings of one file, for the machine-readable outputs.
 struct FileFindings {
   std::string name;  // as given on the command line ("<stdin>" for "-")

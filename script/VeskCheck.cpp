@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <algorithm>
 #include <iterator>
 #include <new>
 #include <sstream>
@@ -32,13 +33,11 @@ constexpr char kStdinName[] = "<stdin>";
 constexpr char kNotFormattedText[] = ": the script has errors and was not formatted; correct them first.";
 
 enum class Mode { kCheck, kFormat, kRtf };
-enum class Output { kText, kJson, kSarif };
-enum class Colour { kAuto, kAlways, kNever };
 
 struct Options {
   Mode mode = Mode::kCheck;
-  Output output = Output::kText;
-  Colour colour = Colour::kAuto;
+  std::string output = "text";  // one of kOutputValues
+  std::string colour = "auto";  // one of kColourValues
   bool syntaxGiven = false;
   std::string syntaxPath;
   std::vector<std::string> files;
@@ -52,30 +51,18 @@ const char* ValueOf(const std::string& arg, std::string_view name) {
   return arg.c_str() + name.size() + 1;
 }
 
-// Parses the value of --color or --output; false for one it does not know.
-bool ParseColour(std::string_view value, Colour& colour) {
-  if (value == "auto") colour = Colour::kAuto;
-  else if (value == "always") colour = Colour::kAlways;
-  else if (value == "never") colour = Colour::kNever;
-  else return false;
-  return true;
-}
-bool ParseOutput(std::string_view value, Output& output) {
-  if (value == "text") output = Output::kText;
-  else if (value == "json") output = Output::kJson;
-  else if (value == "sarif") output = Output::kSarif;
-  else return false;
-  return true;
+// The values --color and --output take.
+constexpr std::string_view kColourValues[] = {"auto", "always", "never"};
+constexpr std::string_view kOutputValues[] = {"text", "json", "sarif"};
+
+bool IsOneOf(std::string_view value, const auto& values) {
+  return std::find(std::begin(values), std::end(values), value) != std::end(values);
 }
 
-// Colour on the text output: asked for, or on a terminal that is not "dumb"
-// and with NO_COLOR unset or empty.
-bool UseColour(Colour colour, const std::ostream& out) {
-  if (colour != Colour::kAuto) return colour == Colour::kAlways;
-  const char* noColour = std::getenv("NO_COLOR");
-  const char* term = std::getenv("TERM");
-  return &out == &std::cout && isatty(STDOUT_FILENO) && (noColour == nullptr || *noColour == '\0') &&
-         !(term != nullptr && std::string_view(term) == "dumb");
+// Colour on `out` as `when` asks (CheckReport.h's ColourOn).
+bool UseColour(const std::string& when, const std::ostream& out) {
+  const bool terminal = (&out == &std::cout && isatty(STDOUT_FILENO)) || (&out == &std::cerr && isatty(STDERR_FILENO));
+  return ColourOn(when, terminal, std::getenv("NO_COLOR"), std::getenv("TERM"));
 }
 
 // Parses `args`; false (with the reason in `error`) on a bad command line.
@@ -108,15 +95,17 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       }
       options.syntaxGiven = true;
     } else if (const char* value = ValueOf(a, "--color")) {
-      if (!ParseColour(value, options.colour)) {
+      if (!IsOneOf(value, kColourValues)) {
         error = "--color takes auto, always or never, not '" + std::string(value) + "'";
         return false;
       }
+      options.colour = value;
     } else if (const char* value = ValueOf(a, "--output")) {
-      if (!ParseOutput(value, options.output)) {
+      if (!IsOneOf(value, kOutputValues)) {
         error = "--output takes text, json or sarif, not '" + std::string(value) + "'";
         return false;
       }
+      options.output = value;
     } else if (a == "--format" || a == "--rtf") {
       if (modeGiven) {
         error = "only one of --format and --rtf may be given";
@@ -137,7 +126,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     error = "--format and --rtf take exactly one script file";
     return false;
   }
-  if (options.mode != Mode::kCheck && options.output != Output::kText) {
+  if (options.mode != Mode::kCheck && options.output != "text") {
     error = "--output applies only to checking, not to --format or --rtf";
     return false;
   }
@@ -278,7 +267,7 @@ int RunVeskCheck(const std::vector<std::string>& args, std::istream& in, std::os
     if (!clean && status == kVeskCheckClean) status = kVeskCheckErrorsFound;
     switch (options.mode) {
       case Mode::kCheck:
-        if (options.output == Output::kText) {
+        if (options.output == "text") {
           WriteFindings(out, name, source, FindingsOf(source, checker), colour);
         } else {
           collected.push_back({name, FindingsOf(source, checker)});
@@ -296,8 +285,8 @@ int RunVeskCheck(const std::vector<std::string>& args, std::istream& in, std::os
       case Mode::kRtf: out << checker.GetRichText() << std::flush; break;
     }
   }
-  if (options.output == Output::kJson) WriteFindingsJson(out, collected);
-  if (options.output == Output::kSarif) WriteFindingsSarif(out, collected);
+  if (options.output == "json") WriteFindingsJson(out, collected);
+  if (options.output == "sarif") WriteFindingsSarif(out, collected);
   return status;
 }
 
