@@ -19,8 +19,8 @@ TEST(CheckReportTest, MarkerLineKeepsTheColumnsOfWhatStandsBeforeTheToken) {
       {"  seta va00 5 6", 13, 1, "            ^"},
       {"\tdoif va00", 2, 4, "\t^~~~"},
       {" \t \tendi", 5, 4, " \t \t^~~~"},
-      {"outs \"\xC3\xA9\" frob", 10, 4, "         ^~~~"},          // é: two bytes, one column
-      {"outs \"\xE6\xBC\xA2\xF0\x9F\x98\x80\" x", 14, 1, "         ^"},  // three and four bytes
+      {"outs \"\xC3\xA9\" frob", 11, 4, "         ^~~~"},           // é: two bytes, one column
+      {"outs \"\xE6\xBC\xA2\xF0\x9F\x98\x80\" x", 16, 1, "          ^"},  // three and four bytes
       {"outs \"\xE9\" frob", 9, 4, "        ^~~~"},              // a lone 8-bit byte: one column
       {"outs \"\xC3\xA9t\xC3\xA9\"", 6, 7, "     ^~~~~"},           // the token itself holds é twice
       {"reps", 5, 0, "    ^"},                                      // just past the end of the line
@@ -32,7 +32,7 @@ TEST(CheckReportTest, MarkerLineKeepsTheColumnsOfWhatStandsBeforeTheToken) {
 }
 
 TEST(CheckReportTest, ShownSourceLineKeepsTabsAndHidesControlCharacters) {
-  EXPECT_EQ(ShownSourceLine("\touts \"\x1b[2J\x07\x7f\xC3\xA9\""), "\touts \"?[2J???\xC3\xA9\"");
+  EXPECT_EQ(ShownSourceLine("\touts \"\x1b[2J\x07\x7f\xC3\xA9\""), "\touts \"?[2J??\xC3\xA9\"");
 }
 
 TEST(CheckReportTest, ColourOnlyWhereAskedOrOnATerminalWithoutNoColor) {

@@ -19,6 +19,7 @@
 #include "script/testing/TestSyntax.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/InProcessProgram.h"
+#include "testsupport/Programs.h"
 #include "testsupport/TestFolder.h"
 
 namespace script {
@@ -304,18 +305,18 @@ TEST_F(VeskCheckTest, ErrorsShowTheirSourceLineAndOpenBlocksWhereTheyOpened) {
                                  "\tdoif va00 eq 1\n"
                                  "\t\touts \"\xC3\xA9t\xC3\xA9\" seta\n");
   EXPECT_EQ(Run({"--syntax", syntaxPath, "--color=never", file}), kVeskCheckErrorsFound);
-  EXPECT_EQ(out, file + ":3:18: error: Variable expected, got end-of-line\n"
+  EXPECT_EQ(out, file + ":3:20: error: Variable expected, got end-of-line\n"
                         "    3 | \t\touts \"\xC3\xA9t\xC3\xA9\" seta\n"
-                        "      | \t\t              ^\n" +
-                     file + ":3:18: error: 'elif', 'else' or 'endi' expected, got end-of-source\n"
+                        "      | \t\t               ^\n" +
+                     file + ":3:20: error: 'elif', 'else' or 'endi' expected, got end-of-source\n"
                             "    3 | \t\touts \"\xC3\xA9t\xC3\xA9\" seta\n"
-                            "      | \t\t              ^\n" +
+                            "      | \t\t               ^\n" +
                      file + ":2:2: note: 'doif' opened here\n"
                             "    2 | \tdoif va00 eq 1\n"
                             "      | \t^~~~\n" +
-                     file + ":3:18: error: 'endm' expected, got end-of-source\n"
+                     file + ":3:20: error: 'endm' expected, got end-of-source\n"
                             "    3 | \t\touts \"\xC3\xA9t\xC3\xA9\" seta\n"
-                            "      | \t\t              ^\n" +
+                            "      | \t\t               ^\n" +
                      file + ":1:1: note: 'scrp' opened here\n"
                             "    1 | scrp 1 2 3 4\n"
                             "      | ^~~~\n");
@@ -356,7 +357,7 @@ class VeskCheckOutputTest : public VeskCheckTest {
  protected:
   nlohmann::json RunWith(const std::string& output) {
     const std::string clean = Write("clean.cos", "stop\n");
-    broken = Write("a b%.cos", "scrp 1 2 3 4\n\tdoif va00 eq 1\n\t\touts \"\xC3\xA9\" \xE9frob\n");
+    broken = Write("a b%.cos", "scrp 1 2 3 4\n\tdoif va00 eq 1\n\t\touts \"\xC3\xA9\" \xE9" "frob\n");
     const testsupport::ProgramRun run = testsupport::RunProgram(
         "veskcheck", {"--syntax", syntaxPath, "--output=" + output, clean, broken, "-"}, "frob\n");
     EXPECT_EQ(run.status, kVeskCheckErrorsFound) << run.err;
@@ -379,7 +380,7 @@ TEST_F(VeskCheckOutputTest, JsonListsEveryFileWithItsErrors) {
   const nlohmann::json& errors = json["files"][1]["errors"];
   ASSERT_EQ(errors.size(), 3u) << document;
   // A byte that is not UTF-8 is shown as U+FFFD.
-  EXPECT_EQ(errors[0], nlohmann::json::parse(R"({"line": 3, "column": 11, "endColumn": 16,
+  EXPECT_EQ(errors[0], nlohmann::json::parse(R"({"line": 3, "column": 13, "endColumn": 18,
       "message": "Command expected, got '\ufffdfrob'"})"));
   EXPECT_EQ(errors[1]["openedAt"], nlohmann::json::parse(R"({"line": 2, "column": 2, "word": "doif"})"));
   EXPECT_EQ(errors[2]["openedAt"], nlohmann::json::parse(R"({"line": 1, "column": 1, "word": "scrp"})"));
@@ -408,7 +409,7 @@ TEST_F(VeskCheckOutputTest, SarifIsAValidLogWithWhatScanningServicesNeed) {
   // Columns count characters: é is one, and so is the byte that is not UTF-8.
   const nlohmann::json& first = run["results"][0]["locations"][0]["physicalLocation"];
   EXPECT_EQ(first["artifactLocation"]["uri"], "file://" + Replace(Replace(broken, " ", "%20"), "%.", "%25."));
-  EXPECT_EQ(first["region"], nlohmann::json::parse(R"({"startLine": 3, "startColumn": 10, "endColumn": 15})"));
+  EXPECT_EQ(first["region"], nlohmann::json::parse(R"({"startLine": 3, "startColumn": 12, "endColumn": 17})"));
   EXPECT_EQ(run["results"][1]["relatedLocations"][0]["message"]["text"], "'doif' opened here");
   EXPECT_EQ(run["results"][3]["locations"][0]["physicalLocation"]["artifactLocation"]["uri"], "%3Cstdin%3E");
 
