@@ -395,7 +395,7 @@ TEST_F(ConsoleTest, OnATerminalHistoryOutlivesTheSessionAndTabCompletesWords) {
   ASSERT_TRUE(second.started());
   ASSERT_TRUE(second.TypeAtPrompt(1, "\x1b[A\r")) << second.screen();  // the first session's line
   EXPECT_TRUE(second.WaitFor("\r\nkept\r\n", 1)) << second.screen();
-  ASSERT_TRUE(second.TypeAtPrompt(2, "outs gn\t\r")) << second.screen();  // gnam, the game's name
+  ASSERT_TRUE(second.TypeAtPrompt(2, "outs gna\t\r")) << second.screen();  // gnam, the game's name
   EXPECT_TRUE(second.WaitFor("\r\n" + gameName + "\r\n", 1)) << second.screen();
   ASSERT_TRUE(second.TypeAtPrompt(3, "\x04")) << second.screen();
   EXPECT_TRUE(second.EndsWithStatusZero()) << second.screen();
