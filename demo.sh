@@ -66,7 +66,8 @@ status=0
 if [ "${ZOETRIANS_DEMO:-}" != "console" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "VESKDebugger opens on it; closing its window ends the engine."
   echo "(ZOETRIANS_DEMO=console ./run.sh demo opens the VESK console instead.)"
-  "$bin/VESKDebugger" 2>"$shown" || status=$?
+  # (The braces take the shell's own "Aborted" notice into the file too.)
+  { "$bin/VESKDebugger"; } 2>"$shown" || status=$?
   # A display that cannot be opened ends the debugger before any window:
   # the console takes over.
   reason="$(grep -m1 -iE "could not connect to display|cannot open display|could not load the Qt platform plugin" "$shown" || true)"

@@ -30,6 +30,7 @@ status=$?
 grep -q '^VESKDebugger could not open the display ":9999" (.*); the VESK console opens instead\.$' "$folder/out" ||
   fail "no line saying why the console opens: $(cat "$folder/out" "$folder/err")"
 grep -q '^> from the console$' "$folder/out" || fail "the console did not answer: $(cat "$folder/out")"
+[ -s "$folder/err" ] && fail "the fallback wrote to standard error: $(cat "$folder/err")"
 
 # An engine already serves the game: a second demo refuses.
 "$build/bin/enginesim" --game "Sample World" >"$folder/first" 2>&1 &

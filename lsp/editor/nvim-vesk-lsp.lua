@@ -8,7 +8,9 @@
 local command = vim.g.vesk_lsp_command or { '/path/to/build/bin/vesk-lsp', '--stdio' }
 local syntax_file = vim.g.vesk_syntax_file
 
-vim.filetype.add({ extension = { vesk = 'vesk' } })
+-- The file type by extension; an autocommand, since vim.filetype.add takes
+-- effect only from Neovim 0.8 on.
+vim.api.nvim_create_autocmd({ 'BufRead', 'BufNewFile' }, { pattern = '*.vesk', command = 'setfiletype vesk' })
 
 -- One server for every VESK buffer; started again when it has stopped.
 local client_id = nil
