@@ -54,5 +54,27 @@ TEST(EveryProgramTest, HelpAndVersionOnStandardOutputWithStatusZero) {
   }
 }
 
+// The programs whose own options include --help take it after other options
+// too, with the same answer.
+TEST(EveryProgramTest, HelpAfterOtherOptionsWhereTheProgramKnowsIt) {
+  const struct {
+    const char* program;
+    std::vector<std::string> args;
+    std::string usage;
+  } cases[] = {
+      {"vesk-lsp", {"--stdio", "--help"}, lsp::texts::kUsage},
+      {"veskcheck", {"--color=never", "-h"}, script::kVeskCheckUsageText},
+      {"enginesim", {"--game", "Never Started", "--help"}, enginesim::texts::kServerUsage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    const testsupport::ProgramRun run = testsupport::RunProgram(c.program, c.args);
+    ASSERT_TRUE(run.ended) << run.err;
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, c.usage);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
 }  // namespace
 }  // namespace platform
