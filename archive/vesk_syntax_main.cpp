@@ -3,6 +3,6 @@
 #include "platform/ProgramMain.h"
 
 int main(int argc, char** argv) {
-  return platform::RunProgramMain(argc, argv, "vesk-syntax", archive::kVeskSyntaxFailed, archive::kVeskSyntaxUsageText,
-                                  archive::RunVeskSyntax);
+  return platform::RunProgramMain(argc, argv, "vesk-syntax", archive::kVeskSyntaxFailed,
+                                  archive::kVeskSyntaxUsageText, archive::RunVeskSyntax);
 }

@@ -6,6 +6,5 @@
 
 int main(int argc, char** argv) {
   return platform::RunProgramMain(argc, argv, "catalogue-check", catalogue::kCatalogueCheckFailed,
-                                  catalogue::kCatalogueCheckUsage,
-                                  catalogue::RunCatalogueCheck);
+                                  catalogue::kCatalogueCheckUsage, catalogue::RunCatalogueCheck);
 }

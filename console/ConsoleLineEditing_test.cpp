@@ -48,19 +48,19 @@ TEST(WordCompletionTest, TabCompletesAWordElseIsText) {
     const char* insert;
     std::vector<std::string> choices;
   } cases[] = {
-      {"do", "if ", {}},                          // the only match, and a blank
-      {"setv va00 1 se", "tv ", {}},              // the word after the last blank
-      {"DO", "if ", {}},                          // case does not count for matching
-      {"ou", "t", {}},                            // what the matches share
-      {"out", "", {"outs", "outv", "outx"}},      // nothing more in common: shown
-      {"doif\tta", "ck ", {}},                    // a tab separates words too
-      {"", "\t", {}},                             // no word typed
+      {"do", "if ", {}},                      // the only match, and a blank
+      {"setv va00 1 se", "tv ", {}},          // the word after the last blank
+      {"DO", "if ", {}},                      // case does not count for matching
+      {"ou", "t", {}},                        // what the matches share
+      {"out", "", {"outs", "outv", "outx"}},  // nothing more in common: shown
+      {"doif\tta", "ck ", {}},                // a tab separates words too
+      {"", "\t", {}},                         // no word typed
       {"outs ", "\t", {}},
-      {"zz", "\t", {}},                           // no word matches
-      {"outs \"do", "\t", {}},                    // inside a string
-      {"outs \"a\\\" do", "\t", {}},              // an escaped quote does not end it
-      {"outs \"a\" do", "if ", {}},               // after the string
-      {"doif", " ", {}},                          // a whole word gets its blank
+      {"zz", "\t", {}},               // no word matches
+      {"outs \"do", "\t", {}},        // inside a string
+      {"outs \"a\\\" do", "\t", {}},  // an escaped quote does not end it
+      {"outs \"a\" do", "if ", {}},   // after the string
+      {"doif", " ", {}},              // a whole word gets its blank
   };
   for (const auto& c : cases) {
     const Completion completion = CompleteWord(c.line, words);

@@ -389,7 +389,8 @@ TEST_F(ConsoleTest, OnATerminalHistoryOutlivesTheSessionAndTabCompletesWords) {
   }
   const fs::path history = folder / "state" / "zoetrians" / "vesk_history";
   ASSERT_TRUE(fs::exists(history));
-  EXPECT_EQ(fs::status(history).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(history).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
 
   TerminalSession second(environment);
   ASSERT_TRUE(second.started());
@@ -415,7 +416,9 @@ TEST_F(ConsoleTest, OneRequestWithDashC) {
       {{"-c", "outs \"hello\""}, 0, "hello\n", ""},
       {{"--game", gameName, "-c", "outv 6"}, 0, "6\n", ""},
       {{"-c", "frob"}, 1, "", "Execution failed (code 3)\n"},
-      {{"--game", "No Such Game", "-c", "outv 1"}, 1, "",
+      {{"--game", "No Such Game", "-c", "outv 1"},
+       1,
+       "",
        "Failed to connect to No Such Game engine, result code 1\n"},
       {{"-c"}, 2, "", "VESK: -c needs a value\n" + std::string(console::kVeskUsage)},
   };

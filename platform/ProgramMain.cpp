@@ -14,7 +14,8 @@ int RunProgramMain(int argc, char** argv, const char* name, int failureStatus, s
   std::cerr.setf(std::ios::unitbuf);
   try {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (const std::optional<int> answered = AnswerStandardOption(args, name, usage, std::cout)) return *answered;
+    if (const std::optional<int> answered = AnswerStandardOption(args, name, usage, std::cout))
+      return *answered;
     return program(args, std::cin, std::cout, std::cerr);
   } catch (const std::exception& error) {
     std::cerr << name << ": " << error.what() << '\n' << std::flush;

@@ -18,8 +18,8 @@ using ProgramFunction = int (*)(const std::vector<std::string>& args, std::istre
 // The body of every console program's `main`: answers --help, -h and
 // --version given first (StandardOptions.h, with `usage` and `name`) on
 // standard output; otherwise calls `program` with the arguments after
-// argv[0] and std::cin, std::cout and std::cerr, and returns its status. Standard error stays unbuffered and flushes standard
-// output before it writes, so the two interleave in the order written.
+// argv[0] and std::cin, std::cout and std::cerr, and returns its status. Standard error stays unbuffered and
+// flushes standard output before it writes, so the two interleave in the order written.
 //
 // An exception that escapes `program` (running out of memory, say) does not
 // abort the process: "<name>: " and its message go to standard error as one

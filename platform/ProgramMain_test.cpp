@@ -35,8 +35,8 @@ int ThrowsAnInt(const std::vector<std::string>&, std::istream&, std::ostream&, s
 int RunMain(ProgramFunction program, std::vector<const char*> argv, std::string& err) {
   std::ostringstream captured;
   std::streambuf* const standardError = std::cerr.rdbuf(captured.rdbuf());
-  const int status =
-      RunProgramMain(static_cast<int>(argv.size()), const_cast<char**>(argv.data()), "tool", 3, "usage: tool\n", program);
+  const int status = RunProgramMain(static_cast<int>(argv.size()), const_cast<char**>(argv.data()), "tool", 3,
+                                    "usage: tool\n", program);
   std::cerr.rdbuf(standardError);
   err = captured.str();
   return status;

@@ -53,8 +53,8 @@ SourcePlace PlaceOf(const SourceText& source, int offset, int length) {
   place.offset = offset;
   place.length = std::clamp(length, 0, std::max(lineEnd - offset, 0));
   place.characterColumn = 1 + CharacterCount(line.substr(0, static_cast<size_t>(offset - lineStart)));
-  place.characterLength =
-      CharacterCount(std::string_view(text).substr(static_cast<size_t>(offset), static_cast<size_t>(place.length)));
+  place.characterLength = CharacterCount(
+      std::string_view(text).substr(static_cast<size_t>(offset), static_cast<size_t>(place.length)));
   return place;
 }
 
@@ -89,7 +89,7 @@ std::vector<int> OpenersAtEnd(const ScriptChecker& checker) {
 
 size_t Utf8SequenceSize(std::string_view text, size_t at) {
   const unsigned char lead = static_cast<unsigned char>(text[at]);
-  const size_t size = lead >= 0xF0 && lead <= 0xF4   ? 4
+  const size_t size = lead >= 0xF0 && lead <= 0xF4  ? 4
                       : lead >= 0xE0 && lead < 0xF0 ? 3
                       : lead >= 0xC2 && lead < 0xE0 ? 2
                                                     : 1;
@@ -114,8 +114,7 @@ std::vector<CheckFinding> FindingsOf(const SourceText& source, const ScriptCheck
   int ordinary = 0;  // records before the end-of-text ones
   for (const StatementRecord& record : checker.statements()) ordinary += record.firstToken >= 0;
   // The openers are shown only when they are exactly the blocks left open.
-  const bool openersKnown =
-      static_cast<size_t>(checker.statements().size()) - ordinary == openers.size();
+  const bool openersKnown = static_cast<size_t>(checker.statements().size()) - ordinary == openers.size();
   for (int index : checker.errorStatements()) {
     const StatementRecord& record = checker.statements()[index];
     CheckFinding finding;

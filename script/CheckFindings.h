@@ -11,12 +11,12 @@ namespace script {
 
 // A place in a script file: where a token stands.
 struct SourcePlace {
-  int line = 1;           // 1-based
-  int column = 1;         // 1-based, in bytes of the file as written
+  int line = 1;             // 1-based
+  int column = 1;           // 1-based, in bytes of the file as written
   int characterColumn = 1;  // 1-based, in characters: a UTF-8 sequence counts
                             // once, any byte that is not part of one counts once
-  int offset = 0;         // offset in the checked text (SourceText::checkedText)
-  int length = 0;         // bytes of the token on its line; 0 at the end of the text
+  int offset = 0;           // offset in the checked text (SourceText::checkedText)
+  int length = 0;           // bytes of the token on its line; 0 at the end of the text
   int characterLength = 0;  // the same in characters
 };
 

@@ -34,9 +34,10 @@ std::string Painted(std::string_view text, const char* colour, bool on) {
 // One "file:line:column: kind: message" line, the source line and the marker.
 void WriteOne(std::ostream& out, const std::string& fileName, const SourceText& source, const SourcePlace& at,
               const char* kind, const char* kindColour, const std::string& message, bool colour) {
-  const std::string location = fileName + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ":";
-  out << Painted(location, kBold, colour) << ' ' << Painted(std::string(kind) + ":", kindColour, colour) << ' '
-      << message << '\n';
+  const std::string location =
+      fileName + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ":";
+  out << Painted(location, kBold, colour) << ' ' << Painted(std::string(kind) + ":", kindColour, colour)
+      << ' ' << message << '\n';
   const std::string_view line = LineAt(source, at.offset);
   std::string number = std::to_string(at.line);
   const size_t width = std::max<size_t>(number.size(), 4);
@@ -98,9 +99,11 @@ std::string MarkerLine(std::string_view line, int column, int length) {
   const size_t start = std::min(static_cast<size_t>(std::max(column - 1, 0)), line.size());
   const size_t end = std::min(start + static_cast<size_t>(std::max(length, 0)), line.size());
   std::string marker;
-  for (size_t i = 0; i < start; i += Utf8SequenceSize(line, i)) marker.push_back(line[i] == '\t' ? '\t' : ' ');
+  for (size_t i = 0; i < start; i += Utf8SequenceSize(line, i))
+    marker.push_back(line[i] == '\t' ? '\t' : ' ');
   marker.push_back('^');
-  for (size_t i = start + (start < end ? Utf8SequenceSize(line, start) : 0); i < end; i += Utf8SequenceSize(line, i)) {
+  for (size_t i = start + (start < end ? Utf8SequenceSize(line, start) : 0); i < end;
+       i += Utf8SequenceSize(line, i)) {
     marker.push_back('~');
   }
   return marker;
@@ -128,9 +131,8 @@ void WriteFindingsJson(std::ostream& out, const std::vector<FileFindings>& files
                     {"endColumn", finding.at.column + finding.at.length},
                     {"message", (finding.message)}};
       if (!finding.opener.empty()) {
-        error["openedAt"] = {{"line", finding.openedAt.line},
-                             {"column", finding.openedAt.column},
-                             {"word", (finding.opener)}};
+        error["openedAt"] = {
+            {"line", finding.openedAt.line}, {"column", finding.openedAt.column}, {"word", (finding.opener)}};
       }
       errors.push_back(std::move(error));
     }

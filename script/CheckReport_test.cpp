@@ -19,12 +19,12 @@ TEST(CheckReportTest, MarkerLineKeepsTheColumnsOfWhatStandsBeforeTheToken) {
       {"  seta va00 5 6", 13, 1, "            ^"},
       {"\tdoif va00", 2, 4, "\t^~~~"},
       {" \t \tendi", 5, 4, " \t \t^~~~"},
-      {"outs \"\xC3\xA9\" frob", 11, 4, "         ^~~~"},           // é: two bytes, one column
+      {"outs \"\xC3\xA9\" frob", 11, 4, "         ^~~~"},                 // é: two bytes, one column
       {"outs \"\xE6\xBC\xA2\xF0\x9F\x98\x80\" x", 16, 1, "          ^"},  // three and four bytes
-      {"outs \"\xE9\" frob", 9, 4, "        ^~~~"},              // a lone 8-bit byte: one column
-      {"outs \"\xC3\xA9t\xC3\xA9\"", 6, 7, "     ^~~~~"},           // the token itself holds é twice
-      {"reps", 5, 0, "    ^"},                                      // just past the end of the line
-      {"reps", 9, 0, "    ^"},                                      // a column past the end stays at it
+      {"outs \"\xE9\" frob", 9, 4, "        ^~~~"},                       // a lone 8-bit byte: one column
+      {"outs \"\xC3\xA9t\xC3\xA9\"", 6, 7, "     ^~~~~"},                 // the token itself holds é twice
+      {"reps", 5, 0, "    ^"},                                            // just past the end of the line
+      {"reps", 9, 0, "    ^"},                                            // a column past the end stays at it
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MarkerLine(c.line, c.column, c.length), c.marker) << c.line;

@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <algorithm>
 #include <iterator>
 #include <new>
 #include <sstream>
@@ -61,7 +61,8 @@ bool IsOneOf(std::string_view value, const auto& values) {
 
 // Colour on `out` as `when` asks (CheckReport.h's ColourOn).
 bool UseColour(const std::string& when, const std::ostream& out) {
-  const bool terminal = (&out == &std::cout && isatty(STDOUT_FILENO)) || (&out == &std::cerr && isatty(STDERR_FILENO));
+  const bool terminal =
+      (&out == &std::cout && isatty(STDOUT_FILENO)) || (&out == &std::cerr && isatty(STDERR_FILENO));
   return ColourOn(when, terminal, std::getenv("NO_COLOR"), std::getenv("TERM"));
 }
 
@@ -192,7 +193,8 @@ std::string SyntaxLoadFailureText(const std::string& path) {
 std::vector<std::string> ErrorLines(const std::string& fileName, const SourceText& source,
                                     const ScriptChecker& checker) {
   std::vector<std::string> lines;
-  for (const CheckFinding& finding : FindingsOf(source, checker)) lines.push_back(ErrorLine(fileName, finding));
+  for (const CheckFinding& finding : FindingsOf(source, checker))
+    lines.push_back(ErrorLine(fileName, finding));
   return lines;
 }
 

@@ -305,26 +305,32 @@ TEST_F(VeskCheckTest, ErrorsShowTheirSourceLineAndOpenBlocksWhereTheyOpened) {
                                  "\tdoif va00 eq 1\n"
                                  "\t\touts \"\xC3\xA9t\xC3\xA9\" seta\n");
   EXPECT_EQ(Run({"--syntax", syntaxPath, "--color=never", file}), kVeskCheckErrorsFound);
-  EXPECT_EQ(out, file + ":3:20: error: Variable expected, got end-of-line\n"
-                        "    3 | \t\touts \"\xC3\xA9t\xC3\xA9\" seta\n"
-                        "      | \t\t               ^\n" +
-                     file + ":3:20: error: 'elif', 'else' or 'endi' expected, got end-of-source\n"
-                            "    3 | \t\touts \"\xC3\xA9t\xC3\xA9\" seta\n"
-                            "      | \t\t               ^\n" +
-                     file + ":2:2: note: 'doif' opened here\n"
-                            "    2 | \tdoif va00 eq 1\n"
-                            "      | \t^~~~\n" +
-                     file + ":3:20: error: 'endm' expected, got end-of-source\n"
-                            "    3 | \t\touts \"\xC3\xA9t\xC3\xA9\" seta\n"
-                            "      | \t\t               ^\n" +
-                     file + ":1:1: note: 'scrp' opened here\n"
-                            "    1 | scrp 1 2 3 4\n"
-                            "      | ^~~~\n");
+  EXPECT_EQ(out, file +
+                     ":3:20: error: Variable expected, got end-of-line\n"
+                     "    3 | \t\touts \"\xC3\xA9t\xC3\xA9\" seta\n"
+                     "      | \t\t               ^\n" +
+                     file +
+                     ":3:20: error: 'elif', 'else' or 'endi' expected, got end-of-source\n"
+                     "    3 | \t\touts \"\xC3\xA9t\xC3\xA9\" seta\n"
+                     "      | \t\t               ^\n" +
+                     file +
+                     ":2:2: note: 'doif' opened here\n"
+                     "    2 | \tdoif va00 eq 1\n"
+                     "      | \t^~~~\n" +
+                     file +
+                     ":3:20: error: 'endm' expected, got end-of-source\n"
+                     "    3 | \t\touts \"\xC3\xA9t\xC3\xA9\" seta\n"
+                     "      | \t\t               ^\n" +
+                     file +
+                     ":1:1: note: 'scrp' opened here\n"
+                     "    1 | scrp 1 2 3 4\n"
+                     "      | ^~~~\n");
 }
 
 TEST_F(VeskCheckTest, ColourMarksLocationKindAndCaretOnlyWhenAsked) {
   const std::string bad = Write("bad.cos", "frob\n");
-  const std::string coloured = "\033[1m" + bad + ":1:1:\033[0m \033[1;31merror:\033[0m Command expected, got 'frob'\n"
+  const std::string coloured = "\033[1m" + bad +
+                               ":1:1:\033[0m \033[1;31merror:\033[0m Command expected, got 'frob'\n"
                                "    1 | frob\n"
                                "      | \033[1;32m^~~~\033[0m\n";
   EXPECT_EQ(Run({"--syntax", syntaxPath, "--color=always", bad}), kVeskCheckErrorsFound);
@@ -345,8 +351,8 @@ TEST_F(VeskCheckTest, ColourMarksLocationKindAndCaretOnlyWhenAsked) {
 std::string SchemaViolations(const std::string& schema, const std::string& document) {
   const std::string python = testsupport::FindOnPath("python3");
   if (python.empty() || !fs::exists(schema)) return "skip: no python3 or no schema file " + schema;
-  const testsupport::ProgramRun run =
-      testsupport::RunProgramFile(python, {ZOETRIANS_SCRIPT_SOURCE_DIR "/testing/validate_json.py", schema}, document);
+  const testsupport::ProgramRun run = testsupport::RunProgramFile(
+      python, {ZOETRIANS_SCRIPT_SOURCE_DIR "/testing/validate_json.py", schema}, document);
   if (run.status == 77) return "skip: " + run.err;
   return run.status == 0 ? "" : run.err + run.out;
 }
@@ -357,7 +363,9 @@ class VeskCheckOutputTest : public VeskCheckTest {
  protected:
   nlohmann::json RunWith(const std::string& output) {
     const std::string clean = Write("clean.cos", "stop\n");
-    broken = Write("a b%.cos", "scrp 1 2 3 4\n\tdoif va00 eq 1\n\t\touts \"\xC3\xA9\" \xE9" "frob\n");
+    broken = Write("a b%.cos",
+                   "scrp 1 2 3 4\n\tdoif va00 eq 1\n\t\touts \"\xC3\xA9\" \xE9"
+                   "frob\n");
     const testsupport::ProgramRun run = testsupport::RunProgram(
         "veskcheck", {"--syntax", syntaxPath, "--output=" + output, clean, broken, "-"}, "frob\n");
     EXPECT_EQ(run.status, kVeskCheckErrorsFound) << run.err;
@@ -409,7 +417,8 @@ TEST_F(VeskCheckOutputTest, SarifIsAValidLogWithWhatScanningServicesNeed) {
   // Columns count characters: é is one, and so is the byte that is not UTF-8.
   const nlohmann::json& first = run["results"][0]["locations"][0]["physicalLocation"];
   EXPECT_EQ(first["artifactLocation"]["uri"], "file://" + Replace(Replace(broken, " ", "%20"), "%.", "%25."));
-  EXPECT_EQ(first["region"], nlohmann::json::parse(R"({"startLine": 3, "startColumn": 12, "endColumn": 17})"));
+  EXPECT_EQ(first["region"],
+            nlohmann::json::parse(R"({"startLine": 3, "startColumn": 12, "endColumn": 17})"));
   EXPECT_EQ(run["results"][1]["relatedLocations"][0]["message"]["text"], "'doif' opened here");
   EXPECT_EQ(run["results"][3]["locations"][0]["physicalLocation"]["artifactLocation"]["uri"], "%3Cstdin%3E");
 
@@ -425,7 +434,6 @@ TEST_F(VeskCheckTest, FormatRefusesAScriptWithErrors) {
   EXPECT_EQ(err, FrobError(bad) + "veskcheck: " + bad +
                      ": the script has errors and was not formatted; correct them first.\n");
 }
-
 
 }  // namespace
 
