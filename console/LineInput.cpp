@@ -88,7 +88,9 @@ class LineInput::Editor {
     el_set(editLine_, EL_EDITOR, "emacs");
     // Tab completes a VESK word; inside a string, or where no word
     // matches, it is typed as text.
-    el_set(editLine_, EL_ADDFN, "vesk-complete", "Complete a VESK word", &Editor::Complete);
+    // (Named in wide characters: the narrow call keeps copies of the two
+    // texts that el_end never frees.)
+    el_wset(editLine_, EL_ADDFN, L"vesk-complete", L"Complete a VESK word", &Editor::Complete);
     el_set(editLine_, EL_BIND, "^I", "vesk-complete", nullptr);
     el_set(editLine_, EL_HIST, history, history_);
     el_set(editLine_, EL_CLIENTDATA, this);
