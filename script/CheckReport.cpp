@@ -1,7 +1,6 @@
 #include "script/CheckReport.h"
 
 #include <algorithm>
-#include <cctype>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -56,7 +55,9 @@ std::string UriOf(const std::string& name) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string uri = name.starts_with('/') ? "file://" : "";
   for (const unsigned char c : name) {
-    if (std::isalnum(c) != 0 || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+    // The unreserved characters (ASCII letters and digits, "-._~") and '/'.
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (letter || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
       uri.push_back(static_cast<char>(c));
     } else {
       uri += '%';
