@@ -5,6 +5,7 @@
 #include "archive/SyntaxDescription.h"
 #include "archive/SyntaxListing.h"
 #include "archive/SyntaxTableText.h"
+#include "platform/FileReplacement.h"
 #include "platform/RegularFile.h"
 
 namespace archive {
@@ -13,6 +14,8 @@ namespace {
 
 // Table texts are some tens of kilobytes; one beyond this is refused unread.
 constexpr std::size_t kMaxTableFileSize = std::size_t{32} << 20;
+
+constexpr char kOutputIsTheTable[] = "is the table being read; name another output file";
 
 int Fail(std::ostream& err, const std::string& message) {
   err << "vesk-syntax: " << message << std::endl;
@@ -32,7 +35,10 @@ int Build(const std::string& tablePath, const std::string& outPath, std::ostream
   SyntaxDescription description;
   std::string error;
   if (!ParseSyntaxTable(text, description, error)) return Fail(err, tablePath + ": " + error);
-  if (!description.Save(outPath)) return Fail(err, outPath + ": cannot write the file");
+  // The table is read whole by now, but replacing it would lose it.
+  if (platform::SameFile(tablePath, outPath))
+    return Fail(err, outPath + ": " + kOutputIsTheTable);
+  if (!description.Save(outPath, error)) return Fail(err, outPath + ": cannot write the file: " + error);
   return kVeskSyntaxDone;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/WhichEngine.h"
 #include "platform/ConsoleControl.h"
 #include "platform/RegistryStore.h"
+#include "platform/SharedObject.h"
 #include "zoengine/zoengine.h"
 
 namespace console {
@@ -55,6 +56,13 @@ std::string FailedToConnectLine(const std::string& game, int32_t result) {
   return std::string(kFailedToConnect) + game + kFailedResultCode + std::to_string(result);
 }
 
+// After a failed connection: why the engine's objects cannot be reached,
+// when their folder is the reason, on `err`.
+void ReportObjectFolderProblem(std::ostream& err) {
+  if (const std::string problem = platform::ObjectFolderProblem(); !problem.empty())
+    PrintLine(err, "VESK: " + problem);
+}
+
 // The game to connect to: the one named with --game, else the one that ran
 // last.
 std::string GameToConnect(const ConsoleOptions& options) {
@@ -84,6 +92,7 @@ int RunOneRequest(const std::string& game, const std::string& text, std::ostream
   const int32_t result = ZoetriansConnect(game.c_str(), &connection);
   if (result != ZOETRIANS_OK) {
     PrintLine(err, FailedToConnectLine(game, result));
+    ReportObjectFolderProblem(err);
     ZoetriansDisconnect(&connection);
     return kVeskRequestFailed;
   }
@@ -116,6 +125,7 @@ int RunVesk(const std::vector<std::string>& args, std::istream& in, std::ostream
   const int32_t result = ZoetriansConnect(game.c_str(), &connection);
   if (result != ZOETRIANS_OK) {
     PrintLine(out, FailedToConnectLine(game, result));
+    ReportObjectFolderProblem(err);
     ZoetriansDisconnect(&connection);
     return kVeskConnectionFailed;
   }

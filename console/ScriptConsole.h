@@ -27,8 +27,9 @@ inline constexpr int kVeskUsageError = 2;     // an argument it does not know
 // with kVeskInputEnded when the engine ran the text, and the failure line
 // ("Failed to connect ..." or "Execution failed ...") and any reply go to
 // `err` with kVeskRequestFailed. An argument it does not know writes the
-// reason and the usage text to `err` and returns kVeskUsageError; nothing
-// else is written to `err`.
+// reason and the usage text to `err` and returns kVeskUsageError. A failed
+// connection adds on `err` why the engine objects' folder cannot be used,
+// when that is the reason; nothing else is written to `err`.
 //
 // Returns kVeskConnectionFailed when the connection fails and
 // kVeskInputEnded when `in` ends (the connection is closed first).

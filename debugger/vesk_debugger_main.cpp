@@ -3,11 +3,13 @@
 // application and its event loop, and reports to the user in message boxes.
 // --help, -h and --version are answered as every program answers them,
 // before any window or display is opened.
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "debugger/CVESKDebuggerApp.h"
+#include "platform/SharedObject.h"
 #include "platform/StandardOptions.h"
 
 namespace {
@@ -24,6 +26,12 @@ int main(int argc, char** argv) {
   if (const auto answered = platform::AnswerStandardOption(args, "VESKDebugger", kUsage, std::cout)) {
     return *answered;
   }
+  // A write beyond the file size limit fails with a message, not a signal.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // No engine can be reached through a folder that cannot be used; the
+  // windows say only that the connection failed, so the reason goes here.
+  if (const std::string problem = platform::ObjectFolderProblem(); !problem.empty())
+    std::cerr << "VESKDebugger: " << problem << std::endl;
   debugger::CVESKDebuggerApp app(argc, argv);
   if (!app.InitInstance()) return 1;
   return app.exec();

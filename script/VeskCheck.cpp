@@ -162,6 +162,29 @@ bool ReadScript(const std::string& path, std::istream& in, std::string& text, st
   return true;
 }
 
+// `path` as it is shown in a message: a control character in it (a line
+// feed, say) is written as an escape ("\n", "\t", "\r", "\xHH"), so that
+// one message stays one line.
+std::string ShownFileName(const std::string& path) {
+  std::string shown;
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      shown += c;
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else {
+      static constexpr char kHex[] = "0123456789abcdef";
+      shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+    }
+  }
+  return shown;
+}
+
 }  // namespace
 
 bool AttachedGameSyntaxPath(std::string& path) {
@@ -237,7 +260,7 @@ int RunVeskCheck(const std::vector<std::string>& args, std::istream& in, std::os
   engine::SetMessageReporter({});
   if (!havePath) return kVeskCheckUsage;
   if (!archive::LoadSyntaxDescription(syntaxPath)) {
-    err << SyntaxLoadFailureText(syntaxPath) << std::endl;
+    err << SyntaxLoadFailureText(ShownFileName(syntaxPath)) << std::endl;
     return kVeskCheckUsage;
   }
 
@@ -248,7 +271,7 @@ int RunVeskCheck(const std::vector<std::string>& args, std::istream& in, std::os
   const bool colour = UseColour(options.colour, out);
   std::vector<FileFindings> collected;  // for --output=json and sarif, written at the end
   for (const std::string& path : options.files) {
-    const std::string name = path == "-" ? kStdinName : path;
+    const std::string name = path == "-" ? kStdinName : ShownFileName(path);
     std::string text;
     if (!ReadScript(path, in, text, error)) {
       err << "veskcheck: cannot read " << name << ": " << error << std::endl;
@@ -272,7 +295,8 @@ int RunVeskCheck(const std::vector<std::string>& args, std::istream& in, std::os
         if (options.output == "text") {
           WriteFindings(out, name, source, FindingsOf(source, checker), colour);
         } else {
-          collected.push_back({name, FindingsOf(source, checker)});
+          // The file as named, whatever it holds: JSON and URIs escape it themselves.
+          collected.push_back({path == "-" ? kStdinName : path, FindingsOf(source, checker)});
         }
         break;
       case Mode::kFormat:
