@@ -122,7 +122,7 @@ TEST_F(StartupTest, ThroughARelayEverythingComesFromIt) {
   }
   ASSERT_NE(watch, nullptr);
   main->RefreshAll();
-  EXPECT_EQ(watch->shownSource(), source);
+  EXPECT_EQ(watch->model().shownSource(), source);
   // Refresh Syntax fetches the remote file afresh: gone, then another one.
   std::filesystem::remove(remoteGame / engine::kSyntaxFileName);
   EXPECT_FALSE(program.LoadSyntax());
