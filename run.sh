@@ -2,7 +2,11 @@
 # One entry point for set-up, tests, the demo and the benchmarks.
 #   ./run.sh test    install what is missing, build, run every test; then the
 #                    same with clang's sanitizers in build-san, fuzz targets included
-#                    (ZOETRIANS_SANITIZER_STAGE=0 skips that second stage)
+#                    (ZOETRIANS_SANITIZER_STAGE=0 skips that second stage); then
+#                    the Windows build in build-windows, its tests under Wine
+#                    (ZOETRIANS_WINDOWS_STAGE=0 skips that third stage)
+#   ./run.sh windows install what is missing, cross-build the Windows programs and
+#                    pack build-windows/zoetrians-tools-windows.zip
 #   ./run.sh demo    install what is missing, build, start the sample engine and the tools
 #   ./run.sh bench   install what is missing, build and run the benchmarks
 #   ./run.sh fuzz [SECONDS] [TARGET...]
@@ -14,6 +18,7 @@ cd "$(dirname "$0")"
 root=$(pwd)
 build="$root/build"
 sanitized="$root/build-san"
+windows="$root/build-windows"
 # Sanitizer findings end the program; stack frames are checked after return.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
@@ -30,6 +35,7 @@ packages=(
   xvfb xdotool               # the debugger's real-display test
   nlohmann-json3-dev         # JSON for the language server
   neovim                     # a real LSP client for the language server's test
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64   # the Windows build and its tests
 )
 
 install_missing() {
@@ -57,6 +63,21 @@ configure_and_build_sanitized() {
   cmake --build "$sanitized" -j "$(nproc)" "$@"
 }
 
+# The Windows build: MinGW-w64, its programs and tests run by Wine in a
+# prefix of the build's own, made afresh once per run; one wineserver is
+# kept for the whole stage, so that each program starts quickly.
+configure_and_build_windows() {
+  export WINEPREFIX="$windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$windows"
+  wineboot -i >/dev/null 2>&1
+  wineserver -p
+  trap 'wineserver -k 2>/dev/null || true' EXIT
+  cmake -S "$root" -B "$windows" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOETRIANS_WERROR=ON \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
+  cmake --build "$windows" -j "$(nproc)" "$@"
+}
+
 case "${1:-}" in
   test)
     install_missing
@@ -68,6 +89,18 @@ case "${1:-}" in
       configure_and_build_sanitized
       ctest --test-dir "$sanitized" --output-on-failure -j "$(nproc)" --timeout 600
     fi
+    # The Windows build's tests under Wine; ZOETRIANS_WINDOWS_STAGE=0 leaves
+    # it out of a quick local run.
+    if [ "${ZOETRIANS_WINDOWS_STAGE:-1}" != 0 ]; then
+      configure_and_build_windows
+      ctest --test-dir "$windows" --output-on-failure -j "$(nproc)" --timeout 600
+    fi
+    ;;
+  windows)
+    install_missing
+    configure_and_build_windows
+    (cd "$windows" && cpack -G ZIP >/dev/null)
+    echo "$windows/zoetrians-tools-windows.zip"
     ;;
   fuzz)
     seconds=${2:-600}
@@ -118,7 +151,7 @@ case "${1:-}" in
     git -C "$root" ls-files -z '*.h' '*.cpp' | xargs -0 clang-format -i --style=file
     ;;
   *)
-    echo "usage: ./run.sh test | demo | bench | fuzz [SECONDS] [TARGET...] | format" >&2
+    echo "usage: ./run.sh test | windows | demo | bench | fuzz [SECONDS] [TARGET...] | format" >&2
     exit 2
     ;;
 esac

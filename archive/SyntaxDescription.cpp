@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <sstream>
 #include <utility>
 
@@ -189,7 +191,11 @@ bool SyntaxDescription::Save(const std::string& path) const {
       return false;
     }
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+  // (std::filesystem::rename replaces an existing file on every system;
+  // std::rename does not on Windows.)
+  std::error_code renamed;
+  std::filesystem::rename(temporary, path, renamed);
+  if (renamed) {
     std::remove(temporary.c_str());
     return false;
   }

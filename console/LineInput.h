@@ -11,7 +11,8 @@ namespace console {
 //
 // When the streams are std::cin and std::cout and standard input and
 // standard output are both terminals, lines are read with line editing and
-// a history of the earlier lines of this run. Otherwise the prompt is
+// a history of the earlier lines of this run (on Windows the console's
+// own, which every line read from it has). Otherwise the prompt is
 // written to the output stream and flushed, and the line is read as it
 // comes; what the console prints is then byte for byte the prompts and
 // replies, with no terminal control sequences.
@@ -35,6 +36,10 @@ class LineInput {
   void RestoreTerminal();
 
  private:
+  // Shows `prompt` on the output stream and reads one line from the input
+  // stream as it comes, without editing.
+  bool ReadPlainLine(const char* prompt, std::string& line);
+
   class Editor;                     // the line editor, when editing
   std::unique_ptr<Editor> editor_;  // null: plain reading from in_
   std::istream& in_;

@@ -1,7 +1,8 @@
 #include "enginesim/EngineServer.h"
 
-#include <signal.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <cstdlib>
@@ -38,11 +39,13 @@ std::atomic<bool> stopRequested{false};
 
 extern "C" void RequestStop(int) { stopRequested.store(true); }
 
+// Ctrl-C, a request to end, and (where the system has it) the terminal
+// going away; the server loop looks at the flag between waits.
 void InstallStopHandlers() {
-  struct sigaction action = {};
-  action.sa_handler = RequestStop;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  for (int signal : {SIGINT, SIGTERM}) std::signal(signal, RequestStop);
+#ifdef SIGHUP
+  std::signal(SIGHUP, RequestStop);
+#endif
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <exception>
 #include <iostream>
 
+#include "platform/StandardStreams.h"
+
 namespace platform {
 
 int RunProgramMain(int argc, char** argv, const char* name, int failureStatus, ProgramFunction program) {
+  UseBinaryStandardStreams();
   std::cerr.tie(&std::cout);
   std::cerr.setf(std::ios::unitbuf);
   try {
