@@ -22,3 +22,13 @@ int kill(int pid, int /*signal*/) {
   errno = EPERM;
   return -1;
 }
+
+long sysconf(int name) {
+  if (name != _SC_PAGESIZE) {
+    errno = EINVAL;
+    return -1;
+  }
+  SYSTEM_INFO system;
+  ::GetSystemInfo(&system);
+  return static_cast<long>(system.dwPageSize);
+}

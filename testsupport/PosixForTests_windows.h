@@ -44,3 +44,9 @@ inline int pipe(int ends[2]) { return _pipe(ends, 65536, _O_BINARY); }
 
 // Ends process `pid`, whatever the signal.
 int kill(int pid, int signal);
+
+// The page size is all that tests ask of sysconf.
+#ifndef _SC_PAGESIZE
+#define _SC_PAGESIZE 30
+#endif
+long sysconf(int name);
