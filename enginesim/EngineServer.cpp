@@ -91,7 +91,7 @@ std::string SampleGameDirectory() {
   fs::path folder = fs::weakly_canonical(beside, failed);
   if (failed) folder = beside;
   std::string directory = folder.string();
-  if (directory.empty() || directory.back() != '/') directory += '/';
+  if (directory.empty() || directory.back() != platform::kFolderSeparator) directory += platform::kFolderSeparator;
   return directory;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/WhichEngine.h"
 #include "enginesim/EngineServerProcess.h"
 #include "enginesim/SimTexts.h"
+#include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/InProcessProgram.h"
@@ -110,7 +111,7 @@ TEST_F(EngineProgramTest, RegistersTheGameWithItsMainDirectory) {
                                            engine::WhichEngine::kGameKeyPrefix + gameName,
                                            engine::WhichEngine::kMainDirectoryValue, value));
   ASSERT_FALSE(value.empty());
-  EXPECT_EQ(value.back(), '/');
+  EXPECT_EQ(value.back(), platform::kFolderSeparator);
   EXPECT_TRUE(fs::path(value).is_absolute());
   // The game folder beside the programs' folder.
   const fs::path gameDir = fs::path(testsupport::ProgramDirectory()) / ".." / "game";
@@ -165,6 +166,7 @@ TEST_F(EngineProgramTest, AnswersTheDebuggersRequestsInTheFormsItParses) {
 }
 
 TEST_F(EngineProgramTest, EndsOnSignalRemovingItsObjectsAndReplacesStaleOnes) {
+  if (testsupport::kOnWindows) GTEST_SKIP() << "Windows sends no signal to another process; its objects go with the process";
   const testsupport::ChildProcess::Ending ending = engine.Stop();
   ASSERT_TRUE(ending.ended);
   EXPECT_EQ(ending.exitCode, 0);
@@ -194,7 +196,7 @@ TEST_F(EngineProgramTest, AReplyLargerThanTheChannelFailsInsteadOfBeingCut) {
 TEST(EngineProgramHelpTest, HelpPrintsTheUsageAndEndsWithZero) {
   testsupport::ChildProcess program;
   std::string error;
-  ASSERT_TRUE(program.Start(testsupport::ProgramDirectory() + "/enginesim", {"--help"}, {}, error)) << error;
+  ASSERT_TRUE(program.Start(testsupport::ProgramPath("enginesim"), {"--help"}, {}, error)) << error;
   EXPECT_TRUE(program.ReadToEnd(std::chrono::seconds(10)));
   EXPECT_EQ(program.output(), enginesim::texts::kServerUsage);
   const testsupport::ChildProcess::Ending ending = program.Wait(std::chrono::seconds(10));
