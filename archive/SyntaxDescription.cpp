@@ -1,16 +1,13 @@
 #include "archive/SyntaxDescription.h"
 
-#include <cstdio>
 #include <exception>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 #include <sstream>
 #include <utility>
 
 #include "archive/ArchiveFormat.h"
 #include "archive/SyntaxVocabulary.h"
 #include "archive/ZoetriansArchive.h"
+#include "platform/FileReplacement.h"
 #include "platform/RegularFile.h"
 
 namespace archive {
@@ -173,33 +170,22 @@ bool SyntaxDescription::Load(const std::string& path, std::string& error) {
 }
 
 bool SyntaxDescription::Save(const std::string& path) const {
-  // Written beside the target and renamed over it, so that a failure
-  // leaves any earlier file as it was.
-  const std::string temporary = path + ".tmp";
-  {
-    std::fstream file(temporary, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    try {
-      ZoetriansArchive archive(file, ZoetriansArchive::Mode::kWrite);
-      Write(archive);
-    } catch (const std::exception&) {
-      file.setstate(std::ios::badbit);
-    }
-    file.close();
-    if (file.fail()) {
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  // (std::filesystem::rename replaces an existing file on every system;
-  // std::rename does not on Windows.)
-  std::error_code renamed;
-  std::filesystem::rename(temporary, path, renamed);
-  if (renamed) {
-    std::remove(temporary.c_str());
+  std::string reason;
+  return Save(path, reason);
+}
+
+bool SyntaxDescription::Save(const std::string& path, std::string& reason) const {
+  // Made whole in memory first (a syntax file is some kilobytes), then
+  // written beside the target and renamed over it.
+  std::stringstream bytes(std::ios::in | std::ios::out | std::ios::binary);
+  try {
+    ZoetriansArchive archive(bytes, ZoetriansArchive::Mode::kWrite);
+    Write(archive);
+  } catch (const std::exception& e) {
+    reason = e.what();
     return false;
   }
-  return true;
+  return platform::ReplaceFile(path, bytes.view(), reason);
 }
 
 SyntaxDescription& ProgramSyntaxDescription() {

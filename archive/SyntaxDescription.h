@@ -70,9 +70,12 @@ class SyntaxDescription {
   bool Load(const std::string& path, std::string& error);
 
   // Writes the description as a syntax file of format version 6 to
-  // `path`, replacing the file. Returns false when the file cannot be
-  // written completely.
+  // `path`, replacing the file in one step (platform/FileReplacement.h: no
+  // link is followed, a failure leaves the old file as it was and no
+  // temporary file). Returns false when the file cannot be written
+  // completely; the second form then sets `reason` to the system's reason.
   bool Save(const std::string& path) const;
+  bool Save(const std::string& path, std::string& reason) const;
 
   // The same content as Load reads and Save writes, after the archive's
   // own version. Read throws ZoetriansArchive::Exception on bad data and

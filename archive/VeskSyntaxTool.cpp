@@ -5,6 +5,7 @@
 #include "archive/SyntaxDescription.h"
 #include "archive/SyntaxListing.h"
 #include "archive/SyntaxTableText.h"
+#include "platform/FileReplacement.h"
 #include "platform/RegularFile.h"
 
 namespace archive {
@@ -18,6 +19,8 @@ constexpr char kUsage[] =
     "usage: vesk-syntax build TABLE.txt OUT.syntax\n"
     "       vesk-syntax dump FILE.syntax\n"
     "       vesk-syntax lookup FILE.syntax WORD\n";
+
+constexpr char kOutputIsTheTable[] = "is the table being read; name another output file";
 
 int Fail(std::ostream& err, const std::string& message) {
   err << "vesk-syntax: " << message << std::endl;
@@ -37,7 +40,10 @@ int Build(const std::string& tablePath, const std::string& outPath, std::ostream
   SyntaxDescription description;
   std::string error;
   if (!ParseSyntaxTable(text, description, error)) return Fail(err, tablePath + ": " + error);
-  if (!description.Save(outPath)) return Fail(err, outPath + ": cannot write the file");
+  // The table is read whole by now, but replacing it would lose it.
+  if (platform::SameFile(tablePath, outPath))
+    return Fail(err, outPath + ": " + kOutputIsTheTable);
+  if (!description.Save(outPath, error)) return Fail(err, outPath + ": cannot write the file: " + error);
   return kVeskSyntaxDone;
 }
 

@@ -5,11 +5,13 @@
 
 #include <sys/stat.h>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "archive/testing/ArchiveFiles.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/InProcessProgram.h"
+#include "testsupport/Programs.h"
 #include "testsupport/TestFolder.h"
 
 namespace archive {
@@ -166,7 +168,47 @@ TEST_F(VeskSyntaxToolTest, BuildErrorsNameFileAndLineAndKeepTheOldOutput) {
   EXPECT_EQ(RunTool({"build", TempPath("no_table"), syntax_}).status, 1);
   WriteFile(table_, kTable);
   EXPECT_EQ(RunTool({"build", table_, TempPath("no_dir/out.syntax")}).err,
-            "vesk-syntax: " + TempPath("no_dir/out.syntax") + ": cannot write the file\n");
+            "vesk-syntax: " + TempPath("no_dir/out.syntax") +
+                ": cannot write the file: No such file or directory\n");
+}
+
+TEST_F(VeskSyntaxToolTest, BuildRefusesToReplaceItsOwnTable) {
+  const std::string link = TempPath("table-link.txt");
+  ASSERT_EQ(::symlink(table_.c_str(), link.c_str()), 0);
+  for (const std::string& out : {table_, link}) {
+    const testsupport::ProgramRun result = RunTool({"build", table_, out});
+    EXPECT_EQ(result.status, 1) << out;
+    EXPECT_EQ(result.err,
+              "vesk-syntax: " + out + ": is the table being read; name another output file\n");
+    EXPECT_EQ(ReadFile(table_), kTable);
+  }
+}
+
+TEST_F(VeskSyntaxToolTest, BuildFollowsNoLinkPlantedBesideItsOutput) {
+  // Another user of a shared folder links the names a writer might use to
+  // a file of ours (the same uid stands in for the other owner here).
+  const std::string victim = TempPath("private.txt");
+  WriteFile(victim, "mine");
+  const std::string out = TempPath("shared.syntax");
+  for (const std::string& planted : {out + ".tmp", TempPath(".shared.syntax.tmp")})
+    ASSERT_EQ(::symlink(victim.c_str(), planted.c_str()), 0);
+  ASSERT_EQ(RunTool({"build", table_, out}).status, 0);
+  EXPECT_EQ(ReadFile(victim), "mine");
+  EXPECT_EQ(ReadFile(out), ReadFile(syntax_));
+}
+
+TEST_F(VeskSyntaxToolTest, BuildBeyondTheFileSizeLimitFailsWithAMessageAndLeavesNothing) {
+  // The program itself, under a file size limit of nothing: the write
+  // fails (the signal is ignored) and the temporary file goes.
+  const std::string before = ReadFile(syntax_);
+  const testsupport::ProgramRun run = testsupport::RunProgramFile(
+      "/bin/sh", {"-c", "ulimit -f 0 && exec \"$0\" build \"$1\" \"$2\"",
+                  testsupport::ProgramPath("vesk-syntax"), table_, syntax_});
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "vesk-syntax: " + syntax_ + ": cannot write the file: File too large\n");
+  EXPECT_EQ(ReadFile(syntax_), before);
+  EXPECT_EQ(folder_.Contents(), (std::set<std::string>{"table.txt", "out.syntax"}));
 }
 
 TEST(VeskSyntaxToolUsageTest, WrongArgumentsGiveUsageAndTwo) {

@@ -9,6 +9,7 @@
 #include "console/ConsoleTexts.h"
 #include "console/LineInput.h"
 #include "platform/ConsoleControl.h"
+#include "platform/SharedObject.h"
 #include "zoengine/zoengine.h"
 
 namespace console {
@@ -50,7 +51,7 @@ void PrintReply(std::ostream& out) {
 }  // namespace
 
 int RunVesk(const std::vector<std::string>& /*args*/, std::istream& in, std::ostream& out,
-            std::ostream& /*err*/) {
+            std::ostream& err) {
   PrintLine(out, kBanner);
   char gameName[kGameNameSize] = {};
   ZoetriansLastGame(gameName, kGameNameSize);
@@ -59,6 +60,8 @@ int RunVesk(const std::vector<std::string>& /*args*/, std::istream& in, std::ost
   const int32_t result = ZoetriansConnect(gameName, &connection);
   if (result != ZOETRIANS_OK) {
     PrintLine(out, std::string(kFailedToConnect) + gameName + kFailedResultCode + std::to_string(result));
+    if (const std::string problem = platform::ObjectFolderProblem(); !problem.empty())
+      PrintLine(err, "VESK: " + problem);
     ZoetriansDisconnect(&connection);
     return kVeskConnectionFailed;
   }

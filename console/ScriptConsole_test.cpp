@@ -207,6 +207,36 @@ TEST_F(ConsoleTest, FailedConnectionPrintsTheCodeClosesAndExitsWithOne) {
   }
 }
 
+// Only the engine knew why a folder cannot be used; the console says it
+// too, on standard error, after its own lines (which stay as they are).
+TEST_F(ConsoleTest, AFolderThatCannotBeUsedIsNamedWithTheReason) {
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  const std::string savedValue = saved ? saved : "";
+  const fs::path objects = folder / "zoetrians";
+  fs::create_directories(objects);
+  fs::permissions(objects, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  const struct {
+    std::string runtime;
+    std::string err;  // what standard error says after "VESK: "
+  } cases[] = {
+      {folder.string(), "the engine objects' folder " + objects.string() + " is open to others (mode 0750)"},
+      {"relative/run", "XDG_RUNTIME_DIR is set to \"relative/run\", which is not an absolute path"},
+  };
+  ::setenv("ZOETRIANS_REGISTRY", folder.c_str(), 1);
+  for (const auto& c : cases) {
+    ::setenv("XDG_RUNTIME_DIR", c.runtime.c_str(), 1);
+    const testsupport::ProgramRun run = testsupport::RunInProcess(console::RunVesk, {}, "");
+    EXPECT_EQ(run.status, console::kVeskConnectionFailed);
+    EXPECT_NE(run.out.find("engine, result code 1\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.rfind("VESK: " + c.err, 0), 0u) << run.err;
+  }
+  ::unsetenv("ZOETRIANS_REGISTRY");
+  if (saved)
+    ::setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
+  else
+    ::unsetenv("XDG_RUNTIME_DIR");
+}
+
 // The console's library on string streams, in this process: the same
 // bytes as the program prints, with and without an engine to talk to.
 TEST_F(ConsoleTest, RunsInProcessOnStringStreams) {

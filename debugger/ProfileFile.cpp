@@ -1,12 +1,10 @@
 #include "debugger/ProfileFile.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 #include "debugger/DebuggerTexts.h"
+#include "platform/FileReplacement.h"
 
 namespace debugger {
 
@@ -20,19 +18,8 @@ bool WriteCrLf(const std::string& path, const std::string& csv, std::string& rea
     if (c == '\n') text += '\r';
     text += c;
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    reason = std::strerror(errno);
-    return false;
-  }
-  const bool wrote = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const int writeErrno = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!wrote || !closed) {
-    reason = std::strerror(wrote ? errno : writeErrno);
-    return false;
-  }
-  return true;
+  // Replaced in one step, never through a link planted at its name.
+  return platform::ReplaceFile(path, text, reason);
 }
 
 }  // namespace

@@ -68,6 +68,7 @@ bool EngineHost::Create(const std::string& gameName, uint32_t capacity, std::str
   // One engine at a time looks at and replaces a game's objects.
   platform::ObjectFolderLock folderLock(error);
   if (!folderLock.ok()) return false;
+  platform::RemoveLeftoverObjects();
   pid_t other = 0;
   if (LiveEngineOwns(names[3], other)) {
     error = "an engine for \"" + gameName + "\" is already running (process " + std::to_string(other) + ")";

@@ -17,6 +17,7 @@
 #include "enginesim/SimTexts.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"
+#include "platform/SharedObject.h"
 
 namespace enginesim {
 
@@ -160,6 +161,10 @@ int RunEnginesim(const std::vector<std::string>& args, std::istream& /*in*/, std
     err << texts::ProgramError(error) << std::flush;
     return kEnginesimFailed;
   }
+  // A client whose XDG_RUNTIME_DIR is an absolute path looks in another
+  // folder: say which one this engine serves from.
+  if (const std::string note = platform::RuntimeFolderNote(); !note.empty())
+    err << texts::ProgramError(note) << std::flush;
   if (options.registerGame && !RegisterGame(options.gameName, SampleGameDirectory(), error)) {
     err << texts::ProgramError(error) << std::flush;
     return kEnginesimFailed;

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #include "platform/NamedEvent.h"
@@ -279,6 +281,58 @@ TEST(ObjectFolderTest, IsMadePrivateAndCheckedBeforeEveryUse) {
   EXPECT_FALSE(mutex.Create("m", error));
   EXPECT_NE(error.find("is a symbolic link"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(runtime / "elsewhere" / "m"));
+
+  if (saved)
+    ::setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
+  else
+    ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+// Temporary objects that a creator killed while starting left behind: none
+// stops a later creator, even one with the same process id, and a starting
+// engine's clean-up removes those whose creator has gone.
+TEST(ObjectFolderTest, LeftoverTemporaryObjectsNeverBlockAndAreCleanedUp) {
+  namespace fs = std::filesystem;
+  const testsupport::TestFolder test("leftovers");
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  const std::string savedValue = saved ? saved : "";
+  ::setenv("XDG_RUNTIME_DIR", test.Path().c_str(), 1);
+  std::string folder, error;
+  ASSERT_TRUE(platform::ObjectFolder(folder, error)) << error;
+
+  // A process that has ended: its id is free.
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string me = std::to_string(::getpid());
+  auto plant = [&](const std::string& name, bool old) {
+    const std::string path = folder + "/" + name;
+    test.Write(fs::path(path).lexically_relative(test.path()).string(), "left");
+    if (old) {
+      const timespec times[2] = {{::time(nullptr) - 600, 0}, {::time(nullptr) - 600, 0}};
+      ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    }
+  };
+  // The names an earlier creator of this very id would have used first.
+  for (int n = 0; n < 4; ++n) plant(".new." + me + "." + std::to_string(n), false);
+  plant(".new." + std::to_string(gone) + ".0", false);
+  plant(".new." + me + ".old", true);
+  plant(".new." + me + ".heldold", true);
+  const int held = ::open((folder + "/.new." + me + ".heldold").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);  // a creator still at work
+
+  NamedMutex mutex;
+  EXPECT_TRUE(mutex.Create("leftover_mutex", error)) << error;
+  mutex.Close();
+  platform::RemoveSharedObject("leftover_mutex");
+
+  platform::RemoveLeftoverObjects();
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder)) left.insert(entry.path().filename());
+  EXPECT_EQ(left, (std::set<std::string>{".new." + me + ".0", ".new." + me + ".1", ".new." + me + ".2",
+                                         ".new." + me + ".3", ".new." + me + ".heldold"}));
+  ::close(held);
 
   if (saved)
     ::setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);

@@ -24,6 +24,14 @@ using ProgramFunction = int (*)(const std::vector<std::string>& args, std::istre
 // abort the process: "<name>: " and its message go to standard error as one
 // line, and `failureStatus`, the status the program documents for a
 // failure, is returned.
+//
+// Output that is lost is never lost in silence: when a write to standard
+// output or standard error failed at any time (a full disk, /dev/full, a
+// closed descriptor), or their final flush fails, "<name>: cannot write the
+// output: <the system's reason>" goes to standard error and `failureStatus`
+// is returned, whatever the program returned. SIGXFSZ is ignored, so a write
+// beyond the file size limit fails (EFBIG) like any other instead of ending
+// the program with its temporary files left behind.
 int RunProgramMain(int argc, char** argv, const char* name, int failureStatus, ProgramFunction program);
 
 }  // namespace platform

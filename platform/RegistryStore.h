@@ -36,7 +36,8 @@ const char* HiveName(Hive hive);
 // Returns true and sets `value` (escapes undone) when the value exists and is
 // of string type. Returns false and leaves `value` alone when the file, the
 // key or the value is missing, or the value has another type (dword:, hex:,
-// hex(N):). Malformed lines are skipped; reading never fails otherwise.
+// hex(N):), or the hive file cannot be read or is over 16 MiB (refused
+// unread). Malformed lines are skipped; reading never fails otherwise.
 bool ReadRegistryString(Hive hive, const std::string& keyPath, const std::string& valueName,
                         std::string& value);
 
@@ -47,10 +48,11 @@ bool ReadRegistryString(Hive hive, const std::string& keyPath, const std::string
 // replaced in place.
 //
 // The file is re-read under an exclusive lock held on "<file>.lock", the new
-// contents are written to the temporary file "<file>.tmp" and renamed over it,
-// so concurrent writers (threads or processes) lose nothing and a crash
-// leaves either the old or the new file; a writer killed before its rename
-// leaves at most that one temporary file, which the next writer reuses.
+// contents are written to a temporary file of a fresh name beside it and
+// renamed over it (platform/FileReplacement.h: no link is followed), so
+// concurrent writers (threads or processes) lose nothing and a crash
+// leaves either the old or the new file. A hive file over 16 MiB is
+// refused and left as it is, as is one that is not a regular file.
 // `value` must not hold a NUL byte or a line break (they cannot be stored in
 // one line); a key path must not hold ']' or a line break. Returns false with a message naming what failed in
 // `error`.

@@ -12,11 +12,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/FileReplacement.h"
+#include "platform/RegularFile.h"
+
 namespace platform {
 
 namespace {
 
 constexpr char kFileHeader[] = "Windows Registry Editor Version 5.00";
+
+// The largest hive file read: real ones hold some kilobytes.
+constexpr std::size_t kMaxHiveSize = std::size_t{16} << 20;
 
 // One line of a hive file as the reader sees it. `raw` is the line as it
 // stands in the file (without its '\n'), and is what a writer puts back.
@@ -161,39 +167,22 @@ std::optional<size_t> FindValue(const std::vector<HiveLine>& lines, const std::s
   return found;
 }
 
+// Reads the hive file whole; a missing file reads as empty. A file larger
+// than kMaxHiveSize is refused unread, so that nobody waits on it or
+// rewrites it (and loses what it holds).
 bool ReadWholeFile(const std::string& path, std::string& content, std::string& error) {
   content.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return true;
-    error = "cannot open " + path + ": " + std::strerror(errno);
-    return false;
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) return true;
+  std::string reason;
+  switch (ReadRegularFile(path, kMaxHiveSize, content, reason)) {
+    case FileRead::kRead: return true;
+    case FileRead::kCannotOpen: error = "cannot open " + path + ": " + reason; break;
+    case FileRead::kTooLarge: error = path + " is " + reason + "; it is left as it is"; break;
+    case FileRead::kReadFailed: error = "cannot read " + path + ": " + reason; break;
   }
-  char buffer[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = "cannot read " + path + ": " + std::strerror(errno);
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    content.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return true;
-}
-
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
+  content.clear();
+  return false;
 }
 
 bool MakeFolders(const std::string& folder, std::string& error) {
@@ -329,23 +318,22 @@ bool WriteRegistryString(Hive hive, const std::string& keyPath, const std::strin
   std::string text;
   for (const std::string& line : out) text += line + "\n";
 
-  // One temporary name, used only under the lock: a writer killed before
-  // its rename leaves that one file, which the next writer overwrites.
-  const std::string temp = path + ".tmp";
+  // Written beside the hive under a fresh name and renamed over it; the
+  // file keeps its permissions. What killed writers left is removed first:
+  // under the lock no other writer is at work.
+  RemoveLeftoverReplacements(path);
   struct stat old;
   const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600;
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
-  if (fd >= 0) ::fchmod(fd, mode);  // a left-over file keeps its old mode otherwise
-  if (fd < 0) {
-    error = "cannot create " + temp + ": " + std::strerror(errno);
+  FileReplacement file;
+  std::string reason;
+  if (!file.Begin(path, reason, mode)) {
+    error = "cannot create a file beside " + path + ": " + reason;
     return false;
   }
-  const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
-  const int writeErrno = errno;
-  ::close(fd);
-  if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
-    error = "cannot write " + path + ": " + std::strerror(written ? errno : writeErrno);
-    ::unlink(temp.c_str());
+  ::fchmod(file.descriptor(), mode);  // exactly the old mode, whatever the umask
+  file.Write(text);
+  if (!file.Commit(reason)) {
+    error = "cannot write " + path + ": " + reason;
     return false;
   }
   return true;

@@ -223,6 +223,34 @@ TEST_F(RegistryStoreTest, WritersKilledMidWriteLeaveNoFilesBehind) {
   EXPECT_EQ(names, (std::set<std::string>{"user.reg", "user.reg.lock"}));
 }
 
+TEST_F(RegistryStoreTest, AWriteFollowsNoLinkPlantedAtATemporaryName) {
+  // The name a writer once used for its temporary file, linked by someone
+  // else to a file of ours (the same uid stands in for the other owner).
+  WriteFile("user.reg", kSampleUser);
+  WriteFile("private", "mine");
+  fs::create_symlink(folder / "private", folder / "user.reg.tmp");
+  std::string error, value;
+  ASSERT_TRUE(platform::WriteRegistryString(Hive::kCurrentUser, kEngineKey, "Default Game", "G", error)) << error;
+  EXPECT_EQ(ReadFile("private"), "mine");
+  ASSERT_TRUE(platform::ReadRegistryString(Hive::kCurrentUser, kEngineKey, "Default Game", value));
+  EXPECT_EQ(value, "G");
+}
+
+TEST_F(RegistryStoreTest, AHiveOverSixteenMebibytesIsRefusedAndKept) {
+  // A real hive padded to 16 MiB and one byte: neither read nor rewritten,
+  // so nothing in it is lost.
+  WriteFile("user.reg", kSampleUser);
+  fs::resize_file(folder / "user.reg", (std::size_t{16} << 20) + 1);
+  const std::string before = ReadFile("user.reg");
+  std::string error, value;
+  EXPECT_FALSE(platform::ReadRegistryString(Hive::kCurrentUser, kEngineKey, "Default Game", value));
+  EXPECT_FALSE(platform::WriteRegistryString(Hive::kCurrentUser, kEngineKey, "Other", "x", error));
+  EXPECT_EQ(error, (folder / "user.reg").string() + " is larger than 16 MiB; it is left as it is");
+  EXPECT_EQ(ReadFile("user.reg"), before);
+  fs::resize_file(folder / "user.reg", std::size_t{16} << 20);  // at the limit it is read
+  EXPECT_TRUE(platform::ReadRegistryString(Hive::kCurrentUser, kEngineKey, "Default Game", value));
+}
+
 TEST_F(RegistryStoreTest, FolderFallsBackToConfigHome) {
   ::unsetenv("ZOETRIANS_REGISTRY");
   const char* oldConfig = std::getenv("XDG_CONFIG_HOME");

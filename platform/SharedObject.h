@@ -15,10 +15,22 @@ namespace platform {
 
 // The folder that holds the current user's named objects:
 // "$XDG_RUNTIME_DIR/zoetrians" when XDG_RUNTIME_DIR is set (to an absolute
-// path), else "/tmp/zoetrians-<uid>", <uid> the effective user id. It is
+// path), else "/dev/shm/zoetrians-<uid>", <uid> the effective user id. It is
 // created with mode 0700 when missing. Returns false with a message in
-// `error` when it cannot be created or fails CheckObjectFolder.
+// `error` when it cannot be created or fails CheckObjectFolder; when
+// XDG_RUNTIME_DIR is set but empty or relative, the message says so
+// (RuntimeFolderNote).
 bool ObjectFolder(std::string& folder, std::string& error);
+
+// What keeps a client from reaching an engine through the object folder,
+// for it to show after its own message: ObjectFolder's message when the
+// folder cannot be used, else RuntimeFolderNote (an engine started with an
+// absolute XDG_RUNTIME_DIR looks elsewhere), else "".
+std::string ObjectFolderProblem();
+
+// "" when XDG_RUNTIME_DIR is unset or an absolute path; else a sentence
+// saying that its value is not used and which folder is used instead.
+std::string RuntimeFolderNote();
 
 // The object folder, checked and open: `fd` is a descriptor of the folder
 // itself (kept by this process for as long as the folder stays the same, so
@@ -35,7 +47,9 @@ bool OpenObjectFolder(ObjectFolderHandle& folder, std::string& error);
 #ifndef _WIN32
 // True when `info` (an lstat of `folder`) shows a real folder, not a link,
 // owned by `owner` and closed to group and others; otherwise false with a
-// message in `error` that says what is wrong and what to do.
+// message in `error` that says what is wrong and what its user can do
+// (remove or chmod their own folder; set XDG_RUNTIME_DIR to a folder of
+// their own when it belongs to someone else).
 bool CheckObjectFolder(const struct stat& info, uid_t owner, const std::string& folder, std::string& error);
 
 // True when the object described by `info` (its fstat) belongs to `owner`
@@ -70,7 +84,8 @@ class SharedObject {
   SharedObject& operator=(SharedObject&& other) noexcept;
 
   // Creates the object with `size` zero bytes and instance id `instance`
-  // under a temporary name, and maps it; `Publish` then gives it its name,
+  // under a temporary name of its own (".new.<pid>.<random>", locked by
+  // this process until Publish), and maps it; `Publish` then gives it its name,
   // replacing any object of that name in one step. Until then no one can
   // open it. Returns false with a message in `error` when it cannot.
   bool Prepare(const std::string& objectName, size_t size, uint64_t instance, std::string& error);
@@ -133,8 +148,16 @@ class SharedObject {
   ino_t inode_ = 0;
   std::string path_;      // where the object is named
   std::string tempPath_;  // between Prepare and Publish: where it lies meanwhile
+  bool lockedForLife_ = false;  // LockExclusive took the lock, kept past Publish
 #endif
 };
+
+// Removes the temporary objects in the object folder that their creators
+// left when they ended before Publish (killed while starting, say). One
+// that a running creator still holds is kept. Meant for a starting engine,
+// under the ObjectFolderLock; a leftover never stops one from starting
+// in any case, since no two temporary objects ever share a name.
+void RemoveLeftoverObjects();
 
 // Holds an exclusive lock on the object folder (blocking) for the life of
 // the guard, so that two creators never replace one set of objects at the

@@ -1,6 +1,8 @@
 #include "platform/SharedObject.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/random.h>
@@ -8,12 +10,12 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 namespace platform {
@@ -30,11 +32,23 @@ uid_t EffectiveUser() {
   return uid;
 }
 
+// The folder when XDG_RUNTIME_DIR is not set (or not an absolute path): a
+// tmpfs, as the runtime folder is.
+std::string FallbackFolder() { return "/dev/shm/zoetrians-" + std::to_string(EffectiveUser()); }
+
 std::string FolderPath() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime != nullptr && runtime[0] == '/') return std::string(runtime) + "/zoetrians";
-  return "/tmp/zoetrians-" + std::to_string(EffectiveUser());
+  return FallbackFolder();
 }
+
+// Temporary objects are named ".new.<creator's pid>.<random>"; Prepare
+// takes the creator's lock on one before anything else. A name made by
+// an earlier scheme, ".new.<pid>.<n>", counts as a temporary object too.
+constexpr char kTemporaryPrefix[] = ".new.";
+// A temporary object that nobody locks and that is older than this is a
+// leftover even when a process of its creator's id runs (the id reused).
+constexpr time_t kLeftoverAge = 60;  // seconds
 
 std::string Mode(mode_t mode) {
   char text[8];
@@ -44,14 +58,25 @@ std::string Mode(mode_t mode) {
 
 }  // namespace
 
+std::string RuntimeFolderNote() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || runtime[0] == '/') return "";
+  return std::string("XDG_RUNTIME_DIR is set to \"") + runtime + "\", which is not an absolute path, so " +
+         FallbackFolder() + " is used instead";
+}
+
 bool CheckObjectFolder(const struct stat& info, uid_t owner, const std::string& folder, std::string& error) {
+  // Only its owner can remove a name from a shared sticky folder such as
+  // /dev/shm; anyone else needs a folder of their own.
+  const std::string ownFolder = "set XDG_RUNTIME_DIR to a folder of your own with mode 0700 (mkdir -m 700 DIR)";
+  const std::string remedy = info.st_uid == owner ? "remove it or " + ownFolder : ownFolder;
   if (S_ISLNK(info.st_mode)) {
-    error = "the engine objects' folder " + folder + " is a symbolic link; remove it";
+    error = "the engine objects' folder " + folder + " is a symbolic link; " + remedy;
   } else if (!S_ISDIR(info.st_mode)) {
-    error = "the engine objects' folder " + folder + " is not a folder; remove it";
+    error = "the engine objects' folder " + folder + " is not a folder; " + remedy;
   } else if (info.st_uid != owner) {
     error = "the engine objects' folder " + folder + " belongs to user " + std::to_string(info.st_uid) +
-            ", not to you (user " + std::to_string(owner) + "); remove it or set XDG_RUNTIME_DIR";
+            ", not to you (user " + std::to_string(owner) + "); " + remedy;
   } else if ((info.st_mode & 077) != 0) {
     error = "the engine objects' folder " + folder + " is open to others (mode " + Mode(info.st_mode) +
             "); it must be 0700 (chmod 700 " + folder + ")";
@@ -67,14 +92,18 @@ namespace {
 // to `info`.
 bool CheckedFolder(std::string& folder, struct stat& info, std::string& error) {
   folder = FolderPath();
-  if (::lstat(folder.c_str(), &info) != 0) {
-    if (errno != ENOENT || (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) ||
-        ::lstat(folder.c_str(), &info) != 0) {
-      error = "cannot make the engine objects' folder " + folder + ": " + std::strerror(errno);
-      return false;
-    }
+  bool usable;
+  if (::lstat(folder.c_str(), &info) != 0 &&
+      (errno != ENOENT || (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) ||
+       ::lstat(folder.c_str(), &info) != 0)) {
+    error = "cannot make the engine objects' folder " + folder + ": " + std::strerror(errno);
+    usable = false;
+  } else {
+    usable = CheckObjectFolder(info, EffectiveUser(), folder, error);
   }
-  return CheckObjectFolder(info, EffectiveUser(), folder, error);
+  if (usable) return true;
+  if (const std::string note = RuntimeFolderNote(); !note.empty()) error += " (" + note + ")";
+  return false;
 }
 
 bool ValidObjectName(const std::string& objectName) {
@@ -87,6 +116,11 @@ bool ValidObjectName(const std::string& objectName) {
 bool ObjectFolder(std::string& folder, std::string& error) {
   struct stat info;
   return CheckedFolder(folder, info, error);
+}
+
+std::string ObjectFolderProblem() {
+  std::string folder, error;
+  return ObjectFolder(folder, error) ? RuntimeFolderNote() : error;
 }
 
 bool OpenObjectFolder(ObjectFolderHandle& folder, std::string& error) {
@@ -164,6 +198,7 @@ SharedObject& SharedObject::operator=(SharedObject&& other) noexcept {
     instance_ = std::exchange(other.instance_, 0);
     device_ = std::exchange(other.device_, 0);
     inode_ = std::exchange(other.inode_, 0);
+    lockedForLife_ = std::exchange(other.lockedForLife_, false);
     path_ = std::move(other.path_);
     tempPath_ = std::move(other.tempPath_);
     other.path_.clear();
@@ -182,15 +217,24 @@ bool SharedObject::Prepare(const std::string& objectName, size_t size, uint64_t 
     return false;
   }
   // A temporary name of its own in the same folder, so that Publish can
-  // rename it over an old object in one step.
-  static std::atomic<unsigned> counter{0};
-  const std::string temp = path.substr(0, path.rfind('/') + 1) + ".new." + std::to_string(::getpid()) + "." +
-                           std::to_string(counter.fetch_add(1));
-  int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  // rename it over an old object in one step. Its random part is what no
+  // leftover can hold, even one of a process that had this one's id; its
+  // lock tells a cleaning engine that its creator still runs.
+  const std::string folder = path.substr(0, path.rfind('/') + 1);
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+    char random[17];
+    std::snprintf(random, sizeof random, "%016llx", static_cast<unsigned long long>(NewInstanceId()));
+    temp = folder + kTemporaryPrefix + std::to_string(::getpid()) + "." + random;
+    fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) {
-    error = "cannot create " + path + ": " + std::strerror(errno);
+    error = "cannot create " + temp + " (to become " + path + "): " + std::strerror(errno);
     return false;
   }
+  ::flock(fd, LOCK_EX | LOCK_NB);
   void* data = MAP_FAILED;
   struct stat info;
   if (::fchmod(fd, 0600) != 0 || ::ftruncate(fd, static_cast<off_t>(size + kIdSize)) != 0 ||
@@ -216,13 +260,15 @@ bool SharedObject::Prepare(const std::string& objectName, size_t size, uint64_t 
 bool SharedObject::Publish(std::string& error) {
   if (tempPath_.empty()) return isOpen();
   if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
-    error = "cannot name " + path_ + ": " + std::strerror(errno);
+    error = "cannot rename " + tempPath_ + " to " + path_ + ": " + std::strerror(errno);
     ::unlink(tempPath_.c_str());
     tempPath_.clear();
     Close();
     return false;
   }
   tempPath_.clear();
+  // The lock taken in Prepare only marked the temporary object as in use.
+  if (!lockedForLife_) ::flock(fd_, LOCK_UN);
   return true;
 }
 
@@ -299,9 +345,40 @@ void SharedObject::Close() {
   inode_ = 0;
   path_.clear();
   tempPath_.clear();
+  lockedForLife_ = false;
 }
 
-bool SharedObject::LockExclusive() { return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+bool SharedObject::LockExclusive() {
+  lockedForLife_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+  return lockedForLife_;
+}
+
+void RemoveLeftoverObjects() {
+  std::string folder, error;
+  if (!ObjectFolder(folder, error)) return;
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return;
+  const time_t now = ::time(nullptr);
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(kTemporaryPrefix)) continue;
+    const int fd = ::openat(::dirfd(listing), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    // Its creator's lock stands while the creator runs. Without it, the
+    // object is left over when no process has the creator's id, or when
+    // it is too old to be one that its creator has not locked yet.
+    struct stat info;
+    const pid_t creator = static_cast<pid_t>(
+        std::strtol(std::string(name.substr(std::strlen(kTemporaryPrefix))).c_str(), nullptr, 10));
+    const bool leftover = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 &&
+                          info.st_uid == EffectiveUser() &&
+                          (creator <= 0 || (::kill(creator, 0) != 0 && errno == ESRCH) ||
+                           now - info.st_mtime > kLeftoverAge);
+    if (leftover) ::unlinkat(::dirfd(listing), entry->d_name, 0);
+    ::close(fd);
+  }
+  ::closedir(listing);
+}
 
 bool SharedObject::IsLockedElsewhere() const {
   if (fd_ < 0) return false;

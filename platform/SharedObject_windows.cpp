@@ -167,6 +167,9 @@ bool SharedObject::IsLockedElsewhere() const { return static_cast<bool>(mapping_
 // replaced under an open handle.
 bool SharedObject::StillNamed() const { return static_cast<bool>(mapping_); }
 
+// Nothing is made under a temporary name on Windows.
+void RemoveLeftoverObjects() {}
+
 ObjectFolderLock::ObjectFolderLock(std::string& /*error*/) : fd_(0) {}
 ObjectFolderLock::~ObjectFolderLock() = default;
 

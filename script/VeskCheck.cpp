@@ -134,6 +134,29 @@ int ErrorTokenOf(const StatementRecord& record, const TokenList& tokens) {
   return record.lastToken;
 }
 
+// `path` as it is shown in a message: a control character in it (a line
+// feed, say) is written as an escape ("\n", "\t", "\r", "\xHH"), so that
+// one message stays one line.
+std::string ShownFileName(const std::string& path) {
+  std::string shown;
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      shown += c;
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else {
+      static constexpr char kHex[] = "0123456789abcdef";
+      shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+    }
+  }
+  return shown;
+}
+
 // Offset just after the text's last token that is not a line break.
 int EndOfLastToken(const TokenList& tokens) {
   for (size_t i = tokens.size(); i-- > 0;) {
@@ -225,7 +248,7 @@ int RunVeskCheck(const std::vector<std::string>& args, std::istream& in, std::os
   engine::SetMessageReporter({});
   if (!havePath) return kVeskCheckUsage;
   if (!archive::LoadSyntaxDescription(syntaxPath)) {
-    err << SyntaxLoadFailureText(syntaxPath) << std::endl;
+    err << SyntaxLoadFailureText(ShownFileName(syntaxPath)) << std::endl;
     return kVeskCheckUsage;
   }
 
@@ -234,7 +257,7 @@ int RunVeskCheck(const std::vector<std::string>& args, std::istream& in, std::os
   checker.SetRichText(options.mode == Mode::kRtf);
   int status = kVeskCheckClean;
   for (const std::string& path : options.files) {
-    const std::string name = path == "-" ? kStdinName : path;
+    const std::string name = path == "-" ? kStdinName : ShownFileName(path);
     std::string text;
     if (!ReadScript(path, in, text, error)) {
       err << "veskcheck: cannot read " << name << ": " << error << std::endl;

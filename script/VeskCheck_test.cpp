@@ -109,6 +109,26 @@ TEST_F(VeskCheckTest, CheckModeStatusAndOutput) {
   EXPECT_EQ(out, "<stdin>:2:1: error: No matching 'doif', 'elif' or 'else', got 'endi'\n");
 }
 
+TEST_F(VeskCheckTest, ControlCharactersInFileNamesAreEscapedSoOneErrorIsOneLine) {
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"two\nlines.cos", "two\\nlines.cos"},
+      {"tab\tand\rreturn.cos", "tab\\tand\\rreturn.cos"},
+      {"bell\a del\x7f.cos", "bell\\x07 del\\x7f.cos"},
+      {"caf\xc3\xa9 ok.cos", "caf\xc3\xa9 ok.cos"},  // not a control character
+  };
+  for (const auto& c : cases) {
+    const std::string bad = Write(c.name, "frob\n");
+    const std::string shown = (dir / c.shown).string();
+    EXPECT_EQ(Run({"--syntax", syntaxPath, bad}), kVeskCheckErrorsFound) << c.shown;
+    EXPECT_EQ(out, shown + ":1:1: error: Command expected, got 'frob'\n");
+    EXPECT_EQ(Run({"--syntax", syntaxPath, bad + ".missing"}), kVeskCheckUsage) << c.shown;
+    EXPECT_EQ(err, "veskcheck: cannot read " + shown + ".missing: No such file or directory\n");
+  }
+}
+
 TEST_F(VeskCheckTest, UsageAndUnloadableSyntaxGiveStatusTwo) {
   const std::string clean = Write("clean.cos", "stop\n");
   const std::vector<std::string> usage[] = {
