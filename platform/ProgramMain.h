@@ -16,8 +16,8 @@ using ProgramFunction = int (*)(const std::vector<std::string>& args, std::istre
 
 // The body of every console program's `main`: calls `program` with the
 // arguments after argv[0] and std::cin, std::cout and std::cerr, and
-// returns its status. The standard streams carry bytes unchanged (no text
-// mode on Windows). Standard error stays unbuffered and flushes standard
+// returns its status. The standard streams are readied first
+// (PrepareStandardStreams). Standard error stays unbuffered and flushes standard
 // output before it writes, so the two interleave in the order written.
 //
 // An exception that escapes `program` (running out of memory, say) does not

@@ -8,7 +8,7 @@
 
 namespace platform {
 
-void UseBinaryStandardStreams() {
+void PrepareStandardStreams() {
   for (FILE* stream : {stdin, stdout, stderr}) ::_setmode(::_fileno(stream), _O_BINARY);
 }
 
