@@ -10,6 +10,10 @@
 
 #include "platform/FileReplacement.h"
 
+// <windows.h> names one of its own calls ReplaceFile (a macro for
+// ReplaceFileA); ours is meant here.
+#undef ReplaceFile
+
 namespace platform {
 
 namespace {
