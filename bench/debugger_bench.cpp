@@ -28,6 +28,7 @@
 #include "archive/SyntaxDescription.h"
 #include "debugger/CMacroEditCtrl.h"
 #include "debugger/CWatchDialog.h"
+#include "debugger/EngineLink.h"
 #include "debugger/RtfReader.h"
 #include "debugger/WatchTexts.h"
 #include "engine/CommandRunner.h"
@@ -126,6 +127,7 @@ class Engine {
     }
     thread_ = std::thread([this] { server_.Run(stop_); });
     runner_ = std::make_unique<engine::CommandRunner>(game_);
+    link_ = std::make_unique<debugger::RunnerLink>(*runner_);
     std::string reply;
     runner_->Execute("dbg: paws", reply, true);
   }
@@ -134,6 +136,7 @@ class Engine {
     thread_.join();
   }
   engine::CommandRunner& runner() { return *runner_; }
+  debugger::EngineLink& link() { return *link_; }
 
  private:
   std::string game_;
@@ -141,6 +144,7 @@ class Engine {
   std::atomic<bool> stop_{false};
   std::thread thread_;
   std::unique_ptr<engine::CommandRunner> runner_;
+  std::unique_ptr<debugger::RunnerLink> link_;
 };
 
 class Host : public debugger::WatchHost {
@@ -173,7 +177,7 @@ void BM_RefreshAll(benchmark::State& state) {
   std::vector<std::unique_ptr<debugger::CWatchDialog>> windows;
   for (const debugger::AgentKey& key : kAgents) {
     windows.push_back(std::make_unique<debugger::CWatchDialog>(
-        debugger::WatchEnvironment{host, engine.runner(), SampleSyntax(), "/nonexistent", "none"}));
+        debugger::WatchEnvironment{host, engine.link(), SampleSyntax(), "/nonexistent", "none"}));
     windows.back()->Init(key, "", "");
     for (const char* row : kRows)
       windows.back()->InsertRow(windows.back()->list()->topLevelItemCount(), "", row);

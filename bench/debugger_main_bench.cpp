@@ -18,12 +18,15 @@
 #include <memory>
 #include <string>
 
+#include "archive/SyntaxDescription.h"
 #include "bench/SampleEngine.h"
 #include "debugger/CAgentTree.h"
 #include "debugger/CMainFrame.h"
 #include "debugger/CMonitorDialog.h"
 #include "debugger/CommandIds.h"
 #include "debugger/DebuggerTexts.h"
+#include "debugger/EngineLink.h"
+#include "debugger/ScriptedEngine.h"
 #include "engine/CommandRunner.h"
 
 namespace {
@@ -47,18 +50,28 @@ std::string CannedReply(int count, int firstId, int skipEvery = 0) {
   return reply;
 }
 
-CAgentTree* NewTree(const std::string* reply) {
-  return new CAgentTree([reply](const std::string&, std::string& out) {
-    out = *reply;
+// An engine whose every reply is `*reply`.
+class CannedLink : public debugger::EngineLink {
+ public:
+  explicit CannedLink(const std::string* reply) : reply_(reply) {}
+  bool Execute(const std::string&, std::string& out) override {
+    out = *reply_;
     return true;
-  });
-}
+  }
+  std::string FetchScriptSource(std::uint8_t, std::uint8_t, std::uint16_t, std::uint16_t, int&) override {
+    return "";
+  }
+
+ private:
+  const std::string* reply_;
+};
 
 void BM_TreeFirstFill(benchmark::State& state) {
   const std::string reply = CannedReply(static_cast<int>(state.range(0)), 1000);
+  CannedLink link(&reply);
   for (auto _ : state) {
     state.PauseTiming();
-    std::unique_ptr<CAgentTree> tree(NewTree(&reply));
+    auto tree = std::make_unique<CAgentTree>(link);
     state.ResumeTiming();
     tree->Refresh();
     state.PauseTiming();
@@ -75,7 +88,8 @@ void BM_TreeChurn(benchmark::State& state) {
   const std::string before = CannedReply(10000, 1000);
   const std::string after = CannedReply(10000, 1000, 100) + CannedReply(100, 20000);
   std::string reply = before;
-  std::unique_ptr<CAgentTree> tree(NewTree(&reply));
+  CannedLink link(&reply);
+  auto tree = std::make_unique<CAgentTree>(link);
   tree->Refresh();
   bool flip = false;
   for (auto _ : state) {
@@ -95,15 +109,12 @@ BENCHMARK(BM_TreeReadFloor)->Name("Tree/ReadFloor/10000")->Unit(benchmark::kMicr
 
 // A main window on the live engine, its monitor shown.
 struct LiveFrame {
-  LiveFrame() : runner(gameName) {
-    debugger::CMainFrame::Environment environment;
-    environment.execute = [this](const std::string& text, std::string& reply) {
-      return runner.Execute(text, reply, true);
-    };
-    environment.programFolder = fs::temp_directory_path().string();
-    frame = std::make_unique<debugger::CMainFrame>(std::move(environment));
+  LiveFrame() : runner(gameName), link(runner) {
+    frame = std::make_unique<debugger::CMainFrame>(debugger::CMainFrame::Environment{
+        link, archive::ProgramSyntaxDescription(), fs::temp_directory_path().string(), gameName, {}});
   }
   engine::CommandRunner runner;
+  debugger::RunnerLink link;
   std::unique_ptr<debugger::CMainFrame> frame;
 };
 
@@ -162,7 +173,9 @@ void BM_MonitorAppend10MB(benchmark::State& state) {
   piece.resize(200);
   constexpr size_t kMegabyte = 1u << 20;
   for (auto _ : state) {
-    debugger::CMonitorDialog monitor([](const std::string&, std::string&) { return false; });
+    debugger::ScriptedEngine noEngine;
+    noEngine.running = false;
+    debugger::CMonitorDialog monitor(noEngine);
     monitor.show();
     QElapsedTimer clock;
     clock.start();

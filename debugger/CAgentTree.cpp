@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <array>
 
+#include "debugger/AgentListDifference.h"
 #include "debugger/DebuggerTexts.h"
 #include "debugger/Icons.h"
 
@@ -52,8 +53,7 @@ class AgentItem : public QTreeWidgetItem {
 
 }  // namespace
 
-CAgentTree::CAgentTree(ExecuteFunction execute, QWidget* parent)
-    : QTreeWidget(parent), execute_(std::move(execute)) {
+CAgentTree::CAgentTree(EngineLink& engine, QWidget* parent) : QTreeWidget(parent), engine_(engine) {
   setColumnCount(1);
   header()->hide();
   setFrameShape(QFrame::NoFrame);
@@ -84,32 +84,27 @@ void CAgentTree::Refresh() {
 
 bool CAgentTree::FetchAgents() {
   std::string reply;
-  if (!execute_(EnumAgentsText(), reply)) return false;
+  if (!engine_.Execute(EnumAgentsText(), reply)) return false;
   ApplyAgents(ReadAgentList(reply));
   return true;
 }
 
 void CAgentTree::ApplyAgents(std::vector<AgentKey> fresh) {
-  std::vector<AgentKey> added, removed;
-  size_t i = 0, j = 0;
-  const std::vector<AgentKey>& old = agents_;
-  while (i < old.size() || j < fresh.size()) {
-    if (i == old.size() || (j < fresh.size() && fresh[j] < old[i])) {
-      added.push_back(fresh[j++]);
-    } else if (j == fresh.size() || old[i] < fresh[j]) {
-      removed.push_back(old[i++]);
-    } else {
-      ++i;
-      ++j;
-    }
-  }
+  const AgentListDifference difference = DiffAgentLists(agents_, fresh);
   agents_ = std::move(fresh);
-  if (added.empty() && removed.empty()) return;
+  if (difference.added.empty() && difference.removed.empty()) return;
+  const AgentKey selected = SelectedKey();
   // Many changes at once (the first fill) are painted once, afterwards.
-  const bool quiet = added.size() + removed.size() > 64 && updatesEnabled();
+  const bool quiet = difference.added.size() + difference.removed.size() > 64 && updatesEnabled();
   if (quiet) setUpdatesEnabled(false);
-  for (const AgentKey& key : added) AddAgent(key);
-  for (const AgentKey& key : removed) RemoveAgent(key);
+  for (const AgentKey& key : difference.added) AddAgent(key);
+  for (const AgentKey& key : difference.removed) RemoveAgent(key);
+  // Removing the current item makes the view select a neighbour; a second
+  // Kill must not reach another agent or a whole classifier that way.
+  if (!difference.removed.empty() && !ItemFor(selected)) {
+    setCurrentItem(nullptr);
+    clearSelection();
+  }
   if (quiet) setUpdatesEnabled(true);
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "debugger/AgentKey.h"
-#include "debugger/RunControl.h"
+#include "debugger/EngineLink.h"
 
 namespace debugger {
 
@@ -19,8 +19,8 @@ class CAgentTree : public QTreeWidget {
   Q_OBJECT
 
  public:
-  // `execute` runs the enum text on the engine; it must outlive the tree.
-  explicit CAgentTree(ExecuteFunction execute, QWidget* parent = nullptr);
+  // `engine` runs the enum text; it must outlive the tree.
+  explicit CAgentTree(EngineLink& engine, QWidget* parent = nullptr);
   ~CAgentTree() override;
 
   // Fetches the agent list and brings the tree up to date; a failed fetch
@@ -30,8 +30,12 @@ class CAgentTree : public QTreeWidget {
   // with `agents` unchanged, when the engine could not run it.
   bool FetchAgents();
   // Brings the tree from `agents` to `fresh` (ascending): adds the new keys
-  // in ascending order, then removes the gone ones.
+  // in ascending order, then removes the gone ones. When the selected item
+  // goes, nothing is selected afterwards (the selection never moves on to
+  // another item by itself).
   void ApplyAgents(std::vector<AgentKey> fresh);
+  // No agents: the tree of a world that is gone.
+  void Clear() { ApplyAgents({}); }
 
   // The selected item's key; four -1 values when nothing is selected.
   AgentKey SelectedKey() const;
@@ -69,7 +73,7 @@ class CAgentTree : public QTreeWidget {
   // True when `point` lies on the icon or the label of `item`.
   bool OnIconOrLabel(QTreeWidgetItem* item, const QPoint& point) const;
 
-  ExecuteFunction execute_;
+  EngineLink& engine_;
   std::vector<AgentKey> agents_;
   std::map<AgentKey, QTreeWidgetItem*> items_;
   std::function<void(const AgentKey&)> openWatch_;

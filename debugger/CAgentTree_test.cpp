@@ -7,6 +7,7 @@
 
 #include "debugger/DebuggerTestSupport.h"
 #include "debugger/DebuggerTexts.h"
+#include "debugger/ScriptedEngine.h"
 
 namespace debugger {
 namespace {
@@ -49,19 +50,18 @@ class CAgentTreeTest : public DebuggerTest {
  protected:
   void SetUp() override {
     DebuggerTest::SetUp();
-    tree = std::make_unique<CAgentTree>([this](const std::string&, std::string& reply) {
-      reply = cannedReply;
-      return cannedOk;
-    });
+    tree = std::make_unique<CAgentTree>(scripted);
   }
   void TearDown() override {
     tree.reset();
     DebuggerTest::TearDown();
   }
 
+  // The engine's list of agents from now on.
+  void Canned(const std::string& reply) { scripted.answers[EnumAgentsText()] = {true, reply}; }
+
+  ScriptedEngine scripted;
   std::unique_ptr<CAgentTree> tree;
-  std::string cannedReply;
-  bool cannedOk = true;
 };
 
 TEST_F(CAgentTreeTest, SiblingsStandInNumericOrderWhateverTheEngineListed) {
@@ -72,7 +72,7 @@ TEST_F(CAgentTreeTest, SiblingsStandInNumericOrderWhateverTheEngineListed) {
       // clang-format on
   };
   for (const auto& list : lists) {
-    tree.reset(new CAgentTree([](const std::string&, std::string&) { return false; }));
+    tree = std::make_unique<CAgentTree>(scripted);
     // Inserted one by one in the engine's order: each finds its place.
     for (size_t n = 1; n <= list.size(); ++n) {
       std::vector<AgentKey> some(list.begin(), list.begin() + n);
@@ -119,7 +119,7 @@ TEST_F(CAgentTreeTest, RandomChurnKeepsTheTreeEqualToTheList) {
 }
 
 TEST_F(CAgentTreeTest, RefreshAppliesOnlyTheDifferenceKeepingExpansionAndSelection) {
-  cannedReply = "1 1 100 1000\n2 13 5000 1001\n2 13 5000 1003\n2 3 7 1007\n3 1 4 1009\n";
+  Canned("1 1 100 1000\n2 13 5000 1001\n2 13 5000 1003\n2 3 7 1007\n3 1 4 1009\n");
   tree->Refresh();
   QTreeWidgetItem* lamp = tree->ItemFor({1, 1, 100, 1000});
   QTreeWidgetItem* critters = tree->ItemFor({2, 13, 5000, -1});
@@ -129,7 +129,7 @@ TEST_F(CAgentTreeTest, RefreshAppliesOnlyTheDifferenceKeepingExpansionAndSelecti
   tree->SelectKey({2, 13, 5000, 1003});
 
   // 1002 is born between its siblings, food and the sign die.
-  cannedReply = "2 13 5000 1003\n1 1 100 1000\n2 13 5000 1002\n2 13 5000 1001\n";
+  Canned("2 13 5000 1003\n1 1 100 1000\n2 13 5000 1002\n2 13 5000 1001\n");
   tree->Refresh();
   EXPECT_EQ(AgentsShown(*tree),
             (std::vector<AgentKey>{
@@ -148,13 +148,51 @@ TEST_F(CAgentTreeTest, RefreshAppliesOnlyTheDifferenceKeepingExpansionAndSelecti
   EXPECT_EQ(tree->items().size(), 4u + 2 + 2 + 2);
 
   // A failed fetch changes nothing.
-  cannedOk = false;
+  scripted.answers[EnumAgentsText()].ok = false;
   tree->Refresh();
   EXPECT_EQ(tree->agents().size(), 4u);
 }
 
+// A refresh that removes the selected item leaves nothing selected: the
+// view would select a neighbour, and a second Kill would reach it.
+TEST_F(CAgentTreeTest, TheSelectionNeverMovesOnToAnotherItem) {
+  const std::string world = "2 13 5000 1001\n2 13 5000 1002\n2 13 5000 1003\n2 15 1000 1005\n";
+  const struct {
+    AgentKey selected;
+    std::string after;  // the list of the next refresh
+    AgentKey expected;
+  } cases[] = {
+      // clang-format off
+      {{2, 13, 5000, 1002}, "2 13 5000 1001\n2 13 5000 1003\n2 15 1000 1005\n", {}},
+      {{2, 13, 5000, 1003}, "2 13 5000 1001\n2 13 5000 1002\n2 15 1000 1005\n", {}},
+      {{2, 15, 1000, 1005}, "2 13 5000 1001\n2 13 5000 1002\n2 13 5000 1003\n", {}},
+      {{2, 15, -1, -1}, "2 13 5000 1001\n", {}},
+      {{2, 13, 5000, 1003}, "2 13 5000 1003\n", {2, 13, 5000, 1003}},
+      {{2, 13, 5000, -1}, "2 13 5000 1002\n2 15 1000 1005\n", {2, 13, 5000, -1}},
+      // clang-format on
+  };
+  for (const auto& c : cases) {
+    tree = std::make_unique<CAgentTree>(scripted);
+    tree->show();
+    Canned(world);
+    tree->Refresh();
+    tree->expandAll();
+    tree->setFocus();
+    tree->SelectKey(c.selected);
+    ASSERT_EQ(tree->SelectedKey(), c.selected);
+    Canned(c.after);
+    tree->Refresh();
+    EXPECT_EQ(tree->SelectedKey(), c.expected) << c.after;
+    EXPECT_EQ(tree->selectedItems().size(), c.expected.family < 0 ? 0 : 1) << c.after;
+  }
+  // A world that is gone empties the tree.
+  tree->Clear();
+  EXPECT_EQ(tree->topLevelItemCount(), 0);
+  EXPECT_TRUE(tree->items().empty());
+}
+
 TEST_F(CAgentTreeTest, SelectionGivesKeysAndIdsOfAgentsAndLevels) {
-  cannedReply = "2 13 5000 1001\n";
+  Canned("2 13 5000 1001\n");
   tree->Refresh();
   EXPECT_EQ(tree->SelectedKey(), AgentKey{});
   EXPECT_EQ(tree->SelectedAgentId(), -1);
@@ -164,7 +202,7 @@ TEST_F(CAgentTreeTest, SelectionGivesKeysAndIdsOfAgentsAndLevels) {
 }
 
 TEST_F(CAgentTreeTest, EnterOpensAnAgentAndExpandsALevel) {
-  cannedReply = "2 13 5000 1001\n";
+  Canned("2 13 5000 1001\n");
   tree->Refresh();
   std::vector<AgentKey> opened;
   tree->SetWatchOpener([&](const AgentKey& key) { opened.push_back(key); });
@@ -182,7 +220,7 @@ TEST_F(CAgentTreeTest, EnterOpensAnAgentAndExpandsALevel) {
 }
 
 TEST_F(CAgentTreeTest, DoubleClickOpensOnTheLabelButNotOnTheExpandArrow) {
-  cannedReply = "2 13 5000 1001\n";
+  Canned("2 13 5000 1001\n");
   tree->Refresh();
   std::vector<AgentKey> opened;
   tree->SetWatchOpener([&](const AgentKey& key) { opened.push_back(key); });

@@ -15,13 +15,14 @@
 
 #include <algorithm>
 
+#include "debugger/DisplayText.h"
+
 namespace debugger {
 
 namespace {
 
-// Shown text is 8-bit; each byte is one character.
 QString Latin1(const std::string& text, int start, int length) {
-  return QString::fromLatin1(text.data() + start, length);
+  return FromEngineText(std::string_view(text).substr(start, length));
 }
 
 QFont FixedFont(const std::string& name, int halfPoints) {
@@ -30,6 +31,17 @@ QFont FixedFont(const std::string& name, int halfPoints) {
   font.setFixedPitch(true);
   font.setPointSizeF(halfPoints / 2.0);
   return font;
+}
+
+// Cuts `rich` to its first `limit` characters.
+void ClipText(RichDocument& rich, int limit) {
+  if (static_cast<int>(rich.text.size()) <= limit) return;
+  rich.text.resize(static_cast<size_t>(limit));
+  while (!rich.runs.empty() && rich.runs.back().start >= limit) rich.runs.pop_back();
+  if (!rich.runs.empty()) {
+    RichDocument::Run& last = rich.runs.back();
+    last.length = std::min(last.length, limit - last.start);
+  }
 }
 
 }  // namespace
@@ -117,10 +129,11 @@ void CMacroEditCtrl::SetColouredText(const std::string& text) {
   selectedFrom_ = -1;
   if (!ReadRtf(checker_.GetRichText(), rich_, readError_)) {
     rich_ = RichDocument();
-    setPlainText(QString::fromLatin1(readError_.c_str()));
+    setPlainText(FromEngineText(readError_));
     return;
   }
   readError_.clear();
+  ClipText(rich_, kTextLimit);
   FillTextDocument(rich_, *document());
 
   int caret = 0;

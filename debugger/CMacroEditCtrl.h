@@ -26,6 +26,9 @@ class CMacroEditCtrl : public QPlainTextEdit {
   Q_OBJECT
 
  public:
+  // The most characters the view shows; a longer text is cut there.
+  static constexpr int kTextLimit = 500000;
+
   // `syntax` must outlive the view.
   explicit CMacroEditCtrl(const archive::SyntaxDescription& syntax, QWidget* parent = nullptr);
 
@@ -33,7 +36,8 @@ class CMacroEditCtrl : public QPlainTextEdit {
   // first statement in error (the end of the text when the error is a block
   // left open at the end), else to 0, with an empty selection. When the
   // coloured text cannot be read, the view shows the reason instead and
-  // readError() holds it.
+  // readError() holds it. Only the first kTextLimit characters of the
+  // coloured text are shown.
   void SetColouredText(const std::string& text);
 
   // The position in the shown text of the token that covers `offset` of the

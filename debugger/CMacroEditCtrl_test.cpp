@@ -8,14 +8,14 @@
 #include <QTextCursor>
 #include <cstring>
 
-#include "debugger/WatchTestSupport.h"
+#include "debugger/DebuggerTestSupport.h"
 #include "script/ScriptChecker.h"
 
 namespace debugger {
 namespace {
 
-using debugger_test::App;
-using debugger_test::SampleSyntax;
+
+
 
 // A script of `lines` lines with blocks, comments, blank lines and strings.
 std::string LongScript(int lines) {
@@ -51,7 +51,7 @@ void ExpectShowsTheRichText(const CMacroEditCtrl& view, const std::string& sourc
 }
 
 TEST(CMacroEditCtrlTest, ShowsTheColouredTextAndItsColours) {
-  App();
+  TestApplication();
   CMacroEditCtrl view(SampleSyntax());
   const std::string source = LongScript(40) + "\r\noutv bogus endi\r\n";
   view.SetColouredText(source);
@@ -66,7 +66,7 @@ TEST(CMacroEditCtrlTest, ShowsTheColouredTextAndItsColours) {
 }
 
 TEST(CMacroEditCtrlTest, CaretAtTheFirstErrorElseAtTheStart) {
-  App();
+  TestApplication();
   CMacroEditCtrl view(SampleSyntax());
   struct Case {
     const char* name;
@@ -99,7 +99,7 @@ TEST(CMacroEditCtrlTest, CaretAtTheFirstErrorElseAtTheStart) {
 // at its place in the shown text: the line ends counted twice by the
 // colouring are converted on every line, not only the first.
 TEST(CMacroEditCtrlTest, TokenCharIndexFindsEveryTokenOnEveryLine) {
-  App();
+  TestApplication();
   CMacroEditCtrl view(SampleSyntax());
   const std::string source = LongScript(2000);
   view.SetColouredText(source);
@@ -123,7 +123,7 @@ TEST(CMacroEditCtrlTest, TokenCharIndexFindsEveryTokenOnEveryLine) {
 }
 
 TEST(CMacroEditCtrlTest, KeysClicksAndDragsChangeNothing) {
-  App();
+  TestApplication();
   CMacroEditCtrl view(SampleSyntax());
   view.resize(300, 200);
   view.show();
@@ -150,6 +150,20 @@ TEST(CMacroEditCtrlTest, KeysClicksAndDragsChangeNothing) {
   // Scrolling still works.
   view.verticalScrollBar()->setValue(50);
   EXPECT_EQ(view.verticalScrollBar()->value(), 50);
+}
+
+TEST(CMacroEditCtrlTest, ShowsAtMostTheTextLimitAndSelectsWithinIt) {
+  TestApplication();
+  CMacroEditCtrl view(SampleSyntax());
+  std::string source;
+  while (source.size() < 600000) source += "outv 1234567\n";
+  view.SetColouredText(source);
+  const QString shown = view.document()->toPlainText();
+  EXPECT_EQ(shown.size(), CMacroEditCtrl::kTextLimit);
+  EXPECT_TRUE(shown.startsWith("outv 1234567")) << shown.left(40).toStdString();
+  // A command past the limit selects nothing beyond the shown text.
+  view.SelectShown(view.TokenCharIndex(static_cast<int>(source.size()) - 7), 4);
+  EXPECT_EQ(view.textCursor().selectedText(), "");
 }
 
 }  // namespace

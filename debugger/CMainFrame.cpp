@@ -16,13 +16,16 @@
 
 #include "debugger/CAgentTree.h"
 #include "debugger/CMonitorDialog.h"
+#include "debugger/CWatchDialog.h"
 #include "debugger/CommandIds.h"
 #include "debugger/DebuggerTexts.h"
+#include "debugger/DisplayText.h"
 #include "debugger/Icons.h"
 #include "debugger/MessageBox.h"
 #include "debugger/PlacementWidgets.h"
 #include "debugger/ProfileFile.h"
 #include "debugger/Ticker.h"
+#include "debugger/WatchTexts.h"
 #include "debugger/WindowPlacement.h"
 
 namespace debugger {
@@ -51,25 +54,20 @@ StatusText SplitStatus(const QString& text) {
 CMainFrame::CMainFrame(Environment environment, QWidget* parent)
     : QMainWindow(parent),
       env_(std::move(environment)),
-      control_(RunControl::Hooks{env_.execute, [this](const std::string& reply) { ShowFailure(reply); },
-                                 [this] {
-                                   const std::vector<WatchWindow*> open = watches_;
-                                   for (WatchWindow* watch : open) watch->RefreshValues();
-                                   tree_->Refresh();
-                                   if (monitorShown_) monitor_->Poll();
-                                 }}) {
+      control_(env_.engine, RunControl::Hooks{[this](const std::string& reply) { ShowFailure(reply); },
+                                              [this](bool engineAnswers) { RefreshViews(engineAnswers); }}) {
   setWindowIcon(ProgramIcon());
   setWindowTitle("VESK Debugger");
   resize(420, 560);
   RestoreWindowPlacement(kWindowsSection, kMainEntry, this);
 
-  tree_ = new CAgentTree(env_.execute, this);
-  tree_->SetWatchOpener([this](const AgentKey& key) { OpenWatch(key, "", "Unspecified"); });
+  tree_ = new CAgentTree(env_.engine, this);
+  tree_->SetWatchOpener([this](const AgentKey& key) { OpenWatch(key, "", kUnspecifiedName); });
   setCentralWidget(tree_);
   setFocusProxy(tree_);
   tree_->Refresh();
 
-  monitor_ = new CMonitorDialog(env_.execute);
+  monitor_ = new CMonitorDialog(env_.engine);
   monitor_->SetCloseHandler([this] { ToggleMonitor(); });
 
   CreateActions();
@@ -147,14 +145,14 @@ void CMainFrame::CreateActions() {
              [this] { ToggleMonitor(); });
   AddCommand(kIdGlobalWatch, "&Global Watch\tG", {K(Qt::Key_G)},
              "A generic watch window, for looking at game global values", false,
-             [this] { OpenWatch(AgentKey{}, "", "Global"); });
+             [this] { OpenWatch(AgentKey{}, "", kGlobalName); });
   AddCommand(kIdHotWatch, "&Hot Watch\tH", {K(Qt::Key_H)},
              "A watch window which tells you about whatever the pointer is pointing at", false,
-             [this] { OpenWatch(AgentKey{}, "doif hots eq null stop endi targ hots", "Hotspot"); });
+             [this] { OpenWatch(AgentKey{}, kHotspotTarget, kHotspotName); });
   AddCommand(kIdRefreshNow, "&Refresh Now\tR", {K(Qt::Key_R)},
              "Refresh the agent list, and all watch windows from the game", false, [this] { RefreshAll(); });
   AddCommand(kIdRefreshOnTimer, "&Refresh on Timer\tT", {K(Qt::Key_T)},
-             "Poll the game periodically, and refresh watch windows", true, [] { SetTicking(!IsTicking()); });
+             "Poll the game periodically, and refresh watch windows", true, [this] { SetTickingOrTell(!IsTicking()); });
   AddCommand(kIdCloseAll, "&Close All", {}, "Close all watch windows", false, [this] { CloseAllWatches(); });
   AddCommand(kIdStartProfile, "&Start Profile", {}, "Resets agent profiling data inside the engine", false,
              [this] { control_.StartProfile(); });
@@ -264,6 +262,21 @@ void CMainFrame::UpdateCommandStates(bool withTrack) {
 
 bool CMainFrame::FastDriveRunning() const { return idleTimer_->isActive(); }
 
+void CMainFrame::RefreshViews(bool engineAnswers) {
+  const std::vector<WatchWindow*> open = watches_;
+  for (WatchWindow* watch : open) watch->RefreshValues();
+  if (engineAnswers)
+    tree_->Refresh();
+  else
+    tree_->Clear();
+  if (monitorShown_) monitor_->Poll();
+}
+
+void CMainFrame::SetTickingOrTell(bool on) {
+  if (!SetTicking(on)) ShowMessageBox(nullptr, kTickerCaption, kTickerFailedText);
+  UpdateCommandStates();
+}
+
 void CMainFrame::RefreshAll() {
   control_.RefreshAll();
   UpdateCommandStates();
@@ -302,7 +315,11 @@ void CMainFrame::RegisterWatch(WatchWindow* watch) { watches_.push_back(watch); 
 void CMainFrame::UnregisterWatch(WatchWindow* watch) { std::erase(watches_, watch); }
 
 void CMainFrame::OpenWatch(const AgentKey& key, const std::string& target, const std::string& name) {
-  if (env_.openWatch) env_.openWatch(key, target, name);
+  // A top-level window of its own, with no parent; it registers itself
+  // here and deletes itself when it closes.
+  auto* watch = new CWatchDialog(WatchEnvironment{*this, env_.engine, env_.syntax, env_.programFolder, env_.gameName});
+  watch->Init(key, target, name);
+  watch->show();
 }
 
 bool CMainFrame::ForwardKey(int key, int modifiers) {
@@ -329,7 +346,7 @@ void CMainFrame::FinishProfile() {
     return;
   }
   if (file.fallback)
-    statusBar()->showMessage(QString::fromStdString("Profile written to " + file.path), 10000);
+    statusBar()->showMessage(FromEngineText("Profile written to " + file.path), 10000);
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.path)))) {
     Beep();
     ShowMessageBox(this, kAppCaption, ProfileViewFailedText(kNoAssociationError), MessageIcon::kExclamation);
@@ -355,13 +372,15 @@ void CMainFrame::ShowFailure(const std::string& reply) { ShowMessageBox(this, kA
 
 void CMainFrame::customEvent(QEvent* event) {
   if (event->type() != kTickEvent) return QMainWindow::customEvent(event);
+  TickTaken();
   if (control_.TickRefreshes()) RefreshAll();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
   SaveWindowPlacement(kWindowsSection, kMainEntry, this);
   CloseAllWatches();
-  SaveWindowPlacement(kWindowsSection, kMonitorEntry, monitor_);
+  // A monitor never shown has no place of its own: the saved one stays.
+  if (monitor_->WasShown()) SaveWindowPlacement(kWindowsSection, kMonitorEntry, monitor_);
   monitor_->hide();
   event->accept();
 }

@@ -10,6 +10,9 @@
 #include "debugger/RunControl.h"
 #include "debugger/WatchHost.h"
 
+namespace archive {
+class SyntaxDescription;
+}
 class QAction;
 class QMenu;
 class QShortcut;
@@ -30,13 +33,14 @@ class CMainFrame : public QMainWindow, public WatchHost {
   Q_OBJECT
 
  public:
-  // What the window needs from the program. `execute` runs VESK text on the
-  // engine (with the execute prefix); the functions must outlive the window.
+  // What the window needs from the program; the references must outlive
+  // the window.
   struct Environment {
-    ExecuteFunction execute;
-    std::string programFolder;         // where the profile file goes
-    std::function<bool()> loadSyntax;  // Refresh Syntax
-    std::function<void(const AgentKey&, const std::string&, const std::string&)> openWatch;
+    EngineLink& engine;                        // every window's one road to the engine
+    const archive::SyntaxDescription& syntax;  // for the watch windows' source views
+    std::string programFolder;                 // the profile file and the watch list files
+    std::string gameName;                      // names the game's sub-folder of watch list files
+    std::function<bool()> loadSyntax;          // Refresh Syntax
   };
 
   // Creates the window hidden: restores the placement "Main", fills the
@@ -62,6 +66,9 @@ class CMainFrame : public QMainWindow, public WatchHost {
   bool FastDriveTick();
   void ToggleMonitor();
   void CloseAllWatches();
+  // Sets the ticker running (`on`) or paused, as the program's start and
+  // Refresh on Timer do; says so when its thread cannot be made.
+  void SetTickingOrTell(bool on);
   // Re-reads the enabled and check states of every command from the cached
   // flags (Track asks the engine only when `withTrack`).
   void UpdateCommandStates(bool withTrack = false);
@@ -70,6 +77,7 @@ class CMainFrame : public QMainWindow, public WatchHost {
   void RegisterWatch(WatchWindow* watch) override;
   void UnregisterWatch(WatchWindow* watch) override;
   std::int32_t FollowedId() const override { return control_.followedId(); }
+  // Opens one new watch window (CWatchDialog::Init) and shows it.
   void OpenWatch(const AgentKey& key, const std::string& target, const std::string& name) override;
   bool ForwardKey(int key, int modifiers) override;
 
@@ -98,6 +106,8 @@ class CMainFrame : public QMainWindow, public WatchHost {
   void TrackKey();
   void ShowAbout();
   void ShowFailure(const std::string& reply);
+  // The tail of RefreshAll: watch windows, tree, monitor.
+  void RefreshViews(bool engineAnswers);
 
   Environment env_;
   RunControl control_;

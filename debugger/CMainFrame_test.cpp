@@ -10,15 +10,19 @@
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "debugger/CAgentTree.h"
 #include "debugger/CMonitorDialog.h"
+#include "debugger/CWatchDialog.h"
 #include "debugger/CommandIds.h"
 #include "debugger/DebuggerTestSupport.h"
 #include "debugger/DebuggerTexts.h"
+#include "debugger/ScriptedEngine.h"
 #include "debugger/Ticker.h"
+#include "debugger/WatchTexts.h"
 
 namespace debugger {
 namespace {
@@ -211,22 +215,59 @@ TEST_F(CMainFrameTest, FailuresShowTheReplyButPollsAndStepsStaySilent) {
                                                 "VESKDebugger: Initial connection failed"}));
 }
 
-TEST_F(CMainFrameTest, AStoppedEngineLeavesTheTreeAndARestartedOneIsFoundAgain) {
+TEST_F(CMainFrameTest, AStoppedEngineEmptiesTheTreeAndResetsTheRunStateUntilOneAnswers) {
   StartEngine(true);
   CreateFrame();
   ASSERT_EQ(Probe("kill agnt 1009"), "");
+  ASSERT_EQ(Probe("dbg: tack agnt 1001"), "");
   frame->RefreshAll();
+  ASSERT_TRUE(frame->RunCommand(kIdPausePlay));  // drive paused
   ASSERT_EQ(frame->tree()->ItemFor({3, -1, -1, -1}), nullptr);
-  const size_t agents = frame->tree()->agents().size();
+  ASSERT_TRUE(frame->control().driving());
+  ASSERT_EQ(frame->FollowedId(), 1001);
   engine.Stop();
-  for (int tick = 0; tick < 3; ++tick) QCoreApplication::postEvent(frame.get(), new QEvent(kTickEvent));
+  QCoreApplication::postEvent(frame.get(), new QEvent(kTickEvent));
   QCoreApplication::processEvents();
-  EXPECT_EQ(frame->tree()->agents().size(), agents);
+  EXPECT_TRUE(frame->tree()->agents().empty());
+  EXPECT_EQ(frame->tree()->topLevelItemCount(), 0);
+  EXPECT_FALSE(frame->control().driving());
+  EXPECT_FALSE(frame->control().drivePaused());
+  EXPECT_EQ(frame->FollowedId(), -1);
+  EXPECT_FALSE(frame->Action(kIdDriveGame)->isChecked());
+  EXPECT_FALSE(frame->Action(kIdPausePlay)->isChecked());
+  EXPECT_EQ(frame->Action(kIdDriveGame)->property("checkState").toInt(), 0);
   EXPECT_TRUE(messages.empty());
   StartEngine(true);  // a fresh world: agent 1009 lives again
   QCoreApplication::postEvent(frame.get(), new QEvent(kTickEvent));
   QCoreApplication::processEvents();
   EXPECT_NE(frame->tree()->ItemFor({3, 1, 4, 1009}), nullptr);
+}
+
+// Refresh on Timer, like the start, says when the ticker cannot start. Run
+// in a fresh process, where no ticker thread has been made yet.
+TEST_F(CMainFrameTest, RefreshOnTimerSaysWhenTheTickerCannotStart) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        FailThreadCreation(true);
+        ScriptedEngine scripted;
+        CMainFrame window(CMainFrame::Environment{scripted, SampleSyntax(), folder.string(), gameName, {}});
+        window.RunCommand(kIdRefreshOnTimer);
+        const bool told = messages == std::vector<std::string>{"SetMultimediaTimer: Failed to start ticker thread"};
+        std::exit(told && !IsTicking() && !window.Action(kIdRefreshOnTimer)->isChecked() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(CMainFrameTest, AKillNeverMovesOnToAnotherItem) {
+  StartEngine(true);
+  CreateFrame();
+  frame->tree()->SelectKey({2, 13, 5000, 1001});
+  ASSERT_TRUE(frame->RunCommand(kIdKill));
+  EXPECT_EQ(frame->tree()->SelectedKey(), AgentKey{});
+  EXPECT_FALSE(frame->Action(kIdKill)->isEnabled());
+  EXPECT_FALSE(frame->RunCommand(kIdKill)) << "a second Ctrl+K has nothing to kill";
+  EXPECT_EQ(Probe("outv totl 2 13 5000"), "2");
 }
 
 TEST_F(CMainFrameTest, FinishProfileWritesTheCsvAndOpensIt) {
@@ -329,9 +370,10 @@ TEST_F(CMainFrameTest, SingleLetterKeysWorkWhileTheTreeHasTheFocus) {
   EXPECT_EQ(Commands(sent), (std::vector<std::string>{PauseToggleText(), "dbg: paws", "kill agnt 1002"}));
   // Watch windows hand their keys on.
   EXPECT_TRUE(frame->ForwardKey(Qt::Key_G, Qt::NoModifier));
-  ASSERT_EQ(openedWatches.size(), 1u);
-  EXPECT_EQ(openedWatches[0].name, "Global");
+  ASSERT_EQ(frame->watches().size(), 1u);
+  EXPECT_EQ(static_cast<CWatchDialog*>(frame->watches()[0])->name(), kGlobalName);
   EXPECT_FALSE(frame->ForwardKey(Qt::Key_Z, Qt::NoModifier));
+  frame->CloseAllWatches();
 }
 
 TEST_F(CMainFrameTest, ToolbarAndStatusBarItemsShowAndHideTheBars) {
@@ -356,12 +398,15 @@ TEST_F(CMainFrameTest, WatchCommandsOpenTheirWindows) {
   CreateFrame();
   ASSERT_TRUE(frame->RunCommand(kIdGlobalWatch));
   ASSERT_TRUE(frame->RunCommand(kIdHotWatch));
-  ASSERT_EQ(openedWatches.size(), 2u);
-  EXPECT_EQ(openedWatches[0].key, AgentKey{});
-  EXPECT_EQ(openedWatches[0].target, "");
-  EXPECT_EQ(openedWatches[0].name, "Global");
-  EXPECT_EQ(openedWatches[1].target, "doif hots eq null stop endi targ hots");
-  EXPECT_EQ(openedWatches[1].name, "Hotspot");
+  ASSERT_EQ(frame->watches().size(), 2u);
+  const auto* global = static_cast<CWatchDialog*>(frame->watches()[0]);
+  const auto* hot = static_cast<CWatchDialog*>(frame->watches()[1]);
+  EXPECT_EQ(global->key(), AgentKey{});
+  EXPECT_EQ(global->windowTitle().toStdString(), "Watch - Global");
+  EXPECT_EQ(hot->windowTitle().toStdString(), "Watch - Hotspot [doif hots eq null stop endi targ hots]");
+  EXPECT_TRUE(global->isVisible());
+  frame->CloseAllWatches();
+  EXPECT_TRUE(frame->watches().empty());
 }
 
 TEST_F(CMainFrameTest, CommandsHaveTheirMenuTextsPromptsAndKeys) {

@@ -2,11 +2,12 @@
 
 #include "archive/SyntaxDescription.h"
 #include "debugger/CMainFrame.h"
-#include "debugger/CWatchDialog.h"
 #include "debugger/DebuggerTexts.h"
+#include "debugger/DisplayText.h"
 #include "debugger/MessageBox.h"
 #include "debugger/Ticker.h"
 #include "engine/CommandRunner.h"
+#include "engine/GameSyntaxFile.h"
 #include "engine/MessageReporter.h"
 #include "engine/WhichEngine.h"
 #include "platform/ProgramFolder.h"
@@ -32,42 +33,23 @@ bool DebuggerProgram::InitInstance() {
   QCoreApplication::setApplicationName("VESKDebugger");
   if (!LoadSyntax()) return false;
 
-  CMainFrame::Environment environment;
-  environment.execute = [runner = runner_.get()](const std::string& text, std::string& reply) {
-    return runner->Execute(text, reply, true);
-  };
-  environment.programFolder = platform::ProgramFolder();
-  environment.loadSyntax = [this] { return LoadSyntax(); };
-  environment.openWatch = [this](const AgentKey& key, const std::string& target, const std::string& name) {
-    OpenWatch(key, target, name);
-  };
-  frame_ = std::make_unique<CMainFrame>(std::move(environment));
-  frame_->setWindowTitle(QString::fromStdString(kTitlePrefix + whichEngine_->GameName()));
+  link_ = std::make_unique<RunnerLink>(*runner_);
+  frame_ = std::make_unique<CMainFrame>(CMainFrame::Environment{*link_, archive::ProgramSyntaxDescription(),
+                                                                platform::ProgramFolder(), whichEngine_->GameName(),
+                                                                [this] { return LoadSyntax(); }});
+  frame_->setWindowTitle(FromEngineText(kTitlePrefix + whichEngine_->GameName()));
   frame_->show();
   frame_->repaint();
   frame_->UpdateCommandStates();
-  if (!SetTicking(true)) {
-    ShowMessageBox(nullptr, kTickerCaption, kTickerFailedText);
-  }
-  frame_->UpdateCommandStates();
+  frame_->SetTickingOrTell(true);
   return true;
 }
 
 bool DebuggerProgram::LoadSyntax() {
-  const std::string path = whichEngine_->MainDirectory() + kSyntaxFileName;
+  const std::string path = engine::GameSyntaxPath(*whichEngine_);
   if (archive::LoadSyntaxDescription(path)) return true;
-  ShowMessageBox(nullptr, kSyntaxCaption, SyntaxFailedText(path));
+  ShowMessageBox(nullptr, kSyntaxCaption, engine::SyntaxLoadFailureText(path));
   return false;
-}
-
-void DebuggerProgram::OpenWatch(const AgentKey& key, const std::string& target, const std::string& name) {
-  if (!frame_ || !runner_ || !whichEngine_) return;
-  // A top-level window of its own, with no parent; it deletes itself when
-  // it closes.
-  auto* watch = new CWatchDialog(WatchEnvironment{*frame_, *runner_, archive::ProgramSyntaxDescription(),
-                                                  platform::ProgramFolder(), whichEngine_->GameName()});
-  watch->Init(key, target, name);
-  watch->show();
 }
 
 CVESKDebuggerApp::CVESKDebuggerApp(int& argc, char** argv)

@@ -4,14 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "debugger/AgentKey.h"
+#include "debugger/EngineLink.h"
 
 namespace engine {
 class CommandRunner;
-}
-namespace engine {
 class WhichEngine;
-}
+}  // namespace engine
 
 namespace debugger {
 
@@ -32,11 +30,10 @@ class DebuggerProgram {
   // the main window titled after the game, shows it and starts the ticker.
   // False, without a main window, when the syntax file cannot be loaded.
   bool InitInstance();
-  // Loads MainDirectory + "vesk.syntax" into the program's syntax
-  // description; on failure shows the message naming the path.
+  // Loads the game's syntax file (engine/GameSyntaxFile.h) into the
+  // program's syntax description; on failure shows the message naming the
+  // path.
   bool LoadSyntax();
-  // Opens one watch window on `key` (the main window's OpenWatch).
-  void OpenWatch(const AgentKey& key, const std::string& target, const std::string& name);
 
   CMainFrame* mainFrame() const { return frame_.get(); }
   engine::CommandRunner* runner() const { return runner_.get(); }
@@ -45,6 +42,7 @@ class DebuggerProgram {
  private:
   std::unique_ptr<engine::WhichEngine> whichEngine_;
   std::unique_ptr<engine::CommandRunner> runner_;
+  std::unique_ptr<RunnerLink> link_;  // every window's road to runner_
   std::unique_ptr<CMainFrame> frame_;
 };
 

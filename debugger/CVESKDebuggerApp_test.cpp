@@ -1,6 +1,8 @@
 // The program's start-up and its window placements.
 #include "debugger/CVESKDebuggerApp.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <iostream>
 
@@ -10,6 +12,7 @@
 #include "debugger/DebuggerTexts.h"
 #include "debugger/Ticker.h"
 #include "debugger/WindowPlacement.h"
+#include "engine/GameSyntaxFile.h"
 #include "engine/WhichEngine.h"
 #include "platform/RegistryStore.h"
 
@@ -43,7 +46,7 @@ TEST_F(StartupTest, AWrongMainDirectoryNamesTheSyntaxPathAndOpensNoWindow) {
   EXPECT_FALSE(program.InitInstance());
   EXPECT_EQ(program.mainFrame(), nullptr);
   EXPECT_EQ(messages,
-            std::vector<std::string>{"VESK Debugger: " + SyntaxFailedText("/no/such/game/vesk.syntax")});
+            std::vector<std::string>{"VESK Debugger: " + engine::SyntaxLoadFailureText("/no/such/game/vesk.syntax")});
 }
 
 TEST_F(StartupTest, ANormalStartTitlesTheWindowAndFillsTheTree) {
@@ -80,10 +83,10 @@ TEST_F(PlacementTest, ClosingWritesBothPlacementsAndTheNextWindowComesBackThere)
   CreateFrame();
   const QSize defaultSize = frame->size();
   frame->setGeometry(30, 40, 500, 600);
-  frame->close();  // the monitor was never shown
+  frame->close();  // the monitor was never shown: it has no place to save
   EXPECT_EQ(Saved(kMainEntry), "0,1,-1,-1,-1,-1,30,40,530,640");
-  WindowPlacement monitor;
-  EXPECT_TRUE(ParsePlacement(Saved(kMonitorEntry), monitor));
+  std::string unsaved;
+  EXPECT_FALSE(ReadProfileString(kWindowsSection, kMonitorEntry, unsaved)) << unsaved;
 
   CreateFrame();
   EXPECT_EQ(frame->geometry(), QRect(30, 40, 500, 600));
@@ -97,6 +100,14 @@ TEST_F(PlacementTest, ClosingWritesBothPlacementsAndTheNextWindowComesBackThere)
   ASSERT_TRUE(WriteProfileString(kWindowsSection, kMonitorEntry, "0,1,-1,-1,-1,-1,600,10,900,410", error));
   CreateFrame();
   EXPECT_EQ(frame->monitor()->geometry(), QRect(600, 10, 300, 400));
+  frame->close();  // still never shown: the saved place stays
+  EXPECT_EQ(Saved(kMonitorEntry), "0,1,-1,-1,-1,-1,600,10,900,410");
+
+  // A place on a screen that has gone is pulled onto the primary one.
+  ASSERT_TRUE(WriteProfileString(kWindowsSection, kMainEntry, "0,1,-1,-1,-1,-1,-5000,-4000,-4500,-3400", error));
+  CreateFrame();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(frame->geometry(), QRect(screen.topLeft(), QSize(500, 600).boundedTo(screen.size())));
 }
 
 // A watch window as the main window sees it: closing unregisters it.
@@ -120,6 +131,7 @@ TEST_F(PlacementTest, ClosingWithThreeWatchWindowsClosesThemAndWritesBothPlaceme
   int closed = 0;
   FakeWatch first(*frame, closed), second(*frame, closed), third(*frame, closed);
   ASSERT_EQ(frame->watches().size(), 3u);
+  frame->ToggleMonitor();
   frame->close();
   EXPECT_EQ(closed, 3);
   EXPECT_TRUE(frame->watches().empty());

@@ -1,5 +1,6 @@
 #include "debugger/CWatchDialog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -14,8 +15,9 @@
 #include <algorithm>
 
 #include "debugger/CMacroEditCtrl.h"
+#include "debugger/CommandIds.h"
+#include "debugger/DisplayText.h"
 #include "debugger/WatchTexts.h"
-#include "engine/CommandRunner.h"
 
 namespace debugger {
 
@@ -30,17 +32,19 @@ constexpr int kVeskColumnWidth = 100;
 // Length of the selection that marks the running command.
 constexpr int kCommandLength = 4;
 
-QString Text(const std::string& text) {
-  return QString::fromLatin1(text.c_str(), static_cast<int>(text.size()));
-}
-std::string Bytes(const QString& text) { return text.toLatin1().toStdString(); }
+// The list, telling whether a row's edit box is open.
+class WatchList : public QTreeWidget {
+ public:
+  using QTreeWidget::QTreeWidget;
+  bool Editing() const { return state() == EditingState; }
+};
+
+bool Editing(const QTreeWidget* list) { return static_cast<const WatchList*>(list)->Editing(); }
 
 }  // namespace
 
 CWatchDialog::CWatchDialog(const WatchEnvironment& environment, QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      env_(environment),
-      optionalList_(WatchStreamer::kOptionalSuffix, environment.programFolder, environment.gameName) {
+    : QWidget(parent, Qt::Window), env_(environment), model_(environment.programFolder, environment.gameName) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Watch");
   resize(kStartWidth, kStartHeight);
@@ -50,6 +54,7 @@ CWatchDialog::CWatchDialog(const WatchEnvironment& environment, QWidget* parent)
   splitter_->setChildrenCollapsible(false);
   CreateList();
   CreateSourceView();
+  CreateActions();
   splitter_->setStretchFactor(0, 0);
   splitter_->setStretchFactor(1, 1);
   // The drag has ended and the panes have moved.
@@ -62,6 +67,7 @@ CWatchDialog::CWatchDialog(const WatchEnvironment& environment, QWidget* parent)
   sourceWidth_ = 50;
   ShowSource(true);
   FitValueColumn();
+  UpdateCommandStates();
   env_.host.RegisterWatch(this);
   registered_ = true;
 }
@@ -71,7 +77,7 @@ CWatchDialog::~CWatchDialog() {
 }
 
 void CWatchDialog::CreateList() {
-  list_ = new QTreeWidget(splitter_);
+  list_ = new WatchList(splitter_);
   list_->setColumnCount(2);
   list_->setHeaderLabels({kVeskColumn, kValueColumn});
   list_->setRootIsDecorated(false);
@@ -99,45 +105,87 @@ void CWatchDialog::CreateSourceView() {
   sourceView_->setObjectName("sourceView");
 }
 
+QAction* CWatchDialog::AddCommand(int id, const char* text, const QKeySequence& key, bool checkable,
+                                  void (CWatchDialog::*handler)()) {
+  auto* action = new QAction(QString::fromLatin1(text), this);
+  action->setData(id);
+  action->setShortcut(key);
+  // Only while the list itself has the focus: a row's edit box keeps its
+  // keys.
+  action->setShortcutContext(Qt::WidgetShortcut);
+  action->setCheckable(checkable);
+  connect(action, &QAction::triggered, this, [this, handler] {
+    (this->*handler)();
+    UpdateCommandStates();
+  });
+  list_->addAction(action);
+  actions_[id] = action;
+  return action;
+}
+
+void CWatchDialog::CreateActions() {
+  AddCommand(kIdAddEntry, kAddEntryText, QKeySequence(Qt::Key_Insert), false, &CWatchDialog::AddEntry);
+  AddCommand(kIdDeleteEntry, kDeleteEntryText, QKeySequence(Qt::Key_Delete), false, &CWatchDialog::DeleteEntry);
+  AddCommand(kIdEditVesk, kEditVeskText, QKeySequence(Qt::Key_F2), false, &CWatchDialog::EditSelectedRow);
+  AddCommand(kIdCycleClassifier, kCycleClassifierText, QKeySequence(Qt::Key_Y), false,
+             &CWatchDialog::CycleClassifier);
+  AddCommand(kIdShowSource, kShowSourceText, QKeySequence(), true, &CWatchDialog::ToggleSource);
+  AddCommand(kIdAlwaysOnTop, kAlwaysOnTopText, QKeySequence(), true, &CWatchDialog::ToggleAlwaysOnTop);
+  AddCommand(kIdFollowAgentsCode, kFollowAgentsCodeText, QKeySequence(Qt::Key_I), true,
+             &CWatchDialog::FollowAgentsCode);
+}
+
+void CWatchDialog::UpdateCommandStates() {
+  actions_[kIdShowSource]->setChecked(showSource_);
+  actions_[kIdShowSource]->setEnabled(model_.HasTarget());
+  actions_[kIdCycleClassifier]->setEnabled(model_.WatchesAgent());
+  actions_[kIdFollowAgentsCode]->setEnabled(model_.WatchesAgent());
+  actions_[kIdFollowAgentsCode]->setChecked(model_.WatchesAgent() && env_.host.FollowedId() == model_.key().uniqueId);
+  actions_[kIdAlwaysOnTop]->setChecked(windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+QAction* CWatchDialog::Action(int id) const {
+  const auto found = actions_.find(id);
+  return found == actions_.end() ? nullptr : found->second;
+}
+
 void CWatchDialog::Init(const AgentKey& key, const std::string& target, const std::string& name) {
-  key_ = key;
-  if (key.uniqueId < 0) {
-    target_ = target;
-    name_ = name;
-  } else {
-    target_ = AgentTarget(key.uniqueId);
-    name_ = AgentName(key);
-  }
-  ShowSource(!target_.empty());
-  setWindowTitle(Text(WatchTitle(name_, target_)));
-  if (list_->topLevelItemCount() == 0) {
-    WatchStreamer always(WatchStreamer::kAlwaysSuffix, env_.programFolder, env_.gameName);
-    always.Load(key_, name_);
-    for (size_t i = 0; i < always.size(); ++i) {
-      if (!always.labels()[i].empty())
-        InsertRow(list_->topLevelItemCount(), always.labels()[i], always.texts()[i]);
-    }
-  }
+  model_.Init(key, target, name);
+  ShowSource(model_.HasTarget());
+  setWindowTitle(FromEngineText(model_.Title()));
+  // The rows the model started with (none when it had rows already).
+  for (int i = list_->topLevelItemCount(); i < static_cast<int>(model_.rows().size()); ++i) InsertItem(i);
+  UpdateCommandStates();
 }
 
 int CWatchDialog::InsertRow(int index, const std::string& caption, const std::string& text) {
-  if (index < 0 || index > list_->topLevelItemCount()) return -1;
+  if (model_.InsertRow(index, caption, text) < 0) return -1;
+  InsertItem(index);
+  return index;
+}
+
+void CWatchDialog::InsertItem(int index) {
   auto* item = new QTreeWidgetItem();
-  item->setText(0, Text(caption.empty() ? text : caption));
   item->setFlags(item->flags() | Qt::ItemIsEditable);
   settingLabel_ = true;
   list_->insertTopLevelItem(index, item);
   settingLabel_ = false;
-  rowTexts_.insert(rowTexts_.begin() + index, text);
-  return index;
+  ShowLabel(index);
+}
+
+void CWatchDialog::ShowLabel(int index) {
+  QTreeWidgetItem* item = list_->topLevelItem(index);
+  if (!item) return;
+  settingLabel_ = true;
+  item->setText(0, FromEngineText(model_.rows()[index].label));
+  settingLabel_ = false;
 }
 
 void CWatchDialog::RefreshValues() {
-  std::string reply;
-  for (int i = 0; i < list_->topLevelItemCount() && i < static_cast<int>(rowTexts_.size()); ++i) {
-    env_.runner.Execute(RowText(target_, rowTexts_[i]), reply, true);
+  model_.RefreshValues(env_.engine);
+  for (int i = 0; i < list_->topLevelItemCount() && i < static_cast<int>(model_.rows().size()); ++i) {
     QTreeWidgetItem* item = list_->topLevelItem(i);
-    const QString value = Text(reply);
+    const QString value = FromEngineText(model_.rows()[i].value);
     if (item->text(1) != value) {
       settingLabel_ = true;
       item->setText(1, value);
@@ -149,37 +197,12 @@ void CWatchDialog::RefreshValues() {
 
 void CWatchDialog::RefreshSource() {
   if (!showSource_) return;
-  std::string reply;
-  if (!env_.runner.Execute(SourceQueryText(target_), reply, true)) {
-    SetSourceText(reply);
-    return;
-  }
-  const SourcePosition at = ParseSourceReply(reply);
-  if (at.hasTarget != 1) {
-    SetSourceText("");
-    return;
-  }
-  // A classifier part out of the range the engine keys scripts by is no
-  // script either (it would name another script once narrowed).
-  if (at.family < 0 || at.genus < 0 || at.species < 0 || at.event < 0 || at.position < 0 || at.family > 255 ||
-      at.genus > 255 || at.species > 65535 || at.event > 65535) {
-    SetSourceText(kNotInScriptText);
-    return;
-  }
-  int headLength = 0;
-  const std::string source = env_.runner.FetchScriptSource(
-      static_cast<uint8_t>(at.family), static_cast<uint8_t>(at.genus), static_cast<uint16_t>(at.species),
-      static_cast<uint16_t>(at.event), headLength);
-  SetSourceText(source);
-  // An error text has no running command to mark.
-  if (headLength == 0) return;
-  const int shown = sourceView_->TokenCharIndex(at.position + headLength);
+  const WatchModel::SourceView view = model_.RefreshSource(env_.engine);
+  // An unchanged script is not coloured again, so its scroll position stays.
+  if (view.changed) sourceView_->SetColouredText(view.text);
+  if (view.commandOffset < 0) return;
+  const int shown = sourceView_->TokenCharIndex(view.commandOffset);
   if (shown >= 0) sourceView_->SelectShown(shown, kCommandLength);
-}
-
-void CWatchDialog::SetSourceText(const std::string& text) {
-  if (text != shownSource_) sourceView_->SetColouredText(text);
-  shownSource_ = text;
 }
 
 void CWatchDialog::CloseWatch() { close(); }
@@ -212,23 +235,24 @@ int CWatchDialog::SelectedRow() const {
   return selected.isEmpty() ? -1 : list_->indexOfTopLevelItem(selected.front());
 }
 
-void CWatchDialog::RunCommand(int command) {
-  switch (command) {
-    case WatchCommand::AddEntry: AddEntry(); return;
-    case WatchCommand::DeleteEntry: DeleteEntry(); return;
-    case WatchCommand::EditVesk: EditRow(SelectedRow()); return;
-    case WatchCommand::CycleClassifier: CycleClassifier(); return;
-    case WatchCommand::ShowSource: ShowSource(!showSource_); return;
-    case WatchCommand::AlwaysOnTop: ToggleAlwaysOnTop(); return;
-    case WatchCommand::FollowAgentsCode: FollowAgentsCode(); return;
-    default: break;
+bool CWatchDialog::RunCommand(int id) {
+  if (id >= kIdFirstOptional && id <= kIdLastOptional) {
+    const size_t i = static_cast<size_t>(id - kIdFirstOptional);
+    const WatchStreamer& optional = model_.optionalRows();
+    if (i >= optional.size() || optional.labels()[i].empty()) return false;
+    InsertRow(list_->topLevelItemCount(), optional.labels()[i], optional.texts()[i]);
+    return true;
   }
-  if (command >= WatchCommand::FirstOptional && command <= WatchCommand::LastOptional) {
-    const size_t i = static_cast<size_t>(command - WatchCommand::FirstOptional);
-    if (i < optionalList_.size())
-      InsertRow(list_->topLevelItemCount(), optionalList_.labels()[i], optionalList_.texts()[i]);
-  }
+  UpdateCommandStates();
+  QAction* action = Action(id);
+  if (!action || !action->isEnabled()) return false;
+  action->trigger();
+  return true;
 }
+
+void CWatchDialog::ToggleSource() { ShowSource(!showSource_); }
+
+void CWatchDialog::EditSelectedRow() { EditRow(SelectedRow()); }
 
 void CWatchDialog::AddEntry() {
   const int row = InsertRow(SelectedRow() + 1, "", kNewRowText);
@@ -237,40 +261,32 @@ void CWatchDialog::AddEntry() {
 
 void CWatchDialog::EditRow(int row) {
   if (row < 0 || row >= list_->topLevelItemCount()) return;
+  // One edit at a time: a second would fail inside the view.
+  if (Editing(list_)) return;
+  model_.ShowRowText(row);
+  ShowLabel(row);
   QTreeWidgetItem* item = list_->topLevelItem(row);
-  settingLabel_ = true;
-  item->setText(0, Text(rowTexts_[row]));
-  settingLabel_ = false;
   list_->setCurrentItem(item);
   list_->editItem(item, 0);
 }
 
 void CWatchDialog::OnItemChanged(QTreeWidgetItem* item, int column) {
   if (settingLabel_ || column != 0) return;
-  const int row = list_->indexOfTopLevelItem(item);
-  if (row >= 0 && row < static_cast<int>(rowTexts_.size())) rowTexts_[row] = Bytes(item->text(0));
+  model_.SetRowText(list_->indexOfTopLevelItem(item), ToEngineText(item->text(0)));
 }
 
 void CWatchDialog::DeleteEntry() {
   const int row = SelectedRow();
-  if (row < 0) return;
+  if (!model_.DeleteRow(row)) return;
   delete list_->takeTopLevelItem(row);
-  rowTexts_.erase(rowTexts_.begin() + row);
 }
 
 void CWatchDialog::CycleClassifier() {
-  std::string reply;
-  if (!env_.runner.Execute(CycleClassifierText(key_), reply, true)) return;
-  const std::optional<std::int32_t> id = LeadingInteger(reply);
-  if (!id) return;
-  AgentKey key = key_;
-  key.uniqueId = *id;
-  Init(key, "", "");
+  if (const std::optional<AgentKey> key = model_.CycleClassifier(env_.engine)) Init(*key, "", "");
 }
 
 void CWatchDialog::FollowAgentsCode() {
-  std::string reply;
-  env_.runner.Execute(FollowText(env_.host.FollowedId(), key_, target_), reply, true);
+  model_.FollowAgentsCode(env_.engine, env_.host.FollowedId());
   env_.host.RefreshAll();
 }
 
@@ -284,48 +300,23 @@ void CWatchDialog::ToggleAlwaysOnTop() {
 }
 
 void CWatchDialog::OpenRowAgent(int row) {
-  if (row < 0 || row >= list_->topLevelItemCount()) return;
-  const std::int32_t id = LeadingInteger(Bytes(list_->topLevelItem(row)->text(1))).value_or(-1);
-  AgentKey key{-1, -1, -1, id};
-  std::string reply;
-  if (env_.runner.Execute(ClassifierQuery(id), reply, true)) ParseClassifierReply(reply, key);
-  env_.host.OpenWatch(key, "", kUnspecifiedName);
+  if (const std::optional<AgentKey> key = model_.RowAgent(env_.engine, row))
+    env_.host.OpenWatch(*key, "", kUnspecifiedName);
 }
 
 void CWatchDialog::BuildContextMenu(QMenu& menu) {
   menu.clear();
-  auto add = [&menu](const char* text, int command) {
-    QAction* action = menu.addAction(QString::fromLatin1(text));
-    action->setData(command);
-    return action;
-  };
-  add(kAddEntryText, WatchCommand::AddEntry);
-  add(kDeleteEntryText, WatchCommand::DeleteEntry);
-  add(kEditVeskText, WatchCommand::EditVesk);
-  QAction* cycle = add(kCycleClassifierText, WatchCommand::CycleClassifier);
-  QAction* source = add(kShowSourceText, WatchCommand::ShowSource);
-  QAction* top = add(kAlwaysOnTopText, WatchCommand::AlwaysOnTop);
-  QAction* follow = add(kFollowAgentsCodeText, WatchCommand::FollowAgentsCode);
-  source->setCheckable(true);
-  source->setChecked(showSource_);
-  source->setEnabled(!target_.empty());
-  follow->setCheckable(true);
-  if (key_.uniqueId < 0) {
-    cycle->setEnabled(false);
-    follow->setEnabled(false);
-  } else {
-    follow->setChecked(env_.host.FollowedId() == key_.uniqueId);
-  }
-  top->setCheckable(true);
-  top->setChecked(windowFlags() & Qt::WindowStaysOnTopHint);
-
+  UpdateCommandStates();
+  for (int id : {kIdAddEntry, kIdDeleteEntry, kIdEditVesk, kIdCycleClassifier, kIdShowSource, kIdAlwaysOnTop,
+                 kIdFollowAgentsCode})
+    menu.addAction(actions_[id]);
   menu.addSeparator();
-  optionalList_.Load(key_, name_);
+  const WatchStreamer& optional = model_.LoadOptionalRows();
   bool itemSinceSeparator = false;
-  for (size_t i = 0; i < optionalList_.size(); ++i) {
-    const std::string& caption = optionalList_.labels()[i];
+  for (size_t i = 0; i < optional.size(); ++i) {
+    const std::string& caption = optional.labels()[i];
     if (!caption.empty()) {
-      add(caption.c_str(), WatchCommand::FirstOptional + static_cast<int>(i));
+      menu.addAction(FromEngineText(caption))->setData(kIdFirstOptional + static_cast<int>(i));
       itemSinceSeparator = true;
     } else if (itemSinceSeparator) {
       menu.addSeparator();
@@ -341,8 +332,10 @@ void CWatchDialog::contextMenuEvent(QContextMenuEvent* event) {
   menu.setSeparatorsCollapsible(false);
   BuildContextMenu(menu);
   activateWindow();
+  // The commands' own actions run as they trigger; an optional row's runs here.
   QAction* chosen = menu.exec(event->globalPos());
-  if (chosen != nullptr && chosen->data().isValid()) RunCommand(chosen->data().toInt());
+  if (chosen != nullptr && chosen->data().toInt() >= kIdFirstOptional && chosen->data().toInt() <= kIdLastOptional)
+    RunCommand(chosen->data().toInt());
 }
 
 bool CWatchDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -352,12 +345,10 @@ bool CWatchDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool CWatchDialog::ListKey(QKeyEvent* event) {
+  // Keys an open edit box did not use pass up through the list: they are
+  // the edit's, not the list's.
+  if (Editing(list_)) return false;
   switch (event->key()) {
-    case Qt::Key_Insert: RunCommand(WatchCommand::AddEntry); return true;
-    case Qt::Key_Delete: RunCommand(WatchCommand::DeleteEntry); return true;
-    case Qt::Key_I: RunCommand(WatchCommand::FollowAgentsCode); return true;
-    case Qt::Key_Y: RunCommand(WatchCommand::CycleClassifier); return true;
-    case Qt::Key_F2: RunCommand(WatchCommand::EditVesk); return true;
     // Selection movement and the list's own keys.
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -371,6 +362,11 @@ bool CWatchDialog::ListKey(QKeyEvent* event) {
     default: break;
   }
   if (event->modifiers() & Qt::AltModifier) return false;
+  // The key of one of this window's commands that is greyed does nothing.
+  const QKeySequence pressed(event->keyCombination());
+  for (const auto& [id, action] : actions_) {
+    if (action->shortcut() == pressed) return true;
+  }
   // Everything else is the main window's shortcut keys; the list keeps the
   // focus.
   QPointer<QTreeWidget> list = list_;

@@ -1,16 +1,15 @@
 #pragma once
 
 #include <QWidget>
+#include <map>
 #include <string>
-#include <vector>
 
 #include "debugger/AgentKey.h"
+#include "debugger/EngineLink.h"
 #include "debugger/WatchHost.h"
-#include "debugger/WatchStreamer.h"
+#include "debugger/WatchModel.h"
 
-namespace engine {
-class CommandRunner;
-}
+class QAction;
 class QMenu;
 class QSplitter;
 class QTreeWidget;
@@ -26,7 +25,7 @@ class CMacroEditCtrl;
 // Where a watch window finds the program and its files.
 struct WatchEnvironment {
   WatchHost& host;                           // the main window
-  engine::CommandRunner& runner;             // the one gateway to the engine
+  EngineLink& engine;                        // the one road to the engine
   const archive::SyntaxDescription& syntax;  // for the source view's checking
   std::string programFolder;                 // holds the watch list files
   std::string gameName;                      // names the game's sub-folder of list files
@@ -35,11 +34,19 @@ struct WatchEnvironment {
 // A watch window: rows of VESK evaluated against a target (the global
 // context, the agent under the pointer or one agent), and beside them the
 // script the target runs, coloured, with the running command selected.
+// Its WatchModel holds the rows and makes every request of the engine; the
+// window shows what the model returns.
 //
 // A top-level window that deletes itself when it closes. It registers with
 // the host when it is created and unregisters when it closes; the host
 // refreshes it through RefreshValues. The list and the source view sit in a
 // splitter whose drag shows feedback and moves the panes when it ends.
+//
+// The context menu's commands are actions made once; those with a key
+// (Insert, Delete, F2, Y, I) take it only while the list itself has the
+// focus, so keys typed into a row's edit box stay there. A greyed action's
+// key does nothing. Every other key pressed in the list goes to the main
+// window's shortcuts.
 class CWatchDialog : public QWidget, public WatchWindow {
   Q_OBJECT
 
@@ -49,23 +56,19 @@ class CWatchDialog : public QWidget, public WatchWindow {
   explicit CWatchDialog(const WatchEnvironment& environment, QWidget* parent = nullptr);
   ~CWatchDialog() override;
 
-  // Sets the window up for a target: an agent key (uniqueId >= 0) makes the
-  // target "targ agnt <id>" and the name "<f,g,s>", ignoring `target` and
-  // `name`. Shows the source view when there is a target, sets the title,
-  // and, when the list is still empty, adds the rows of the ".always.txt"
-  // files.
+  // WatchModel::Init, then: the source view shown when there is a target,
+  // the title, the rows.
   void Init(const AgentKey& key, const std::string& target, const std::string& name);
 
   // Inserts a row showing `caption` (or `text` when the caption is empty)
   // that runs `text`. Returns its index, or -1 when `index` is out of range.
   int InsertRow(int index, const std::string& caption, const std::string& text);
 
-  // Runs every row and puts each reply, success or not, into its Value
+  // Runs every row and shows each reply, success or not, in its Value
   // column; then RefreshSource.
   void RefreshValues() override;
-  // With the source view shown: asks where the target's script stands,
-  // shows its source (re-coloured only when it changed) and selects the
-  // running command.
+  // With the source view shown: shows the target's script (re-coloured
+  // only when it changed) and selects the running command.
   void RefreshSource();
   // Closes the window, which unregisters and deletes it.
   void CloseWatch() override;
@@ -74,14 +77,17 @@ class CWatchDialog : public QWidget, public WatchWindow {
   // sourceWidth(), which remembers the width the source view had.
   void ShowSource(bool on);
 
-  // Runs a command of the context menu (WatchCommand ids, optional rows
-  // included), whether or not the menu would grey it.
-  void RunCommand(int command);
+  // Runs the command `id` (CommandIds.h; optional rows included) as its
+  // menu item would, when it is enabled; false when it is not.
+  bool RunCommand(int id);
+  // The action of command `id` (not of an optional row), or null.
+  QAction* Action(int id) const;
   // Fills `menu` as the context menu shows it (reloading the optional
   // rows); each action's data is its command id.
   void BuildContextMenu(QMenu& menu);
 
-  // Opens the watch window of the agent whose unique id row `row` shows.
+  // Opens the watch window of the agent whose unique id row `row` shows;
+  // nothing when it shows no agent's id.
   void OpenRowAgent(int row);
 
   QTreeWidget* list() const { return list_; }
@@ -89,11 +95,10 @@ class CWatchDialog : public QWidget, public WatchWindow {
   QSplitter* splitter() const { return splitter_; }
   bool showSource() const { return showSource_; }
   int sourceWidth() const { return sourceWidth_; }
-  const AgentKey& key() const { return key_; }
-  const std::string& target() const { return target_; }
-  const std::string& name() const { return name_; }
-  const std::vector<std::string>& rowTexts() const { return rowTexts_; }
-  const std::string& shownSource() const { return shownSource_; }
+  const WatchModel& model() const { return model_; }
+  const AgentKey& key() const { return model_.key(); }
+  const std::string& target() const { return model_.target(); }
+  const std::string& name() const { return model_.name(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -105,31 +110,36 @@ class CWatchDialog : public QWidget, public WatchWindow {
  private:
   void CreateList();
   void CreateSourceView();
-  void SetSourceText(const std::string& text);
+  void CreateActions();
+  QAction* AddCommand(int id, const char* text, const QKeySequence& key, bool checkable, void (CWatchDialog::*handler)());
+  // Enabled and check states from the model and the window.
+  void UpdateCommandStates();
+  // The list item of the model's row `index`.
+  void InsertItem(int index);
+  // Column VESK of row `index` from the model.
+  void ShowLabel(int index);
   void FitValueColumn();
   int SelectedRow() const;
   void EditRow(int row);
   void AddEntry();
   void DeleteEntry();
+  void EditSelectedRow();
   void CycleClassifier();
   void FollowAgentsCode();
+  void ToggleSource();
   void ToggleAlwaysOnTop();
   void OnItemChanged(QTreeWidgetItem* item, int column);
-  // A key pressed in the list; true when it was taken.
+  // A key pressed in the list that no action took; true when it was used.
   bool ListKey(QKeyEvent* event);
 
   WatchEnvironment env_;
+  WatchModel model_;
   QSplitter* splitter_ = nullptr;
   QTreeWidget* list_ = nullptr;
   CMacroEditCtrl* sourceView_ = nullptr;
+  std::map<int, QAction*> actions_;
   bool showSource_ = false;
   int sourceWidth_ = 50;
-  std::string target_;
-  std::string name_;
-  std::string shownSource_;
-  AgentKey key_;
-  std::vector<std::string> rowTexts_;
-  WatchStreamer optionalList_;
   bool registered_ = false;
   bool settingLabel_ = false;  // our own label changes are no edits
 };

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageLogContext>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSplitter>
@@ -16,23 +17,26 @@
 #include <map>
 
 #include "debugger/CMacroEditCtrl.h"
-#include "debugger/WatchTestSupport.h"
+#include "debugger/CommandIds.h"
+#include "debugger/DebuggerTestSupport.h"
+#include "debugger/ScriptedEngine.h"
 #include "debugger/WatchTexts.h"
-#include "platform/ProgramFolder.h"
 #include "testsupport/TestFolder.h"
 
 namespace debugger {
 namespace {
 
 namespace fs = std::filesystem;
-using debugger_test::App;
-using debugger_test::FakeHost;
-using debugger_test::SampleEngine;
-using debugger_test::SampleSyntax;
 
 void Write(const fs::path& path, const std::string& content) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << content;
+}
+
+std::vector<std::string> RowTexts(const CWatchDialog& watch) {
+  std::vector<std::string> texts;
+  for (const WatchModel::Row& row : watch.model().rows()) texts.push_back(row.text);
+  return texts;
 }
 
 std::vector<std::string> Column(const CWatchDialog& watch, int column) {
@@ -75,12 +79,12 @@ QAction* MenuAction(QMenu& menu, int command) {
 
 // One test's engine, host and list folder; watch windows made here are
 // shown and closed at the end.
-class WatchDialogTest : public ::testing::Test {
+class WatchDialogTest : public DebuggerTest {
  protected:
   // `world`: the text of the world the engine starts with; empty for its own.
   explicit WatchDialogTest(const std::string& world = "")
-      : engine_(world.empty() ? "" : worldFolder_.Write("world.txt", world)), host_(engine_.runner()) {
-    App();
+      : engine_(world.empty() ? "" : worldFolder_.Write("world.txt", world)), host_(engine_.link()) {
+    TestApplication();
   }
   ~WatchDialogTest() override {
     for (QPointer<CWatchDialog>& w : made_) {
@@ -90,11 +94,12 @@ class WatchDialogTest : public ::testing::Test {
   }
 
   CWatchDialog* Open(const AgentKey& key, const std::string& target, const std::string& name) {
-    auto* watch =
-        new CWatchDialog({host_, engine_.runner(), SampleSyntax(), folder_.Path(), engine_.gameName()});
+    auto* watch = new CWatchDialog({host_, engine_.link(), SampleSyntax(), folder_.Path(), engine_.gameName()});
     watch->Init(key, target, name);
     watch->show();
-    QApplication::processEvents();
+    // The list's keys work while its window is the active one.
+    watch->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(watch));
     made_.push_back(watch);
     return watch;
   }
@@ -123,10 +128,10 @@ TEST_F(WatchDialogTest, TheThreeKindsOfWindow) {
     EXPECT_EQ(c.watch->sourceView()->isVisible(), c.source) << c.title;
     QMenu menu;
     c.watch->BuildContextMenu(menu);
-    EXPECT_EQ(MenuAction(menu, WatchCommand::ShowSource)->isEnabled(), c.source) << c.title;
-    EXPECT_EQ(MenuAction(menu, WatchCommand::ShowSource)->isChecked(), c.source) << c.title;
-    EXPECT_EQ(MenuAction(menu, WatchCommand::CycleClassifier)->isEnabled(), c.watch == agent);
-    EXPECT_EQ(MenuAction(menu, WatchCommand::FollowAgentsCode)->isEnabled(), c.watch == agent);
+    EXPECT_EQ(MenuAction(menu, kIdShowSource)->isEnabled(), c.source) << c.title;
+    EXPECT_EQ(MenuAction(menu, kIdShowSource)->isChecked(), c.source) << c.title;
+    EXPECT_EQ(MenuAction(menu, kIdCycleClassifier)->isEnabled(), c.watch == agent);
+    EXPECT_EQ(MenuAction(menu, kIdFollowAgentsCode)->isEnabled(), c.watch == agent);
   }
   EXPECT_EQ(host_.watches.size(), 3u);
   EXPECT_EQ(agent->target(), "targ agnt 1001");
@@ -137,15 +142,15 @@ TEST_F(WatchDialogTest, TheThreeKindsOfWindow) {
   EXPECT_EQ(Column(*hot, 1)[0], engine_.Run(std::string(kHotspotTarget) + " outv unid"));
   // Always on Top toggles without moving or sizing the window.
   const QRect place = agent->geometry();
-  agent->RunCommand(WatchCommand::AlwaysOnTop);
+  agent->RunCommand(kIdAlwaysOnTop);
   QApplication::processEvents();
   EXPECT_TRUE(agent->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_TRUE(agent->isVisible());
   EXPECT_EQ(agent->geometry().size(), place.size());
   QMenu topMenu;
   agent->BuildContextMenu(topMenu);
-  EXPECT_TRUE(MenuAction(topMenu, WatchCommand::AlwaysOnTop)->isChecked());
-  agent->RunCommand(WatchCommand::AlwaysOnTop);
+  EXPECT_TRUE(MenuAction(topMenu, kIdAlwaysOnTop)->isChecked());
+  agent->RunCommand(kIdAlwaysOnTop);
   EXPECT_FALSE(agent->windowFlags() & Qt::WindowStaysOnTopHint);
   const QStringList headers = {agent->list()->headerItem()->text(0), agent->list()->headerItem()->text(1)};
   EXPECT_EQ(headers, (QStringList{"VESK", "Value"}));
@@ -164,7 +169,7 @@ TEST_F(WatchDialogTest, RowsFromTheListFilesInOrderAndTheOptionalMenu) {
   Write(folder_.path() / "2.13.5000.optional.txt", "A\nouta\nB\noutb\n\n\nC\noutc\n");
   CWatchDialog* agent = Open({2, 13, 5000, 1001}, "", "");
   EXPECT_EQ(Column(*agent, 0), (std::vector<std::string>{"Id", "Family", "outv ov00", "X", "Game id"}));
-  EXPECT_EQ(agent->rowTexts(),
+  EXPECT_EQ(RowTexts(*agent),
             (std::vector<std::string>{"outv unid", "outv fmly", "outv ov00", "outv posx", "outv unid"}));
 
   QMenu menu;
@@ -174,7 +179,7 @@ TEST_F(WatchDialogTest, RowsFromTheListFilesInOrderAndTheOptionalMenu) {
                                       kShowSourceText, kAlwaysOnTopText, kFollowAgentsCodeText, "-", "A", "B",
                                       "-", "C"}));
   agent->RunCommand(MenuText(menu, "C")->data().toInt());
-  EXPECT_EQ(agent->rowTexts().back(), "outc");
+  EXPECT_EQ(RowTexts(*agent).back(), "outc");
   EXPECT_EQ(Column(*agent, 0).back(), "C");
 
   CWatchDialog* global = Open({}, "", kGlobalName);
@@ -207,7 +212,7 @@ TEST_F(WatchDialogTest, ValuesFollowTheWorldAndShowErrors) {
     for (const std::string& value : Column(*watch, 1))
       EXPECT_EQ(value, engine::CommandRunner::kConnectFailedText);
   }
-  EXPECT_EQ(agent->shownSource(), engine::CommandRunner::kConnectFailedText);
+  EXPECT_EQ(agent->model().shownSource(), engine::CommandRunner::kConnectFailedText);
   // Shown as the colouring lays it out: one line.
   EXPECT_EQ(agent->sourceView()->document()->toPlainText().toStdString(),
             std::string(engine::CommandRunner::kConnectFailedText) + "\n");
@@ -242,12 +247,12 @@ TEST_F(LongScriptTest, SelectionIsTheRunningCommandOnEveryLine) {
     agent->RefreshValues();
     const std::string codp = engine_.Run("targ agnt 1000 outv codp");
     if (codp == "-1") {
-      EXPECT_EQ(agent->shownSource(), kNotInScriptText);
+      EXPECT_EQ(agent->model().shownSource(), kNotInScriptText);
       revision = -1;
       continue;
     }
     const std::string source = engine_.Run("outs sorc 2 13 5000 9");
-    ASSERT_EQ(agent->shownSource(), "scrp 2 13 5000 9 " + source + " endm");
+    ASSERT_EQ(agent->model().shownSource(), "scrp 2 13 5000 9 " + source + " endm");
     const QTextCursor cursor = agent->sourceView()->textCursor();
     ASSERT_EQ(cursor.selectedText().toStdString(), source.substr(std::stoi(codp), 4)) << "tick " << tick;
     deepest = std::max(deepest, cursor.block().blockNumber());
@@ -279,12 +284,12 @@ TEST_F(WatchDialogTest, ShowSourceWidensAndNarrowsByTheRememberedWidth) {
   agent->splitter()->setSizes({200, shownWidth - 200 - handle});
   QApplication::processEvents();
   const int sourceWidth = agent->sourceView()->width();
-  agent->RunCommand(WatchCommand::ShowSource);
+  agent->RunCommand(kIdShowSource);
   QApplication::processEvents();
   EXPECT_FALSE(agent->sourceView()->isVisible());
   EXPECT_EQ(agent->sourceWidth(), sourceWidth);
   EXPECT_EQ(agent->width(), shownWidth - sourceWidth - handle);
-  agent->RunCommand(WatchCommand::ShowSource);
+  agent->RunCommand(kIdShowSource);
   QApplication::processEvents();
   EXPECT_TRUE(agent->sourceView()->isVisible());
   EXPECT_EQ(agent->width(), shownWidth);
@@ -323,21 +328,21 @@ TEST_F(WatchDialogTest, DraggingTheSplitterMovesThePanesWhenItEnds) {
 
 TEST_F(WatchDialogTest, FollowCycleAndDoubleClick) {
   CWatchDialog* first = Open({2, 13, 5000, 1001}, "", "");
-  first->RunCommand(WatchCommand::FollowAgentsCode);
+  first->RunCommand(kIdFollowAgentsCode);
   EXPECT_EQ(host_.followedId, 1001);
   EXPECT_GE(host_.refreshes, 1);
   QMenu menu;
   first->BuildContextMenu(menu);
-  EXPECT_TRUE(MenuAction(menu, WatchCommand::FollowAgentsCode)->isChecked());
-  first->RunCommand(WatchCommand::FollowAgentsCode);
+  EXPECT_TRUE(MenuAction(menu, kIdFollowAgentsCode)->isChecked());
+  first->RunCommand(kIdFollowAgentsCode);
   EXPECT_EQ(host_.followedId, -1);
 
   // The sample world's critters are 1001, 1002 and 1003: from the first,
   // Cycle Classifier goes to the last, then back one at a time.
-  first->RunCommand(WatchCommand::CycleClassifier);
+  first->RunCommand(kIdCycleClassifier);
   EXPECT_EQ(first->key().uniqueId, 1003);
   EXPECT_EQ(first->windowTitle().toStdString(), "Watch - <2,13,5000> [targ agnt 1003]");
-  first->RunCommand(WatchCommand::CycleClassifier);
+  first->RunCommand(kIdCycleClassifier);
   EXPECT_EQ(first->key().uniqueId, 1002);
 
   CWatchDialog* global = Open({}, "", kGlobalName);
@@ -349,7 +354,7 @@ TEST_F(WatchDialogTest, FollowCycleAndDoubleClick) {
   EXPECT_EQ(host_.opened[0].key, (AgentKey{2, 13, 5002, 1004}));
   EXPECT_EQ(host_.opened[0].name, kUnspecifiedName);
   global->OpenRowAgent(0);
-  EXPECT_EQ(host_.opened.back().key, (AgentKey{-1, -1, -1, -1}));
+  EXPECT_EQ(host_.opened.size(), 1u) << "a value that is no agent's id opens nothing";
 }
 
 TEST_F(WatchDialogTest, EditingRowsWithTheListKeys) {
@@ -357,13 +362,13 @@ TEST_F(WatchDialogTest, EditingRowsWithTheListKeys) {
   QTreeWidget* list = global->list();
   list->setFocus();
   QTest::keyClick(list, Qt::Key_Insert);
-  ASSERT_EQ(global->rowTexts(), std::vector<std::string>{"outv"});
+  ASSERT_EQ(RowTexts(*global), std::vector<std::string>{"outv"});
   QLineEdit* editor = Editor(list);
   ASSERT_NE(editor, nullptr) << "Add Entry opens the row for editing";
   QTest::keyClicks(editor, " wtik");
   QTest::keyClick(editor, Qt::Key_Escape);
   QApplication::processEvents();
-  EXPECT_EQ(global->rowTexts(), std::vector<std::string>{"outv"}) << "a cancelled edit changes nothing";
+  EXPECT_EQ(RowTexts(*global), std::vector<std::string>{"outv"}) << "a cancelled edit changes nothing";
   EXPECT_EQ(Column(*global, 0), std::vector<std::string>{"outv"});
   EXPECT_TRUE(global->isVisible()) << "Escape in the editor does not close the window";
 
@@ -375,7 +380,7 @@ TEST_F(WatchDialogTest, EditingRowsWithTheListKeys) {
   QTest::keyClicks(editor, "outv paws");
   QTest::keyClick(editor, Qt::Key_Return);
   QApplication::processEvents();
-  EXPECT_EQ(global->rowTexts(), std::vector<std::string>{"outv paws"});
+  EXPECT_EQ(RowTexts(*global), std::vector<std::string>{"outv paws"});
 
   // Insert after the selection; Delete removes the selected row.
   list->setCurrentItem(list->topLevelItem(0));
@@ -387,7 +392,7 @@ TEST_F(WatchDialogTest, EditingRowsWithTheListKeys) {
   list->setFocus();
   list->setCurrentItem(list->topLevelItem(0));
   QTest::keyClick(list, Qt::Key_Delete);
-  EXPECT_EQ(global->rowTexts(), std::vector<std::string>{"outv 2"});
+  EXPECT_EQ(RowTexts(*global), std::vector<std::string>{"outv 2"});
   EXPECT_EQ(global->InsertRow(5, "", "outv 1"), -1);
 }
 
@@ -416,6 +421,99 @@ TEST_F(WatchDialogTest, OtherKeysGoToTheMainWindowAndEscapeCloses) {
   EXPECT_TRUE(host_.watches.empty()) << "and unregistered";
 }
 
+// Keys typed into a row's edit box that the box does not use are not the
+// list's: no row is added mid-edit, the typed text survives F2, and the
+// game is not paused.
+TEST_F(WatchDialogTest, KeysTypedInARowsEditBoxStayThere) {
+  CWatchDialog* global = Open({}, "", kGlobalName);
+  QTreeWidget* list = global->list();
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Insert);
+  QLineEdit* editor = Editor(list);
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, "outv wtik");
+  for (Qt::Key key : {Qt::Key_Insert, Qt::Key_F2, Qt::Key_Pause, Qt::Key_Delete, Qt::Key_F5})
+    QTest::keyClick(editor, key);
+  EXPECT_EQ(global->model().rows().size(), 1u);
+  EXPECT_EQ(Editor(list), editor) << "the same edit goes on";
+  EXPECT_EQ(editor->text(), "outv wtik");
+  EXPECT_TRUE(host_.forwarded.empty());
+  EXPECT_EQ(engine_.Run("outv paws"), "1");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(RowTexts(*global), std::vector<std::string>{"outv wtik"});
+}
+
+// I and Y are greyed in the Global and Hot Spot windows, and their keys do
+// nothing there either.
+TEST_F(WatchDialogTest, GreyedFollowAndCycleKeysDoNothing) {
+  for (CWatchDialog* watch : {Open({}, "", kGlobalName), Open({}, kHotspotTarget, kHotspotName)}) {
+    const QString title = watch->windowTitle();
+    watch->list()->setFocus();
+    for (Qt::Key key : {Qt::Key_I, Qt::Key_Y}) QTest::keyClick(watch->list(), key);
+    EXPECT_FALSE(watch->RunCommand(kIdFollowAgentsCode));
+    EXPECT_FALSE(watch->RunCommand(kIdCycleClassifier));
+    EXPECT_EQ(watch->windowTitle(), title);
+    EXPECT_EQ(watch->key(), AgentKey{});
+    EXPECT_TRUE(host_.forwarded.empty());
+    EXPECT_EQ(host_.refreshes, 0);
+    EXPECT_EQ(engine_.Run("outv paws"), "1") << "the game stays paused";
+    EXPECT_EQ(engine_.Run(PollFollowedText()), "-1");
+  }
+  // In an agent window the same keys work.
+  CWatchDialog* agent = Open({2, 13, 5000, 1001}, "", "");
+  agent->list()->setFocus();
+  QTest::keyClick(agent->list(), Qt::Key_Y);
+  EXPECT_EQ(agent->key().uniqueId, 1003);
+}
+
+// Qt's complaint about an edit that cannot start never reaches the
+// terminal: a second edit is not attempted while one is open.
+QStringList* g_warnings = nullptr;
+void RecordWarning(QtMsgType, const QMessageLogContext&, const QString& message) {
+  if (g_warnings) g_warnings->append(message);
+}
+
+TEST_F(WatchDialogTest, NoEditIsStartedOverAnOpenOne) {
+  CWatchDialog* global = Open({}, "", kGlobalName);
+  global->InsertRow(0, "", "outv 1");
+  QStringList warnings;
+  g_warnings = &warnings;
+  const QtMessageHandler previous = qInstallMessageHandler(RecordWarning);
+  QTreeWidget* list = global->list();
+  list->setFocus();
+  list->setCurrentItem(list->topLevelItem(0));
+  QTest::keyClick(list, Qt::Key_F2);
+  ASSERT_NE(Editor(list), nullptr);
+  QTest::keyClick(Editor(list), Qt::Key_F2);
+  global->RunCommand(kIdEditVesk);
+  global->RunCommand(kIdAddEntry);
+  qInstallMessageHandler(previous);
+  g_warnings = nullptr;
+  EXPECT_TRUE(warnings.filter("edit").isEmpty()) << warnings.join("; ").toStdString();
+}
+
+// Watch rows read the engine's bytes as every window does, and a row typed
+// back goes to the engine as the same bytes.
+TEST_F(WatchDialogTest, EightBitValuesAndRowsRoundTrip) {
+  CWatchDialog* global = Open({}, "", kGlobalName);
+  global->InsertRow(0, "", "outs \"caf\xE9\"");
+  global->RefreshValues();
+  EXPECT_EQ(global->list()->topLevelItem(0)->text(1), QString::fromUtf8("café"));
+  EXPECT_EQ(global->list()->topLevelItem(0)->text(0), QString::fromUtf8("outs \"café\""));
+  QTreeWidget* list = global->list();
+  list->setFocus();
+  list->setCurrentItem(list->topLevelItem(0));
+  QTest::keyClick(list, Qt::Key_F2);
+  QLineEdit* editor = Editor(list);
+  ASSERT_NE(editor, nullptr);
+  editor->setText(QString::fromUtf8("outs \"\u00e9t\u00e9\""));
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(RowTexts(*global), std::vector<std::string>{"outs \"\xE9t\xE9\""});
+}
+
 TEST_F(WatchDialogTest, CloseWatchClosesEveryWindow) {
   Open({}, "", kGlobalName);
   Open({2, 13, 5000, 1001}, "", "");
@@ -427,77 +525,3 @@ TEST_F(WatchDialogTest, CloseWatchClosesEveryWindow) {
 }  // namespace
 }  // namespace debugger
 
-#include "debugger/CAgentTree.h"
-#include "debugger/CMainFrame.h"
-#include "debugger/CVESKDebuggerApp.h"
-#include "debugger/CommandIds.h"
-#include "debugger/Ticker.h"
-
-namespace debugger {
-namespace {
-
-// The open watch windows, by title.
-std::map<std::string, CWatchDialog*> OpenWatches() {
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  std::map<std::string, CWatchDialog*> open;
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (auto* watch = qobject_cast<CWatchDialog*>(widget); watch && watch->isVisible())
-      open[watch->windowTitle().toStdString()] = watch;
-  }
-  return open;
-}
-
-class WatchProgramTest : public DebuggerTest {};
-
-// The whole program on the sample engine: G, H and Enter on a critter open
-// watch windows that the main window refreshes; P in a watch list reaches
-// the main window; Follow Agent's Code drives; Close All closes them.
-TEST_F(WatchProgramTest, TheMainWindowOpensRefreshesAndClosesWatchWindows) {
-  StartEngine(true);
-  DebuggerProgram program;
-  ASSERT_TRUE(program.InitInstance());
-  CMainFrame* main = program.mainFrame();
-  ASSERT_TRUE(main->ForwardKey(Qt::Key_G, Qt::NoModifier));
-  ASSERT_TRUE(main->ForwardKey(Qt::Key_H, Qt::NoModifier));
-  main->tree()->SelectKey({2, 13, 5000, 1001});
-  main->tree()->setFocus();
-  QTest::keyClick(main->tree(), Qt::Key_Return);
-  std::map<std::string, CWatchDialog*> open = OpenWatches();
-  const std::string critterTitle = "Watch - <2,13,5000> [targ agnt 1001]";
-  ASSERT_EQ(open.size(), 3u);
-  ASSERT_TRUE(open.count("Watch - Global"));
-  ASSERT_TRUE(open.count("Watch - Hotspot [doif hots eq null stop endi targ hots]"));
-  ASSERT_TRUE(open.count(critterTitle));
-  EXPECT_FALSE(open["Watch - Global"]->showSource());
-  CWatchDialog* critter = open[critterTitle];
-  EXPECT_TRUE(critter->showSource());
-  EXPECT_EQ(main->watches().size(), 3u);
-
-  // Tick until the critter runs its script; the refresh shows it.
-  for (int i = 0; i < 20 && Probe("targ agnt 1001 outv codp") == "-1"; ++i) Probe("dbg: tock");
-  main->RefreshAll();
-  EXPECT_EQ(critter->shownSource().rfind("scrp 2 13 5000 9 ", 0), 0u) << critter->shownSource();
-  EXPECT_EQ(critter->sourceView()->textCursor().selectedText().size(), 4);
-
-  EXPECT_EQ(Probe("outv paws"), "1");
-  critter->list()->setFocus();
-  QTest::keyClick(critter->list(), Qt::Key_P);
-  EXPECT_EQ(Probe("outv paws"), "0") << "P in the watch list plays the game";
-  QTest::keyClick(critter->list(), Qt::Key_P);
-  EXPECT_EQ(Probe("outv paws"), "1");
-
-  critter->RunCommand(WatchCommand::FollowAgentsCode);
-  EXPECT_EQ(main->FollowedId(), 1001);
-  EXPECT_TRUE(main->control().driving());
-  critter->RunCommand(WatchCommand::FollowAgentsCode);
-  EXPECT_EQ(main->FollowedId(), -1);
-
-  ASSERT_TRUE(main->RunCommand(kIdCloseAll));
-  EXPECT_TRUE(OpenWatches().empty());
-  EXPECT_TRUE(main->watches().empty());
-  main->close();
-  SetTicking(false);
-}
-
-}  // namespace
-}  // namespace debugger

@@ -1,11 +1,14 @@
 #pragma once
 
-// The debugger's command ids, shared by menus, keys and tests.
+// Every command id of the debugger, in one table: the main window's menus,
+// toolbar and keys, and a watch window's context menu and list keys. Menus,
+// keys and tests reach a command by the same id.
 
 namespace debugger {
 
 enum CommandId : int {
   kIdOk = 1,
+  // --- Main window ---
   kIdPausePlay = 32772,
   kIdStep = 32773,
   kIdFlushInput = 32779,
@@ -23,11 +26,21 @@ enum CommandId : int {
   kIdFastDrive = 32801,
   kIdStartProfile = 32803,
   kIdFinishProfile = 32804,
-  kIdInspect = 32805,  // a watch window's key; the main window has no handler
   kIdAbout = 57664,
   kIdExit = 57665,
   kIdToolbar = 59392,
   kIdStatusBar = 59393,
+  // --- Watch window ---
+  kIdAddEntry = 32781,
+  kIdDeleteEntry = 32782,
+  kIdShowSource = 32790,
+  kIdEditVesk = 32792,
+  kIdCycleClassifier = 32797,
+  kIdAlwaysOnTop = 32802,
+  kIdFollowAgentsCode = 32805,
+  // Optional row i of a watch window's menu has the id kIdFirstOptional + i.
+  kIdFirstOptional = 10000,
+  kIdLastOptional = 20000,
 };
 
 }  // namespace debugger

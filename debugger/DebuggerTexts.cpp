@@ -1,9 +1,8 @@
 #include "debugger/DebuggerTexts.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <cctype>
+#include <charconv>
 #include <sstream>
 
 namespace debugger {
@@ -60,15 +59,27 @@ std::vector<AgentKey> ReadAgentList(const std::string& reply) {
   return agents;
 }
 
-std::int32_t ReadLeadingInteger(const std::string& reply) {
-  const char* text = reply.c_str();
-  char* end = nullptr;
-  errno = 0;
-  const long long value = std::strtoll(text, &end, 10);
-  if (end == text) return 0;
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return static_cast<std::int32_t>(value);
+std::optional<std::int32_t> ReadInteger(std::string_view text, std::size_t& pos) {
+  std::size_t at = pos;
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  const bool negative = at < text.size() && text[at] == '-';
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  std::uint32_t magnitude = 0;
+  const char* first = text.data() + at;
+  const char* last = text.data() + text.size();
+  // from_chars takes no sign of its own, so "+-1" and "--1" stay unread.
+  if (first == last || *first < '0' || *first > '9') return std::nullopt;
+  const auto [end, error] = std::from_chars(first, last, magnitude);
+  const std::uint32_t limit = negative ? std::uint32_t{1} << 31 : (std::uint32_t{1} << 31) - 1;
+  if (error != std::errc() || magnitude > limit) return std::nullopt;
+  pos = static_cast<std::size_t>(end - text.data());
+  return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude))
+                  : static_cast<std::int32_t>(magnitude);
+}
+
+std::optional<std::int32_t> LeadingInteger(std::string_view text) {
+  std::size_t pos = 0;
+  return ReadInteger(text, pos);
 }
 
 std::string TraceForDisplay(const std::string& reply) {
@@ -79,12 +90,6 @@ std::string TraceForDisplay(const std::string& reply) {
     text += reply[i];
   }
   return text;
-}
-
-std::string SyntaxFailedText(const std::string& path) {
-  return path +
-         "\n\nThis file does not exist or is not compatible\nwith this version of VESK Debugger. "
-         "You need the right version\nof the engine for the right version of VESK Debugger.";
 }
 
 std::string ProfileViewFailedText(int errorCode) {

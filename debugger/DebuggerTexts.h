@@ -6,7 +6,10 @@
 // the sample engine's agreement test use the very same texts.
 
 #include <cstdint>
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "debugger/AgentKey.h"
@@ -59,9 +62,13 @@ std::string PollText();
 // groups before it are kept). A group with a negative number names no agent
 // and is skipped; a key listed twice is kept once.
 std::vector<AgentKey> ReadAgentList(const std::string& reply);
-// A decimal integer at the start of `reply` (after blanks, with an optional
-// sign); 0 when it starts with no digit. Values beyond 32 bits saturate.
-std::int32_t ReadLeadingInteger(const std::string& reply);
+// The one reader of the engine's numbers: a decimal integer at `pos` of
+// `text` after blanks, with one optional sign. On success `pos` moves past
+// it; nothing (and `pos` unmoved) when no digit follows or the value does
+// not fit 32 bits.
+std::optional<std::int32_t> ReadInteger(std::string_view text, std::size_t& pos);
+// ReadInteger at the start of `text`.
+std::optional<std::int32_t> LeadingInteger(std::string_view text);
 // Trace text for the monitor: line feeds as the document's line breaks (a
 // CR before a line feed is dropped).
 std::string TraceForDisplay(const std::string& reply);
@@ -71,7 +78,6 @@ std::string TraceForDisplay(const std::string& reply);
 inline constexpr char kAppCaption[] = "VESKDebugger";       // failure replies
 inline constexpr char kSyntaxCaption[] = "VESK Debugger";   // syntax file
 inline constexpr char kTitlePrefix[] = "VESK Debugger - ";  // + game name
-inline constexpr char kSyntaxFileName[] = "vesk.syntax";
 inline constexpr char kTickerCaption[] = "SetMultimediaTimer";
 inline constexpr char kTickerFailedText[] = "Failed to start ticker thread";
 inline constexpr char kReadyText[] = "Ready";
@@ -80,8 +86,6 @@ inline constexpr char kAboutVersion[] = "VESK Debugger Version 1.25";
 inline constexpr char kAboutSecondLine[] = "Watches, steps and drives a running Zoetrians engine";
 inline constexpr char kProfileFileName[] = "Agent Profile Data.csv";
 
-// The message when the syntax description at `path` cannot be loaded.
-std::string SyntaxFailedText(const std::string& path);
 // The message when the desktop cannot open the profile file.
 std::string ProfileViewFailedText(int errorCode);
 

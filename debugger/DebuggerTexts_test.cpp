@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
+#include "engine/GameSyntaxFile.h"
+
 namespace debugger {
 namespace {
 
@@ -64,13 +68,26 @@ TEST(DebuggerTexts, AgentListIsReadFourAtATimeAndSorted) {
   for (const auto& c : cases) EXPECT_EQ(ReadAgentList(c.reply), c.expected) << c.reply;
 }
 
-TEST(DebuggerTexts, LeadingIntegerReadsWhatStartsTheReply) {
+TEST(DebuggerTexts, OneIntegerReaderForEveryReply) {
   const struct {
     const char* reply;
-    std::int32_t expected;
-  } cases[] = {{"1003", 1003}, {"-1", -1}, {" 42 rest", 42},          {"", 0},
-               {"abc", 0},     {"7x", 7},  {"99999999999", INT32_MAX}};
-  for (const auto& c : cases) EXPECT_EQ(ReadLeadingInteger(c.reply), c.expected) << c.reply;
+    std::optional<std::int32_t> expected;
+  } cases[] = {
+      // clang-format off
+      {"1003", 1003}, {"-1", -1}, {"+5", 5}, {" 42 rest", 42}, {"7x", 7}, {"\n-3", -3},
+      {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN},
+      {"", std::nullopt}, {"abc", std::nullopt}, {"x1", std::nullopt}, {"+-1", std::nullopt},
+      {"--1", std::nullopt}, {"-", std::nullopt}, {"2147483648", std::nullopt},
+      {"-2147483649", std::nullopt}, {"99999999999", std::nullopt},
+      // clang-format on
+  };
+  for (const auto& c : cases) EXPECT_EQ(LeadingInteger(c.reply), c.expected) << '"' << c.reply << '"';
+  // Reading on from where the last number ended; a failed read stays put.
+  std::size_t pos = 0;
+  EXPECT_EQ(ReadInteger("1 -2 x", pos), 1);
+  EXPECT_EQ(ReadInteger("1 -2 x", pos), -2);
+  EXPECT_EQ(ReadInteger("1 -2 x", pos), std::nullopt);
+  EXPECT_EQ(pos, 4u);
 }
 
 TEST(DebuggerTexts, TraceKeepsLineFeedsAndDropsTheCarriageReturnBeforeThem) {
@@ -79,7 +96,7 @@ TEST(DebuggerTexts, TraceKeepsLineFeedsAndDropsTheCarriageReturnBeforeThem) {
 }
 
 TEST(DebuggerTexts, MessagesAreExact) {
-  EXPECT_EQ(SyntaxFailedText("/games/sample/vesk.syntax"),
+  EXPECT_EQ(engine::SyntaxLoadFailureText("/games/sample/vesk.syntax"),
             "/games/sample/vesk.syntax\n\nThis file does not exist or is not compatible\nwith this "
             "version of VESK Debugger. You need the right version\nof the engine for the right "
             "version of VESK Debugger.");

@@ -1,5 +1,7 @@
 #include "debugger/MessageBox.h"
 
+#include "debugger/DisplayText.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -20,7 +22,7 @@ void ShowMessageBox(QWidget* owner, const std::string& caption, const std::strin
   QMessageBox box(icon == MessageIcon::kExclamation   ? QMessageBox::Warning
                   : icon == MessageIcon::kInformation ? QMessageBox::Information
                                                       : QMessageBox::NoIcon,
-                  QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok, owner);
+                  FromEngineText(caption), FromEngineText(text), QMessageBox::Ok, owner);
   box.exec();
 }
 

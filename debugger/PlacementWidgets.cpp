@@ -1,5 +1,7 @@
 #include "debugger/PlacementWidgets.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 namespace debugger {
@@ -22,10 +24,21 @@ WindowPlacement PlacementOf(const QWidget* window) {
   return p;
 }
 
+QRect OnSomeScreen(const QRect& rect) {
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    if (screen->availableGeometry().intersects(rect)) return rect;
+  }
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (!primary) return rect;
+  const QRect area = primary->availableGeometry();
+  return QRect(area.topLeft(), rect.size().boundedTo(area.size()));
+}
+
 void ApplyPlacement(const WindowPlacement& placement, QWidget* window) {
   const int width = placement.right - placement.left;
   const int height = placement.bottom - placement.top;
-  if (width > 0 && height > 0) window->setGeometry(placement.left, placement.top, width, height);
+  if (width > 0 && height > 0)
+    window->setGeometry(OnSomeScreen(QRect(placement.left, placement.top, width, height)));
   if (placement.flags & WindowPlacement::kRestoreToMaximized)
     window->setWindowState(window->windowState() | Qt::WindowMaximized);
 }

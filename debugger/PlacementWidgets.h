@@ -2,6 +2,7 @@
 
 // Saving and restoring a window's placement in the user's settings.
 
+#include <QRect>
 #include <string>
 
 #include "debugger/WindowPlacement.h"
@@ -14,8 +15,14 @@ namespace debugger {
 // maximised, its normal geometry in screen coordinates.
 WindowPlacement PlacementOf(const QWidget* window);
 // Moves and sizes `window` to the normal rectangle; a placement saved
-// maximised makes the window maximised when it is shown.
+// maximised makes the window maximised when it is shown. A rectangle that
+// lies wholly off every screen (a screen that has gone since) is moved,
+// keeping its size where it fits, to the top-left corner of the primary
+// screen's available area.
 void ApplyPlacement(const WindowPlacement& placement, QWidget* window);
+// `rect` when it meets one of the screens' available areas, else moved
+// into the primary one as ApplyPlacement moves it.
+QRect OnSomeScreen(const QRect& rect);
 
 // Writes PlacementOf(window) as the profile string (section, entry);
 // false when the store cannot be written.

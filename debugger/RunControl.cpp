@@ -7,20 +7,21 @@ namespace debugger {
 bool RunControl::Send(const std::string& text, bool show, std::string* reply) {
   std::string own;
   std::string& out = reply ? *reply : own;
-  const bool ok = hooks_.execute(text, out);
+  const bool ok = engine_.Execute(text, out);
   if (!ok && show && hooks_.showFailure) hooks_.showFailure(out);
   return ok;
 }
 
 bool RunControl::PollPaused() {
   std::string reply;
-  enginePaused_ = Send(PollPausedText(), false, &reply) && reply == "1";
+  engineAnswers_ = Send(PollPausedText(), false, &reply);
+  enginePaused_ = engineAnswers_ && reply == "1";
   return enginePaused_;
 }
 
 std::int32_t RunControl::PollFollowed() {
   std::string reply;
-  followedId_ = Send(PollFollowedText(), false, &reply) ? ReadLeadingInteger(reply) : -1;
+  followedId_ = Send(PollFollowedText(), false, &reply) ? LeadingInteger(reply).value_or(-1) : -1;
   if (followedId_ >= 0) driving_ = true;
   return followedId_;
 }
@@ -32,8 +33,14 @@ bool RunControl::IsTracking() {
 
 void RunControl::RefreshAll() {
   PollPaused();
-  PollFollowed();
-  if (hooks_.refreshViews) hooks_.refreshViews();
+  if (engineAnswers_) {
+    PollFollowed();
+  } else {
+    driving_ = false;
+    drivePaused_ = false;
+    followedId_ = -1;
+  }
+  if (hooks_.refreshViews) hooks_.refreshViews(engineAnswers_);
 }
 
 void RunControl::PausePlay() {
@@ -49,9 +56,9 @@ void RunControl::Step() {
 }
 
 bool RunControl::StepOnce() {
-  if (!Send(StepText(followedId_), false)) return false;
+  const bool stepped = Send(StepText(followedId_), false);
   RefreshAll();
-  return true;
+  return stepped;
 }
 
 bool RunControl::DriveTick() {
@@ -76,7 +83,7 @@ void RunControl::ToggleDrive() {
 void RunControl::FlushInput() { Send(FlushInputText(), true); }
 
 void RunControl::Kill(const AgentKey& selected) {
-  if (selected.family < 0) return;
+  if (!KillEnabled(selected)) return;
   Send(KillText(selected), true);
   RefreshAll();
 }

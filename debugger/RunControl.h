@@ -10,27 +10,25 @@
 #include <string>
 
 #include "debugger/AgentKey.h"
+#include "debugger/EngineLink.h"
 
 namespace debugger {
 
-// Has the engine run one VESK text (always with the execute prefix); true
-// with the engine's output in `reply`, false with the failure text there.
-using ExecuteFunction = std::function<bool(const std::string& text, std::string& reply)>;
-
 class RunControl {
  public:
-  // What the run state needs from its surroundings. `execute` is required;
-  // `showFailure` shows a failed command's reply to the user (commands
-  // only, never the polls, Step or refresh); `refreshViews` refreshes the
-  // watch windows, the tree and the monitor, in that order (the tail of
-  // RefreshAll).
+  // What the run state needs from the windows around it. `showFailure`
+  // shows a failed command's reply to the user (commands only, never the
+  // polls, Step or refresh); `refreshViews` refreshes the watch windows, the
+  // tree and the monitor, in that order (the tail of RefreshAll), with
+  // `engineAnswers` false when the polls found no engine: the tree then
+  // shows no agents.
   struct Hooks {
-    ExecuteFunction execute;
     std::function<void(const std::string& reply)> showFailure;
-    std::function<void()> refreshViews;
+    std::function<void(bool engineAnswers)> refreshViews;
   };
 
-  explicit RunControl(Hooks hooks) : hooks_(std::move(hooks)) {}
+  // `engine` must outlive the run state.
+  RunControl(EngineLink& engine, Hooks hooks) : engine_(engine), hooks_(std::move(hooks)) {}
 
   // --- Flags; only the operations below change them ---
   bool driving() const { return driving_; }                // the debugger advances the game
@@ -41,6 +39,7 @@ class RunControl {
 
   // --- Queries of the engine ---
   // enginePaused = the reply is exactly "1"; false when the call fails.
+  // Whether the engine answered at all is kept for RefreshAll.
   bool PollPaused();
   // followedId = the reply's leading integer; -1 when the call fails. A
   // followed agent switches drive mode on.
@@ -48,7 +47,10 @@ class RunControl {
   // True exactly when the call succeeds and the reply is "1"; stores nothing.
   bool IsTracking();
 
-  // PollPaused, PollFollowed, then the views.
+  // PollPaused, PollFollowed, then the views. When the engine does not
+  // answer the first poll, the run state returns to its start (not driving,
+  // not drive-paused, nothing followed) and the views are told so; it all
+  // resumes when an engine answers again.
   void RefreshAll();
 
   // --- Commands ---
@@ -56,8 +58,9 @@ class RunControl {
   void PausePlay();
   // The Step command: StepOnce, only when not driving or drive is paused.
   void Step();
-  // Sends the step text; RefreshAll on success, silent on failure. Returns
-  // whether the engine took it.
+  // Sends the step text, then RefreshAll; silent on failure (whose refresh
+  // finds a vanished engine, so drive stops with it). Returns whether the
+  // engine took the step.
   bool StepOnce();
   // A drive step: false without stepping unless driving and not paused.
   bool DriveTick();
@@ -68,8 +71,8 @@ class RunControl {
   void ToggleDrive();
   void ToggleFastDrive() { fastDrive_ = !fastDrive_; }
   void FlushInput();
-  // Kill of the tree's selection; nothing when its family is negative;
-  // RefreshAll after any attempt.
+  // Kill of the tree's selection; nothing unless KillEnabled; RefreshAll
+  // after any attempt.
   void Kill(const AgentKey& selected);
   // Camera on agent `selectedId`; nothing for -1.
   void Camera(std::int32_t selectedId);
@@ -85,7 +88,13 @@ class RunControl {
   bool StepEnabled() const { return (enginePaused_ && !driving_) || (drivePaused_ && driving_); }
   // 0 unchecked, 1 checked, 2 indeterminate (an agent is followed).
   int DriveCheckState() const { return followedId_ >= 0 ? 2 : (driving_ ? 1 : 0); }
-  static bool KillEnabled(const AgentKey& selected) { return selected.family > 0; }
+  // An item of a family above 0; a classifier level only when none of its
+  // given numbers is 0: the engine's enum reads 0 as "any", so a kill of
+  // family 2's genus 0 would reach every genus of family 2.
+  static bool KillEnabled(const AgentKey& selected) {
+    if (selected.family <= 0) return false;
+    return selected.uniqueId >= 0 || (selected.genus != 0 && selected.species != 0);
+  }
   static bool CameraEnabled(std::int32_t selectedId) { return selectedId >= 0; }
   static bool TrackEnabled(std::int32_t selectedId, bool tracking) { return tracking || selectedId >= 0; }
   // Whether the drive timer and the idle hook may step.
@@ -97,7 +106,9 @@ class RunControl {
   // Runs `text`; on failure shows the reply when `show`. Returns success.
   bool Send(const std::string& text, bool show, std::string* reply = nullptr);
 
+  EngineLink& engine_;
   Hooks hooks_;
+  bool engineAnswers_ = false;  // the last PollPaused reached an engine
   bool driving_ = false;
   bool drivePaused_ = false;
   bool enginePaused_ = false;

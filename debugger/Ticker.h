@@ -1,9 +1,10 @@
 #pragma once
 
 // The ticker: one thread for the program that asks the main window for a
-// refresh once a second by posting it a tick event. Ticks are not merged:
-// while the user-interface thread is busy they queue and are handled one
-// after another afterwards.
+// refresh once a second by posting it a tick event. At most one tick waits:
+// while a posted tick has not been taken (the user-interface thread is
+// busy, say with an engine that is slow to reply), the thread posts no
+// other, so a slow engine is never handed a backlog of refreshes.
 
 #include <QEvent>
 
@@ -23,6 +24,12 @@ bool IsTicking();
 // changing the receiver exclude each other, so a receiver that clears
 // itself before it is destroyed never gets an event afterwards.
 void SetTickReceiver(QObject* receiver);
+// Called by the receiver as it takes a tick event: the next tick may be
+// posted.
+void TickTaken();
+// For tests: while `fail` is set, making the thread fails as it does when
+// the system has no thread left to give.
+void FailThreadCreation(bool fail);
 // The interval between ticks (1000 ms; benchmarks and tests may shorten it).
 void SetTickInterval(int milliseconds);
 

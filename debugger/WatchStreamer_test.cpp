@@ -117,6 +117,7 @@ TEST(WatchStreamerTest, LoadConcatenatesFilesWithAnEmptyEntryAfterEach) {
 }  // namespace
 }  // namespace debugger
 
+#include "debugger/WatchTexts.h"
 #include "enginesim/SimEngine.h"
 
 namespace debugger {
@@ -127,9 +128,10 @@ namespace {
 // read it.
 TEST(WatchStreamerTest, ShippedListsRunInTheSampleEngine) {
   const std::filesystem::path folder = testsupport::ProgramDirectory();
-  const std::pair<const char*, const char*> lists[] = {
+  const std::pair<const char*, std::string> lists[] = {
       // clang-format off
       {"Global.always.txt", ""},
+      {"Hotspot.always.txt", std::string(kHotspotTarget) + " "},
       {"0.0.0.always.txt", "targ agnt 1001 "},
       {"2.13.5000.always.txt", "targ agnt 1001 "},
       {"2.13.5000.optional.txt", "targ agnt 1001 "},
@@ -146,7 +148,7 @@ TEST(WatchStreamerTest, ShippedListsRunInTheSampleEngine) {
     EXPECT_GE(labels.size(), 2u) << name;
     for (const std::string& text : texts) {
       if (text.empty()) continue;
-      enginesim::SimReply reply = engine.HandleRequest("execute\n" + std::string(target) + text);
+      enginesim::SimReply reply = engine.HandleRequest("execute\n" + target + text);
       EXPECT_EQ(reply.status, 0u) << name << ": " << text << ": " << reply.text;
     }
   }

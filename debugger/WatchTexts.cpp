@@ -1,29 +1,8 @@
 #include "debugger/WatchTexts.h"
 
-#include <charconv>
+#include "debugger/DebuggerTexts.h"
 
 namespace debugger {
-
-namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-// Reads one decimal integer after blanks from `text` at `pos`.
-std::optional<std::int32_t> ReadInteger(std::string_view text, std::size_t& pos) {
-  while (pos < text.size() && IsBlank(text[pos])) ++pos;
-  std::size_t start = pos;
-  if (start < text.size() && text[start] == '+') ++start;  // as scanf reads it
-  std::int32_t value = 0;
-  const char* first = text.data() + start;
-  const char* last = text.data() + text.size();
-  if (first < last && *first == '-' && start != pos) return std::nullopt;  // "+-1"
-  auto [end, error] = std::from_chars(first, last, value);
-  if (error != std::errc()) return std::nullopt;
-  pos = static_cast<std::size_t>(end - text.data());
-  return value;
-}
-
-}  // namespace
 
 std::string AgentTarget(std::int32_t uniqueId) { return "targ agnt " + std::to_string(uniqueId); }
 
@@ -56,11 +35,6 @@ SourcePosition ParseSourceReply(std::string_view reply) {
   return result;
 }
 
-std::optional<std::int32_t> LeadingInteger(std::string_view text) {
-  std::size_t pos = 0;
-  return ReadInteger(text, pos);
-}
-
 std::string ClassifierQuery(std::int32_t uniqueId) {
   return "targ agnt " + std::to_string(uniqueId) + " outv fmly outs \" \" outv gnus outs \" \" outv spcs";
 }
@@ -75,7 +49,7 @@ void ParseClassifierReply(std::string_view reply, AgentKey& key) {
 }
 
 std::string FollowText(std::int32_t followedId, const AgentKey& key, const std::string& target) {
-  if (followedId == key.uniqueId) return "dbg: tack null";
+  if (followedId == key.uniqueId) return StopFollowingText();
   return "dbg: play " + target + " dbg: tack targ";
 }
 

@@ -14,20 +14,6 @@
 
 namespace debugger {
 
-// Command ids of the watch window's context menu and list keys.
-namespace WatchCommand {
-constexpr int AddEntry = 32781;
-constexpr int DeleteEntry = 32782;
-constexpr int ShowSource = 32790;
-constexpr int EditVesk = 32792;
-constexpr int CycleClassifier = 32797;
-constexpr int AlwaysOnTop = 32802;
-constexpr int FollowAgentsCode = 32805;
-// Optional row i of the menu has command FirstOptional + i.
-constexpr int FirstOptional = 10000;
-constexpr int LastOptional = 20000;
-}  // namespace WatchCommand
-
 // Menu texts; '&' marks the mnemonic, the part after '\t' names the key.
 inline constexpr char kAddEntryText[] = "&Add Entry\tIns";
 inline constexpr char kDeleteEntryText[] = "&Delete Entry\tDel";
@@ -82,10 +68,6 @@ struct SourcePosition {
   int position = -1;  // offset into the script's source of the running command
 };
 SourcePosition ParseSourceReply(std::string_view reply);
-
-// Leading decimal integer of `text` (after blanks, with an optional sign),
-// or nothing when it does not start with one that fits 32 bits.
-std::optional<std::int32_t> LeadingInteger(std::string_view text);
 
 // Double-click on a row: the agent's classifier, asked by unique id.
 std::string ClassifierQuery(std::int32_t uniqueId);

@@ -40,11 +40,6 @@ TEST(WatchTextsTest, SourceReplyReadsSixNumbersUntilOneIsMissing) {
 }
 
 TEST(WatchTextsTest, RepliesOfDoubleClickAndCycle) {
-  EXPECT_EQ(LeadingInteger("1003"), 1003);
-  EXPECT_EQ(LeadingInteger(" 1003 and more"), 1003);
-  EXPECT_EQ(LeadingInteger("-7"), -7);
-  EXPECT_EQ(LeadingInteger("x1"), std::nullopt);
-  EXPECT_EQ(LeadingInteger(""), std::nullopt);
   AgentKey key{-1, -1, -1, 1003};
   ParseClassifierReply("2 13 5000", key);
   EXPECT_EQ(key, (AgentKey{2, 13, 5000, 1003}));

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (i > 0 && !(agents[i - 1] < key)) __builtin_trap();
   }
 
-  debugger::ReadLeadingInteger(input);
+  debugger::LeadingInteger(input);
   if (debugger::TraceForDisplay(input).size() > input.size()) __builtin_trap();
 
   // A placement read back from its own text is the same placement.

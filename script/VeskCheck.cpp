@@ -8,9 +8,8 @@
 #include <sstream>
 
 #include "archive/SyntaxDescription.h"
+#include "engine/GameSyntaxFile.h"
 #include "engine/MessageReporter.h"
-#include "engine/WhichEngine.h"
-#include "platform/RegistryStore.h"
 #include "platform/RegularFile.h"
 #include "script/RichText.h"
 
@@ -23,7 +22,6 @@ namespace {
 constexpr size_t kMaxFileSize = size_t{32} << 20;
 constexpr char kTooLargeText[] = "file is larger than 32 MiB";
 constexpr char kReadFailedText[] = "read failed";
-constexpr char kSyntaxFileName[] = "vesk.syntax";
 constexpr char kStdinName[] = "<stdin>";
 
 enum class Mode { kCheck, kFormat, kRtf };
@@ -167,32 +165,6 @@ int EndOfLastToken(const TokenList& tokens) {
 }
 
 }  // namespace
-
-bool AttachedGameSyntaxPath(std::string& path) {
-  // The locator ends the process when no default game is registered;
-  // look first, so that this tool can end with its own status.
-  std::string game;
-  if (!platform::ReadRegistryString(platform::Hive::kCurrentUser, engine::WhichEngine::kEngineKey,
-                                    engine::WhichEngine::kDefaultGameValue, game) ||
-      game.empty() || game.size() + 1 > engine::WhichEngine::kValueBufferSize) {
-    // Reported as the locator itself would report it, caption first.
-    engine::ReportMessage(engine::WhichEngine::kConstructorCaption,
-                          engine::WhichEngine::DefaultGameMissingText());
-    return false;
-  }
-  engine::WhichEngine engine;
-  const std::string directory = engine.MainDirectory();
-  if (directory.empty()) return false;  // reported by the locator
-  path = directory + kSyntaxFileName;
-  return true;
-}
-
-std::string SyntaxLoadFailureText(const std::string& path) {
-  return path +
-         "\n\nThis file does not exist or is not compatible\n"
-         "with this version of VESK Debugger. You need the right version\n"
-         "of the engine for the right version of VESK Debugger.";
-}
 
 std::vector<std::string> ErrorLines(const std::string& fileName, const SourceText& source,
                                     const ScriptChecker& checker) {

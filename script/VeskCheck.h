@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/GameSyntaxFile.h"
 #include "script/ScriptChecker.h"
 #include "script/SourceText.h"
 
@@ -30,15 +31,10 @@ inline constexpr char kVeskCheckUsageText[] =
     "A SCRIPT of \"-\" reads standard input. Without --syntax, the attached game's\n"
     "\"Main Directory\" followed by \"vesk.syntax\" is used.\n";
 
-// The attached game's syntax file: its "Main Directory" followed by
-// "vesk.syntax". False when the registry does not name a game or its
-// directory; the reason has then been reported through ReportMessage
-// (engine/MessageReporter.h), caption first, as the locator reports it.
-bool AttachedGameSyntaxPath(std::string& path);
-
-// The text shown when a syntax file cannot be loaded: the path, two line
-// breaks, then three fixed lines.
-std::string SyntaxLoadFailureText(const std::string& path);
+// Where the attached game's syntax file is, and the text when it cannot be
+// loaded: the engine link's, shared with the debugger.
+using engine::AttachedGameSyntaxPath;
+using engine::SyntaxLoadFailureText;
 
 // The lines "file:line:column: error: message" for every error of the
 // last analysis, in order. `checker` must have analysed

@@ -1,0 +1,31 @@
+#pragma once
+
+// Where the attached game keeps its syntax description, and what a tool
+// says when that file cannot be loaded. The debugger, veskcheck and
+// vesk-lsp all read the same file and say the same.
+
+#include <string>
+
+namespace engine {
+
+class WhichEngine;
+
+// The syntax description's file name inside the game's main directory.
+inline constexpr char kSyntaxFileName[] = "vesk.syntax";
+
+// `engine`'s "Main Directory" followed directly by kSyntaxFileName (no
+// separator is inserted: the directory is stored with its trailing one).
+std::string GameSyntaxPath(const WhichEngine& engine);
+
+// GameSyntaxPath of the game that ran last, for tools that must not end
+// the process: false when the registry names no default game or no main
+// directory for it; the reason has then been reported through
+// ReportMessage (engine/MessageReporter.h), caption first, as the locator
+// reports it.
+bool AttachedGameSyntaxPath(std::string& path);
+
+// The text shown when the syntax description at `path` cannot be loaded:
+// the path, two line breaks, then three fixed lines.
+std::string SyntaxLoadFailureText(const std::string& path);
+
+}  // namespace engine
