@@ -2,10 +2,12 @@
 # One entry point for set-up, tests, the demo and the benchmarks.
 #   ./run.sh test    install what is missing, build, run every test; then the
 #                    same with clang's sanitizers in build-san, fuzz targets included
-#                    (ZOETRIANS_SANITIZER_STAGE=0 skips that second stage); then
-#                    the Windows build in build-windows, its tests under Wine
-#                    (ZOETRIANS_WINDOWS_STAGE=0 skips that third stage)
-#   ./run.sh windows install what is missing, cross-build the Windows programs and
+#                    (ZOETRIANS_SANITIZER_STAGE=0 skips that second stage); with
+#                    ZOETRIANS_WINDOWS_STAGE=1 also a third stage: the Windows
+#                    build in build-windows and its tests under Wine (its
+#                    packages are installed only then)
+#   ./run.sh windows install what is missing (the Windows packages included),
+#                    cross-build the Windows programs and
 #                    pack build-windows/zoetrians-tools-windows.zip
 #   ./run.sh demo    install what is missing, build, start the sample engine and the tools
 #   ./run.sh bench   install what is missing, build and run the benchmarks
@@ -35,8 +37,9 @@ packages=(
   xvfb xdotool               # the debugger's real-display test
   nlohmann-json3-dev         # JSON for the language server
   neovim                     # a real LSP client for the language server's test
-  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64   # the Windows build and its tests
 )
+# The Windows build and its tests under Wine, installed only when they run.
+windows_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64)
 
 install_missing() {
   local missing=()
@@ -89,14 +92,17 @@ case "${1:-}" in
       configure_and_build_sanitized
       ctest --test-dir "$sanitized" --output-on-failure -j "$(nproc)" --timeout 600
     fi
-    # The Windows build's tests under Wine; ZOETRIANS_WINDOWS_STAGE=0 leaves
-    # it out of a quick local run.
-    if [ "${ZOETRIANS_WINDOWS_STAGE:-1}" != 0 ]; then
+    # The Windows build's tests under Wine, only when asked for with
+    # ZOETRIANS_WINDOWS_STAGE=1.
+    if [ "${ZOETRIANS_WINDOWS_STAGE:-0}" = 1 ]; then
+      packages=("${windows_packages[@]}")
+      install_missing
       configure_and_build_windows
       ctest --test-dir "$windows" --output-on-failure -j "$(nproc)" --timeout 600
     fi
     ;;
   windows)
+    packages+=("${windows_packages[@]}")
     install_missing
     configure_and_build_windows
     (cd "$windows" && cpack -G ZIP >/dev/null)
