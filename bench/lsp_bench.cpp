@@ -10,14 +10,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "archive/SyntaxDescription.h"
+#include "archive/SyntaxVocabulary.h"
 #include "lsp/LanguageServer.h"
 #include "lsp/MessageJson.h"
 #include "lsp/MessageReader.h"
@@ -126,6 +131,152 @@ void DidChangeToPublishDiagnostics(benchmark::State& state) {
 }
 BENCHMARK(DidChangeToPublishDiagnostics)->Unit(benchmark::kMicrosecond);
 
+// A server that has opened `text` (and answered initialize), with the
+// syntax at `syntaxPath`.
+std::unique_ptr<lsp::LanguageServer> OpenServer(const std::string& syntaxPath, const std::string& text,
+                                                size_t& written) {
+  auto server = std::make_unique<lsp::LanguageServer>(
+      syntaxPath, [&written](const std::string& frame) { written += frame.size(); });
+  server->Receive(lsp::FrameMessage(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})"));
+  const lsp::Json open = {{"jsonrpc", "2.0"},
+                          {"method", "textDocument/didOpen"},
+                          {"params", {{"textDocument", {{"uri", kUri}, {"version", 1}, {"text", text}}}}}};
+  server->Receive(lsp::FrameMessage(open.dump()));
+  return server;
+}
+
+lsp::Json LineRange(int line, int from, int to) {
+  return {{"start", {{"line", line}, {"character", from}}}, {"end", {{"line", line}, {"character", to}}}};
+}
+
+// A change of one line (as editors send a keystroke: its range and new
+// text) of the 2,000-line script up to its publishDiagnostics frame.
+// Goal: at most 1.2 times AnalyseText of the script.
+void IncrementalChangeToPublishDiagnostics(benchmark::State& state) {
+  size_t written = 0;
+  const auto server = OpenServer(testsupport::SampleSyntaxPath(), Script(), written);
+  std::string frames[2];
+  for (int turn = 0; turn < 2; ++turn) {
+    // Line 2 is "targ ownr": "ownr" becomes "null" and back.
+    const lsp::Json change = {
+        {"jsonrpc", "2.0"},
+        {"method", "textDocument/didChange"},
+        {"params",
+         {{"textDocument", {{"uri", kUri}, {"version", 2 + turn}}},
+          {"contentChanges", {{{"range", LineRange(2, 5, 9)}, {"text", turn ? "ownr" : "null"}}}}}}};
+    frames[turn] = lsp::FrameMessage(change.dump());
+  }
+  int turn = 0;
+  for (auto _ : state) server->Receive(frames[turn ^= 1]);
+}
+BENCHMARK(IncrementalChangeToPublishDiagnostics)->Unit(benchmark::kMicrosecond);
+
+// A completion request at a point of the 2,000-line script, a different
+// line each time (statement starts and arguments), answered in full.
+// Goal: under 2 ms each.
+void CompletionInTheScript(benchmark::State& state) {
+  size_t written = 0;
+  const auto server = OpenServer(testsupport::SampleSyntaxPath(), Script(), written);
+  std::vector<std::string> frames;
+  for (int line = 0; line < kLines; line += 7) {
+    const lsp::Json request = {{"jsonrpc", "2.0"},
+                               {"id", 100 + line},
+                               {"method", "textDocument/completion"},
+                               {"params",
+                                {{"textDocument", {{"uri", kUri}}},
+                                 {"position", {{"line", line}, {"character", 5 + line % 5}}}}}};
+    frames.push_back(lsp::FrameMessage(request.dump()));
+  }
+  size_t next = 0;
+  for (auto _ : state) {
+    server->Receive(frames[next]);
+    next = (next + 1) % frames.size();
+  }
+}
+BENCHMARK(CompletionInTheScript)->Unit(benchmark::kMicrosecond);
+
+// Rename of a label used 500 times (a script of 500 "gsub" lines and
+// its "subr"), answered with the whole edit. Goal: under 5 ms.
+void RenameLabelUsed500Times(benchmark::State& state) {
+  archive::SyntaxDescription syntax;
+  if (!syntax.Load(testsupport::SampleSyntaxPath())) {
+    state.SkipWithError("cannot load the sample game's syntax");
+    return;
+  }
+  archive::SyntaxEntry gsub;
+  gsub.name = "gsub";
+  gsub.argumentTypes = "#";
+  gsub.argumentNames = "label";
+  syntax.tables[archive::kCommandTable].push_back(gsub);
+  const std::string path = testsupport::SampleSyntaxPath() + ".with-gsub";
+  if (!syntax.Save(path)) {
+    state.SkipWithError("cannot write the syntax with gsub");
+    return;
+  }
+  std::string text = "scrp 1 2 3 4\n";
+  for (int i = 0; i < 500; ++i) text += "  gsub walk\n  outv " + std::to_string(i) + "\n";
+  text += "  stop\n  subr walk\n  retn\nendm\n";
+  size_t written = 0;
+  const auto server = OpenServer(path, text, written);
+  const lsp::Json request = {{"jsonrpc", "2.0"},
+                             {"id", 7},
+                             {"method", "textDocument/rename"},
+                             {"params",
+                              {{"textDocument", {{"uri", kUri}}},
+                               {"position", {{"line", 1}, {"character", 8}}},
+                               {"newName", "stroll"}}}};
+  const std::string frame = lsp::FrameMessage(request.dump());
+  written = 0;
+  for (auto _ : state) server->Receive(frame);
+  state.counters["reply_bytes"] =
+      benchmark::Counter(static_cast<double>(written), benchmark::Counter::kAvgIterations);
+  std::remove(path.c_str());
+}
+BENCHMARK(RenameLabelUsed500Times)->Unit(benchmark::kMicrosecond);
+
+// Heap bytes in use (malloc's own count, the mapped blocks included).
+size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// What an open document costs: 10,000 documents of 75 bytes opened, the
+// heap's growth per document, and what is left once they are closed.
+// Goal: at most twice the text plus 4 KB per document.
+void OpenDocumentsMemory(benchmark::State& state) {
+  constexpr int kDocuments = 10000;
+  const std::string text = "scrp 2 13 5000 1\n\tsetv va00 rand 1 10\n\touts \"seventy-five bytes\"\nendm\n";
+  double perDocument = 0, leftPerDocument = 0;
+  for (auto _ : state) {
+    lsp::LanguageServer server(testsupport::SampleSyntaxPath(), [](const std::string&) {});
+    server.Receive(lsp::FrameMessage(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})"));
+    std::vector<std::string> frames;
+    for (int i = 0; i < kDocuments; ++i) {
+      const lsp::Json open = {{"jsonrpc", "2.0"},
+                              {"method", "textDocument/didOpen"},
+                              {"params",
+                               {{"textDocument",
+                                 {{"uri", "file:///d/" + std::to_string(i) + ".vesk"}, {"version", 1}, {"text", text}}}}}};
+      frames.push_back(lsp::FrameMessage(open.dump()));
+    }
+    const size_t before = HeapInUse();
+    for (const std::string& frame : frames) server.Receive(frame);
+    perDocument = static_cast<double>(HeapInUse() - before) / kDocuments;
+    for (int i = 0; i < kDocuments; ++i) {
+      const lsp::Json close = {{"jsonrpc", "2.0"},
+                               {"method", "textDocument/didClose"},
+                               {"params", {{"textDocument", {{"uri", "file:///d/" + std::to_string(i) + ".vesk"}}}}}};
+      server.Receive(lsp::FrameMessage(close.dump()));
+    }
+    leftPerDocument = (static_cast<double>(HeapInUse()) - static_cast<double>(before)) / kDocuments;
+  }
+  state.counters["text_B"] = static_cast<double>(text.size());
+  state.counters["B/document"] = perDocument;
+  state.counters["goal_B/document"] = 2.0 * static_cast<double>(text.size()) + 4096;
+  state.counters["left_after_close_B/document"] = leftPerDocument;
+}
+BENCHMARK(OpenDocumentsMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 std::string DidChangeBody() {
   const std::string frame = DidChangeFrame(2);
   return frame.substr(frame.find("\r\n\r\n") + 4);
@@ -186,6 +337,11 @@ int main(int argc, char** argv) {
   const auto change = reporter.times.find("DidChangeToPublishDiagnostics");
   const auto parse = reporter.times.find("ParseDidChangeMessage");
   const auto library = reporter.times.find("ParseDidChangeJson");
+  const auto incremental = reporter.times.find("IncrementalChangeToPublishDiagnostics");
+  if (analyse != reporter.times.end() && incremental != reporter.times.end() && analyse->second > 0) {
+    std::cout << "one-line range change to publishDiagnostics / AnalyseText (CPU time): "
+              << incremental->second / analyse->second << " (goal: at most 1.2)" << std::endl;
+  }
   if (analyse != reporter.times.end() && change != reporter.times.end() && analyse->second > 0) {
     std::cout << "didChange to publishDiagnostics / AnalyseText (CPU time): "
               << change->second / analyse->second << " (goal: at most 1.5)" << std::endl;

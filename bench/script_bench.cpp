@@ -123,6 +123,15 @@ const archive::SyntaxDescription& SampleSyntax() {
   return syntax;
 }
 
+// A text of at least `size` bytes that is nothing but errors: unknown
+// words on lines of their own, each one a statement in error.
+std::string AllErrors(size_t size) {
+  std::string text;
+  text.reserve(size + 64);
+  while (text.size() < size) text += "x\r\n";
+  return text;
+}
+
 const std::string& Script(size_t megabytes) {
   static std::string scripts[11];
   std::string& s = scripts[megabytes];
@@ -199,8 +208,7 @@ void BM_FreshBesideReusedNoDocument(benchmark::State& state) { FreshBesideReused
 
 // The most heap a fresh checker holds during one analysis and while its
 // results stay, per byte of script (the script itself not counted).
-void PeakMemory(benchmark::State& state, bool document) {
-  const std::string& text = Script(static_cast<size_t>(state.range(0)));
+void PeakMemory(benchmark::State& state, bool document, const std::string& text) {
   SampleSyntax();
   std::size_t peak = 0, kept = 0;
   for (auto _ : state) {
@@ -225,8 +233,17 @@ void PeakMemory(benchmark::State& state, bool document) {
     return static_cast<double>(checker.GetRichText().size()) / bytes;
   }();
 }
+void PeakMemory(benchmark::State& state, bool document) {
+  PeakMemory(state, document, Script(static_cast<size_t>(state.range(0))));
+}
 void BM_AnalyseTextPeakMemory(benchmark::State& state) { PeakMemory(state, true); }
 void BM_AnalyseTextPeakMemoryNoDocument(benchmark::State& state) { PeakMemory(state, false); }
+// A text of nothing but errors, as veskcheck and the language server check
+// it (no document). Goal: peak at most 10 bytes per script byte.
+void BM_AllErrorsPeakMemoryNoDocument(benchmark::State& state) {
+  static const std::string text = AllErrors(std::size_t{8} << 20);
+  PeakMemory(state, false, text);
+}
 
 void BM_AnalyseTextLinearLookups(benchmark::State& state) { AnalyseText(state, false); }
 
@@ -263,6 +280,7 @@ BENCHMARK(BM_AnalyseTextLinearLookups)->Arg(1)->Arg(10)->Unit(benchmark::kMillis
 BENCHMARK(BM_AnalyseTextNoDocument)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseTextFreshCheckerNoDocument)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseTextPeakMemoryNoDocument)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllErrorsPeakMemoryNoDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FreshBesideReused)->Arg(10)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreshBesideReusedNoDocument)->Arg(10)->Iterations(10)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@ namespace lsp {
 namespace {
 
 constexpr int kSeverityError = 1;
+constexpr int kSeverityWarning = 2;
 
 // A string as the JSON library writes it (escaped; bytes that are not
 // UTF-8 replaced). Printable ASCII without quote or backslash, the usual
@@ -35,9 +36,10 @@ void AppendPosition(std::string& out, Position position) {
   out += '}';
 }
 
-// {"message":...,"range":{"end":...,"start":...},"severity":1,"source":"vesk"}
-void AppendDiagnostic(std::string& out, const ScriptDocument& document,
-                      const script::StatementRecord& record) {
+// {"message":...,"range":{"end":...,"start":...},"severity":S,"source":"vesk"}
+// over the tokens of `record`, with its message unless `message` is given.
+void AppendDiagnostic(std::string& out, const ScriptDocument& document, const script::StatementRecord& record,
+                      const std::string* message = nullptr, int severity = kSeverityError) {
   const script::TokenList tokens = document.checker().tokens();
   const int end = static_cast<int>(document.checkedText().size());
   int begin = end;
@@ -53,13 +55,13 @@ void AppendDiagnostic(std::string& out, const ScriptDocument& document,
     }
   }
   out += "{\"message\":";
-  AppendString(out, record.message);
+  AppendString(out, message ? *message : record.message);
   out += ",\"range\":{\"end\":";
   AppendPosition(out, document.positions().PositionOf(finish));
   out += ",\"start\":";
   AppendPosition(out, document.positions().PositionOf(begin));
   out += "},\"severity\":";
-  out += std::to_string(kSeverityError);
+  out += std::to_string(severity);
   out += ",\"source\":";
   static const std::string kSource = texts::kDiagnosticSource;
   AppendString(out, kSource);
@@ -73,11 +75,18 @@ std::string PublishDiagnosticsBody(const std::string& uri, const ScriptDocument&
       R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"diagnostics":[)";
   if (checked) {
     const script::ScriptChecker& checker = document.checker();
-    bool first = true;
-    for (int index : checker.errorStatements()) {
-      if (!first) out += ',';
-      first = false;
-      AppendDiagnostic(out, document, checker.statements()[static_cast<size_t>(index)]);
+    const std::vector<int>& errors = checker.errorStatements();
+    const size_t shown = std::min(errors.size(), kMaxDiagnostics);
+    for (size_t i = 0; i < shown; ++i) {
+      if (i > 0) out += ',';
+      AppendDiagnostic(out, document, checker.statements()[static_cast<size_t>(errors[i])]);
+    }
+    if (shown < errors.size()) {
+      // One more, over the first statement left out, says how many were.
+      const std::string message = std::to_string(errors.size() - shown) + texts::kMoreErrors;
+      out += ',';
+      AppendDiagnostic(out, document, checker.statements()[static_cast<size_t>(errors[shown])], &message,
+                       kSeverityWarning);
     }
   }
   out += "],\"uri\":";

@@ -7,9 +7,9 @@ namespace lsp {
 bool FormattedText(const ScriptDocument& document, std::string& text) {
   const script::ScriptChecker& checker = document.checker();
   if (!checker.errorStatements().empty()) return false;
-  const std::string& original = document.text();
+  const std::string_view original = document.text();
   const size_t firstLf = original.find('\n');
-  const bool crlf = firstLf != std::string::npos && firstLf > 0 && original[firstLf - 1] == '\r';
+  const bool crlf = firstLf != std::string_view::npos && firstLf > 0 && original[firstLf - 1] == '\r';
   text = script::FormatPlainText(checker, crlf ? "\r\n" : "\n");
   return true;
 }

@@ -1,5 +1,6 @@
 #include "lsp/LanguageServer.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -8,6 +9,8 @@
 #include "lsp/DocumentRequests.h"
 #include "lsp/LspTexts.h"
 #include "lsp/MessageJson.h"
+#include "lsp/ProtocolResults.h"
+#include "lsp/TextEdits.h"
 #include "script/VeskCheck.h"
 
 namespace lsp {
@@ -19,8 +22,16 @@ constexpr int kMessageError = 1;
 constexpr int kMessageWarning = 2;
 constexpr int kMessageInfo = 3;
 
-// TextDocumentSyncKind.Full: every change carries the whole text.
-constexpr int kFullSync = 1;
+// A text taken out of a message may have room for up to twice its bytes
+// (the decoder appends as it reads): an open document keeps no more than a
+// quarter over.
+void KeepTight(std::string& text) {
+  if (text.capacity() > text.size() + text.size() / 4 + 4096) text.shrink_to_fit();
+}
+
+// TextDocumentSyncKind.Incremental: a change carries ranges and their new
+// text (or, without a range, the whole text).
+constexpr int kIncrementalSync = 2;
 
 const Json& Member(const Json& object, const char* name) {
   static const Json kNull;
@@ -32,7 +43,10 @@ const Json& Member(const Json& object, const char* name) {
 }  // namespace
 
 LanguageServer::LanguageServer(std::string syntaxPath, Output output)
-    : syntaxPath_(std::move(syntaxPath)), output_(std::move(output)), syntaxFile_(syntax_) {}
+    : syntaxPath_(std::move(syntaxPath)),
+      output_(std::move(output)),
+      syntaxFile_(syntax_),
+      analysis_(syntax_) {}
 
 LanguageServer::~LanguageServer() = default;
 
@@ -52,7 +66,8 @@ void LanguageServer::Receive(std::string_view bytes) {
 
 void LanguageServer::Handle(std::string_view body) {
   if (exited_) return;
-  Json message = ParseMessage(body);
+  repair_ = Utf8Repair{};
+  Json message = ParseMessage(body, &repair_);
   if (message.is_discarded()) {
     SendError(Json(), kParseError, texts::kParseError);
     return;
@@ -94,6 +109,11 @@ void LanguageServer::HandleRequest(const Json& id, const std::string& method, co
       {"textDocument/formatting", &LanguageServer::FormattingRequest},
       {"textDocument/semanticTokens/full", &LanguageServer::SemanticTokensRequest},
       {"textDocument/documentSymbol", &LanguageServer::DocumentSymbolRequest},
+      {"textDocument/definition", &LanguageServer::DefinitionRequest},
+      {"textDocument/references", &LanguageServer::ReferencesRequest},
+      {"textDocument/documentHighlight", &LanguageServer::HighlightRequest},
+      {"textDocument/rename", &LanguageServer::RenameRequest},
+      {"textDocument/foldingRange", &LanguageServer::FoldingRangeRequest},
       // clang-format on
   };
   if (!initialized_ && method != "initialize") {
@@ -160,12 +180,17 @@ Json LanguageServer::Initialize(const Json&) {
   Json capabilities = {
       // clang-format off
       {"positionEncoding", "utf-16"},
-      {"textDocumentSync", {{"openClose", true}, {"change", kFullSync}}},
+      {"textDocumentSync", {{"openClose", true}, {"change", kIncrementalSync}}},
       {"hoverProvider", true},
       {"completionProvider", {{"triggerCharacters", Json::array()}}},
       {"documentFormattingProvider", true},
       {"semanticTokensProvider", {{"legend", SemanticTokensLegend()}, {"full", true}}},
       {"documentSymbolProvider", true},
+      {"definitionProvider", true},
+      {"referencesProvider", true},
+      {"documentHighlightProvider", true},
+      {"renameProvider", true},
+      {"foldingRangeProvider", true},
       // clang-format on
   };
   return Json{{"capabilities", capabilities}, {"serverInfo", {{"name", texts::kServerName}}}};
@@ -195,22 +220,34 @@ void LanguageServer::LoadSyntax(const Json& initializationOptions) {
 Json LanguageServer::Shutdown(const Json&) {
   shutdownReceived_ = true;
   documents_.clear();
+  analysedUri_.clear();
+  analysis_.Analyse(std::string_view(), 0);
   return Json();
 }
 
 // ---- Documents ----
 
-ScriptDocument& LanguageServer::DocumentOf(const Json& params, std::string* uri) {
+LanguageServer::OpenDocument& LanguageServer::DocumentOf(const Json& params, std::string* uri) {
   const Json& name = Member(Member(params, "textDocument"), "uri");
   if (!name.is_string()) {
     throw RequestError{kInvalidParams, std::string(texts::kInvalidParams) + "textDocument.uri missing"};
   }
-  const auto it = documents_.find(name.get<std::string>());
+  const auto it = documents_.find(name.get_ref<const std::string&>());
   if (it == documents_.end()) {
     throw RequestError{kInvalidParams, texts::kUnknownDocument + name.get<std::string>()};
   }
   if (uri) *uri = it->first;
-  return *it->second;
+  return it->second;
+}
+
+const ScriptDocument& LanguageServer::AnalysisOf(const Json& params) {
+  std::string uri;
+  const OpenDocument& document = DocumentOf(params, &uri);
+  if (uri != analysedUri_) {
+    analysis_.Analyse(document.text, document.version);
+    analysedUri_ = uri;
+  }
+  return analysis_;
 }
 
 Position LanguageServer::PositionOf(const Json& params) {
@@ -229,15 +266,31 @@ void LanguageServer::RefreshSyntax() {
     case SyntaxFile::Change::kReloaded: break;
   }
   ShowMessage(kMessageInfo, texts::kSyntaxReloaded + syntaxFile_.path());
-  for (auto& [uri, document] : documents_) {
-    document->Analyse();
-    PublishDiagnostics(uri, *document);
-  }
+  for (const auto& [uri, document] : documents_) AnalyseAndPublish(uri, document);
 }
 
-void LanguageServer::PublishDiagnostics(const std::string& uri, const ScriptDocument& document) {
+void LanguageServer::WarnIfMended(const std::string& uri, const std::string& text) {
+  if (!repair_.repaired || repair_.key != "text") return;
+  // Line ends as the client's text has them: CR LF, a lone CR or a lone LF.
+  const std::string_view before = std::string_view(text).substr(0, std::min(repair_.offset, text.size()));
+  int line = 1;
+  size_t lineStart = 0;
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == '\n' || (before[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+      ++line;
+      lineStart = i + 1;
+    }
+  }
+  ShowMessage(kMessageWarning, texts::kNotUtf8 + uri + texts::kNotUtf8Place + std::to_string(line) +
+                                   texts::kNotUtf8Column + std::to_string(Utf16Length(before.substr(lineStart)) + 1));
+  repair_ = Utf8Repair{};
+}
+
+void LanguageServer::AnalyseAndPublish(const std::string& uri, const OpenDocument& document) {
+  analysis_.Analyse(document.text, document.version);
+  analysedUri_ = uri;
   // Without a syntax description every word would be an error: say nothing.
-  output_(FrameMessage(PublishDiagnosticsBody(uri, document, syntaxFile_.loaded())));
+  output_(FrameMessage(PublishDiagnosticsBody(uri, analysis_, syntaxFile_.loaded())));
 }
 
 Json LanguageServer::DidOpen(Json& params) {
@@ -251,34 +304,60 @@ Json LanguageServer::DidOpen(Json& params) {
   }
   RefreshSyntax();
   // The text is taken, not copied, out of the message.
-  std::string& taken = params["textDocument"]["text"].get_ref<std::string&>();
-  auto document = std::make_unique<ScriptDocument>(syntax_, std::move(taken),
-                                                   version.is_number_integer() ? version.get<int>() : 0);
-  const ScriptDocument& opened = *(documents_[uri.get<std::string>()] = std::move(document));
-  PublishDiagnostics(uri.get<std::string>(), opened);
+  OpenDocument& opened = documents_[uri.get<std::string>()];
+  opened.text = std::move(params["textDocument"]["text"].get_ref<std::string&>());
+  opened.version = version.is_number_integer() ? version.get<int>() : 0;
+  KeepTight(opened.text);
+  WarnIfMended(uri.get<std::string>(), opened.text);
+  AnalyseAndPublish(uri.get<std::string>(), opened);
   return Json();
 }
 
 Json LanguageServer::DidChange(Json& params) {
   std::string uri;
-  ScriptDocument& document = DocumentOf(params, &uri);
+  OpenDocument& document = DocumentOf(params, &uri);
   const Json& changes = Member(params, "contentChanges");
-  // Full sync: the last change holds the whole text.
-  if (!changes.is_array() || changes.empty() || !Member(changes.back(), "text").is_string()) {
+  if (!changes.is_array() || changes.empty()) {
     throw RequestError{kInvalidParams, std::string(texts::kInvalidParams) + "contentChanges missing"};
+  }
+  // Every change is read before any is applied: a bad one changes nothing.
+  std::vector<TextRange> ranges;
+  for (const Json& change : changes) {
+    TextRange range;
+    const Json& at = Member(change, "range");
+    if (!Member(change, "text").is_string() ||
+        (!at.is_null() && (!ReadPosition(Member(at, "start"), range.start) ||
+                           !ReadPosition(Member(at, "end"), range.end)))) {
+      throw RequestError{kInvalidParams, std::string(texts::kInvalidParams) + "a content change is not text"};
+    }
+    ranges.push_back(at.is_null() ? TextRange{{-1, -1}, {}} : range);
   }
   const Json& version = Member(Member(params, "textDocument"), "version");
   RefreshSyntax();
-  std::string& taken = params["contentChanges"].back()["text"].get_ref<std::string&>();
-  document.Replace(std::move(taken),
-                   version.is_number_integer() ? version.get<int>() : document.version() + 1);
-  PublishDiagnostics(uri, document);
+  std::string text = document.text;
+  for (size_t i = 0; i < ranges.size(); ++i) {
+    std::string& newText = params["contentChanges"][i]["text"].get_ref<std::string&>();
+    if (ranges[i].start.line < 0) {
+      text = std::move(newText);
+    } else if (!ApplyEdit(text, ranges[i], newText)) {
+      throw RequestError{kInvalidParams, std::string(texts::kInvalidParams) + "a change's range ends before it starts"};
+    }
+  }
+  document.text = std::move(text);
+  document.version = version.is_number_integer() ? version.get<int>() : document.version + 1;
+  KeepTight(document.text);
+  WarnIfMended(uri, document.text);
+  AnalyseAndPublish(uri, document);
   return Json();
 }
 
 Json LanguageServer::DidClose(Json& params) {
   std::string uri;
   DocumentOf(params, &uri);
+  if (uri == analysedUri_) {
+    analysedUri_.clear();
+    analysis_.Analyse(std::string_view(), 0);
+  }
   documents_.erase(uri);
   Send(Json{{"jsonrpc", "2.0"},
             {"method", "textDocument/publishDiagnostics"},
@@ -289,21 +368,21 @@ Json LanguageServer::DidClose(Json& params) {
 // ---- Requests about a document ----
 
 Json LanguageServer::HoverRequest(const Json& params) {
-  const ScriptDocument& document = DocumentOf(params);
+  const ScriptDocument& document = AnalysisOf(params);
   const Position position = PositionOf(params);
   if (!syntaxFile_.loaded()) return Json();
   return Hover(document, syntax_, position);
 }
 
 Json LanguageServer::CompletionRequest(const Json& params) {
-  const ScriptDocument& document = DocumentOf(params);
+  const ScriptDocument& document = AnalysisOf(params);
   const Position position = PositionOf(params);
   if (!syntaxFile_.loaded()) return Json{{"isIncomplete", false}, {"items", Json::array()}};
   return Completion(document, syntax_, position);
 }
 
 Json LanguageServer::FormattingRequest(const Json& params) {
-  const ScriptDocument& document = DocumentOf(params);
+  const ScriptDocument& document = AnalysisOf(params);
   std::string text;
   if (!syntaxFile_.loaded()) {
     ShowMessage(kMessageWarning, texts::kNotFormattedNoSyntax);
@@ -319,19 +398,57 @@ Json LanguageServer::FormattingRequest(const Json& params) {
 }
 
 Json LanguageServer::SemanticTokensRequest(const Json& params) {
-  const ScriptDocument& document = DocumentOf(params);
+  const ScriptDocument& document = AnalysisOf(params);
   if (!syntaxFile_.loaded()) return Json{{"data", Json::array()}};
   return SemanticTokens(document);
 }
 
-Json LanguageServer::DocumentSymbolRequest(const Json& params) { return DocumentSymbols(DocumentOf(params)); }
+Json LanguageServer::DocumentSymbolRequest(const Json& params) { return DocumentSymbols(AnalysisOf(params)); }
+
+Json LanguageServer::DefinitionRequest(const Json& params) {
+  std::string uri;
+  DocumentOf(params, &uri);
+  return DefinitionJson(uri, LabelAt(AnalysisOf(params), PositionOf(params)));
+}
+
+Json LanguageServer::ReferencesRequest(const Json& params) {
+  std::string uri;
+  DocumentOf(params, &uri);
+  const Json& include = Member(Member(params, "context"), "includeDeclaration");
+  return ReferencesJson(uri, LabelAt(AnalysisOf(params), PositionOf(params)),
+                        !include.is_boolean() || include.get<bool>());
+}
+
+Json LanguageServer::HighlightRequest(const Json& params) {
+  return HighlightsJson(LabelAt(AnalysisOf(params), PositionOf(params)));
+}
+
+Json LanguageServer::RenameRequest(const Json& params) {
+  std::string uri;
+  DocumentOf(params, &uri);
+  const Json& newName = Member(params, "newName");
+  if (!newName.is_string() || !IsValidLabel(newName.get<std::string>())) {
+    throw RequestError{kInvalidParams, texts::kBadLabelName};
+  }
+  const LabelUses uses = LabelAt(AnalysisOf(params), PositionOf(params));
+  if (uses.occurrences.empty()) throw RequestError{kInvalidParams, texts::kNoLabelHere};
+  return RenameJson(uri, uses, newName.get<std::string>());
+}
+
+Json LanguageServer::FoldingRangeRequest(const Json& params) {
+  return FoldingRangesJson(FoldingRanges(AnalysisOf(params)));
+}
 
 // ---- Output ----
 
 void LanguageServer::Send(const Json& message) { output_(FrameMessage(JsonText(message))); }
 
-void LanguageServer::SendResult(const Json& id, const Json& result) {
-  Send(Json{{"jsonrpc", "2.0"}, {"id", id}, {"result", result}});
+void LanguageServer::SendResult(const Json& id, Json result) {
+  Json reply = Json::object();
+  reply["id"] = id;
+  reply["jsonrpc"] = "2.0";
+  reply["result"] = std::move(result);
+  Send(reply);
 }
 
 void LanguageServer::SendError(const Json& id, int code, const std::string& message) {

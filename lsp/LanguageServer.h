@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive/SyntaxDescription.h"
+#include "lsp/MessageJson.h"
 #include "lsp/MessageReader.h"
 #include "lsp/ProtocolJson.h"
 #include "lsp/ScriptDocument.h"
@@ -74,32 +75,54 @@ class LanguageServer {
   Json FormattingRequest(const Json& params);
   Json SemanticTokensRequest(const Json& params);
   Json DocumentSymbolRequest(const Json& params);
+  Json DefinitionRequest(const Json& params);
+  Json ReferencesRequest(const Json& params);
+  Json HighlightRequest(const Json& params);
+  Json RenameRequest(const Json& params);
+  Json FoldingRangeRequest(const Json& params);
   // Notifications.
   Json DidOpen(Json& params);
   Json DidChange(Json& params);
   Json DidClose(Json& params);
 
+  // A document as the client last sent it. Its text is all it keeps: the
+  // checker's results live in analysis_, for one document at a time.
+  struct OpenDocument {
+    std::string text;
+    int version = 0;
+  };
+
   // The open document that params.textDocument.uri names; throws
   // RequestError when there is none.
-  ScriptDocument& DocumentOf(const Json& params, std::string* uri = nullptr);
+  OpenDocument& DocumentOf(const Json& params, std::string* uri = nullptr);
+  // The analysis of that document, checked again when analysis_ holds
+  // another one.
+  const ScriptDocument& AnalysisOf(const Json& params);
+  // Checks the open document `uri` into analysis_ and publishes its diagnostics.
+  void AnalyseAndPublish(const std::string& uri, const OpenDocument& document);
   Position PositionOf(const Json& params);
   // Reads the syntax file again when it changed; on a change every open
   // document is checked again and its diagnostics published.
   void RefreshSyntax();
   void LoadSyntax(const Json& initializationOptions);
-  void PublishDiagnostics(const std::string& uri, const ScriptDocument& document);
+  // Warns when the text the current message brought had bytes mended.
+  void WarnIfMended(const std::string& uri, const std::string& text);
 
   void Send(const Json& message);
-  void SendResult(const Json& id, const Json& result);
+  // Moves `result` into the reply: a large one is not copied.
+  void SendResult(const Json& id, Json result);
   void SendError(const Json& id, int code, const std::string& message);
   void ShowMessage(int type, const std::string& text);
 
   std::string syntaxPath_;  // from the command line; empty when not given
   Output output_;
   MessageReader reader_;
+  Utf8Repair repair_;  // what the current message's parse mended
   archive::SyntaxDescription syntax_;
   SyntaxFile syntaxFile_;
-  std::map<std::string, std::unique_ptr<ScriptDocument>> documents_;  // by URI
+  std::map<std::string, OpenDocument, std::less<>> documents_;  // by URI
+  ScriptDocument analysis_;
+  std::string analysedUri_;  // whose text analysis_ holds; empty when none
   bool initialized_ = false;
   bool shutdownReceived_ = false;
   bool exited_ = false;

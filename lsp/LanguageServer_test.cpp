@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "archive/SyntaxDescription.h"
+#include "lsp/Diagnostics.h"
 #include "lsp/LspTexts.h"
 #include "lsp/MessageReader.h"
 #include "testsupport/TestFolder.h"
@@ -53,6 +54,7 @@ archive::SyntaxDescription TestSyntax() {
   AddWord(s, 0, "rscr", "", "", "Starts the remove script.");
   AddWord(s, 0, "dbg:", "*", "subcommand", "Debugging commands.", 15);
   AddWord(s, 0, "mesg", "*", "subcommand", "Messages.", 7);
+  AddWord(s, 0, "gsub", "#", "label", "Runs a subroutine.");
   AddWord(s, 1, "rand", "ii", "min max", "A random integer.");
   AddWord(s, 2, "va00", "", "", "Script variable 00.");
   AddWord(s, 3, "posx", "", "", "TARG's x position.");
@@ -156,9 +158,11 @@ TEST_F(LanguageServerTest, InitializeAnnouncesWhatTheServerDoes) {
   const Json& reply = received.front();
   ASSERT_TRUE(reply.contains("result")) << reply.dump();
   const Json& capabilities = reply["result"]["capabilities"];
-  EXPECT_EQ(capabilities["textDocumentSync"]["change"], 1);
+  EXPECT_EQ(capabilities["textDocumentSync"]["change"], 2);
   EXPECT_EQ(capabilities["textDocumentSync"]["openClose"], true);
-  for (const char* provider : {"hoverProvider", "documentFormattingProvider", "documentSymbolProvider"}) {
+  for (const char* provider : {"hoverProvider", "documentFormattingProvider", "documentSymbolProvider",
+                               "definitionProvider", "referencesProvider", "documentHighlightProvider",
+                               "renameProvider", "foldingRangeProvider"}) {
     EXPECT_EQ(capabilities[provider], true) << provider;
   }
   EXPECT_TRUE(capabilities.contains("completionProvider"));
@@ -230,6 +234,53 @@ TEST_F(LanguageServerTest, BadMessagesGetErrorReplies) {
   Notify("no/such/notification", Json::object());
   EXPECT_TRUE(received.empty());
   EXPECT_TRUE(Request("shutdown", Json()).contains("result"));
+}
+
+// After a header the reader refuses, the messages behind it (shutdown and
+// exit among them) are read and answered as if it had not come.
+TEST_F(LanguageServerTest, ShutdownAndExitWorkAfterABadHeader) {
+  const std::string hover = R"({"jsonrpc":"2.0","id":90,"method":"textDocument/hover","params":{}})";
+  const std::string length = "Content-Length: " + std::to_string(hover.size());
+  const std::string badFrames[] = {
+      "Content-Type: x\r\n\r\n" + hover,
+      length + "\n\n" + hover,
+      std::string(9000, 'h') + "\r\n\r\n" + hover,
+      length + std::string("\r\nX: \0\r\n\r\n", 10) + hover,
+      "}",
+      length + "\r\n" + length + "\r\n\r\n" + hover,
+  };
+  for (const std::string& bad : badFrames) {
+    StartWithSyntax();
+    received.clear();
+    server->Receive(bad + lsp::FrameMessage(R"({"jsonrpc":"2.0","id":91,"method":"shutdown"})") +
+                    lsp::FrameMessage(R"({"jsonrpc":"2.0","method":"exit"})"));
+    ASSERT_EQ(received.size(), 2u) << bad.substr(0, 40);
+    EXPECT_EQ(received[0]["error"]["code"], LanguageServer::kParseError);
+    EXPECT_EQ(received[1]["id"], 91);
+    EXPECT_TRUE(received[1].contains("result"));
+    EXPECT_TRUE(server->exited());
+    EXPECT_EQ(server->exitStatus(), 0);
+  }
+}
+
+// A document with bytes that are not UTF-8 opens with them replaced, and a
+// warning names the place of the first; the document then answers requests.
+TEST_F(LanguageServerTest, DocumentWithBadUtf8OpensMendedWithAWarning) {
+  StartWithSyntax();
+  received.clear();
+  // As written in the message: JSON escapes, the bad bytes as they are.
+  const std::string text = R"(outs \"caf\u00e9\"\r\nouts \")" "\xC3\xA9\xFF\xFE" R"(\"\n)";
+  server->Receive(lsp::FrameMessage(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{)"
+                                    R"("textDocument":{"uri":"file:///work/test.vesk","languageId":"vesk",)"
+                                    R"("version":1,"text":")" +
+                                    text + R"("}}})"));
+  const std::vector<Json> shown = Notifications("window/showMessage");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]["type"], 2);
+  EXPECT_EQ(shown[0]["message"], std::string(lsp::texts::kNotUtf8) + kUri + lsp::texts::kNotUtf8Place +
+                                     "2" + lsp::texts::kNotUtf8Column + "8");
+  EXPECT_EQ(LastDiagnostics(), Json::array());
+  EXPECT_FALSE(Request("textDocument/hover", At(1, 1))["result"].is_null());
 }
 
 // ---- The syntax description ----
@@ -315,6 +366,65 @@ TEST_F(LanguageServerTest, DiagnosticsCoverTheStatementInErrorWithUtf16Ranges) {
   EXPECT_EQ(Request("textDocument/hover", At(0, 0))["error"]["code"], LanguageServer::kInvalidParams);
 }
 
+// Changes with ranges apply in order to the text as the client has it; a
+// change that cannot apply leaves the text as it was.
+TEST_F(LanguageServerTest, RangeChangesApplyInOrder) {
+  StartWithSyntax();
+  Open("outs gnam\nouts \"\xF0\x9F\x98\x80\" outv 1\n");
+  const auto range = [](int l1, int c1, int l2, int c2) { return Range(l1, c1, l2, c2); };
+  Notify("textDocument/didChange", {{"textDocument", {{"uri", kUri}, {"version", 2}}},
+                                    {"contentChanges",
+                                     {{{"range", range(1, 10, 1, 16)}, {"text", "outv 2"}},
+                                      {{"range", range(0, 0, 0, 4)}, {"text", "outv"}},
+                                      {{"range", range(0, 5, 0, 9)}, {"text", "rand 1 2"}}}}});
+  EXPECT_EQ(LastDiagnostics(), Json::array());
+  // The text is now "outv rand 1 2\nouts \"emoji\" outv 2\n": hover on the last word proves it.
+  EXPECT_FALSE(Request("textDocument/hover", At(1, 11))["result"].is_null());
+  received.clear();
+  Notify("textDocument/didChange", {{"textDocument", {{"uri", kUri}, {"version", 3}}},
+                                    {"contentChanges",
+                                     {{{"range", range(0, 0, 0, 4)}, {"text", "zzzz"}},
+                                      {{"range", range(0, 3, 0, 1)}, {"text", "x"}}}}});
+  EXPECT_EQ(Notifications("window/showMessage").size(), 1u);
+  Change("zz", 4);
+  EXPECT_EQ(LastDiagnostics().size(), 1u);
+}
+
+// A text that is nothing but errors lists the first ones and says how many
+// more there are, over the first left out.
+TEST_F(LanguageServerTest, DiagnosticsStopAtTheLimitAndCountTheRest) {
+  StartWithSyntax();
+  std::string text;
+  for (size_t i = 0; i < lsp::kMaxDiagnostics + 205; ++i) text += "zz\n";
+  Open(text);
+  const Json all = LastDiagnostics();
+  ASSERT_EQ(all.size(), lsp::kMaxDiagnostics + 1);
+  EXPECT_EQ(all[lsp::kMaxDiagnostics - 1]["severity"], 1);
+  const Json& more = all.back();
+  EXPECT_EQ(more["message"], "205" + std::string(lsp::texts::kMoreErrors));
+  EXPECT_EQ(more["severity"], 2);
+  EXPECT_EQ(more["range"]["start"]["line"], lsp::kMaxDiagnostics);
+}
+
+// Requests about a document read its own text, whichever was changed last.
+TEST_F(LanguageServerTest, EachDocumentAnswersForItsOwnText) {
+  StartWithSyntax();
+  Open("outs gnam");
+  const std::string other = "file:///work/other.vesk";
+  Notify("textDocument/didOpen",
+         {{"textDocument", {{"uri", other}, {"languageId", "vesk"}, {"version", 1}, {"text", "zz"}}}});
+  EXPECT_EQ(LastDiagnostics().size(), 1u);
+  EXPECT_NE(Request("textDocument/hover", At(0, 1))["result"]["contents"]["value"].get<std::string>().find(
+                "Writes a text."),
+            std::string::npos);
+  Json there = At(0, 0);
+  there["textDocument"]["uri"] = other;
+  EXPECT_TRUE(Request("textDocument/hover", there)["result"].is_null());
+  Notify("textDocument/didClose", Document());
+  EXPECT_EQ(Request("textDocument/hover", At(0, 1))["error"]["code"], LanguageServer::kInvalidParams);
+  EXPECT_TRUE(Request("textDocument/hover", there)["result"].is_null());
+}
+
 // ---- Hover ----
 
 TEST_F(LanguageServerTest, HoverShowsTheWordsEntryAsMarkdown) {
@@ -368,7 +478,7 @@ TEST_F(LanguageServerTest, CompletionOffersCommandsAtAStatementStart) {
   // argument missing or not), so the line after "setv va00" starts one too.
   Open("\n  db\nouts \"x\" \nsetv va00\n");
   const std::vector<std::string> commands = {"outs", "outv", "setv", "targ", "doif",      "endi",     "scrp",
-                                             "endm", "subr", "retn", "rscr", "dbg: tack", "mesg writ"};
+                                             "endm", "subr", "retn", "rscr", "dbg: tack", "mesg writ", "gsub"};
   for (Json at : {At(0, 0), At(1, 4), At(2, 9), At(4, 0)}) {
     EXPECT_EQ(Labels(Request("textDocument/completion", at)), commands) << at.dump();
   }
@@ -453,6 +563,38 @@ TEST_F(LanguageServerTest, SemanticTokensCarryTheCheckersClasses) {
       0, 5, 1, 1, 1,  // 5 (the error token)
   };
   EXPECT_EQ(Request("textDocument/semanticTokens/full", Document())["result"]["data"], Json(expected));
+}
+
+// The label requests and folding as the protocol carries them.
+TEST_F(LanguageServerTest, LabelRequestsAndFoldingRanges) {
+  StartWithSyntax();
+  Open("scrp 1 2 3 4\n  gsub up\n  subr up\n  retn\nendm\n");
+  const auto location = [](int line, int character) {
+    return Json{{"uri", kUri}, {"range", Range(line, character, line, character + 2)}};
+  };
+  EXPECT_EQ(Request("textDocument/definition", At(1, 8))["result"], Json::array({location(2, 7)}));
+  Json references = At(1, 8);
+  references["context"] = {{"includeDeclaration", false}};
+  EXPECT_EQ(Request("textDocument/references", references)["result"], Json::array({location(1, 7)}));
+  references["context"]["includeDeclaration"] = true;
+  EXPECT_EQ(Request("textDocument/references", references)["result"].size(), 2u);
+  EXPECT_EQ(Request("textDocument/documentHighlight", At(2, 7))["result"],
+            Json::array({{{"range", Range(1, 7, 1, 9)}, {"kind", 2}}, {{"range", Range(2, 7, 2, 9)}, {"kind", 3}}}));
+  Json rename = At(1, 7);
+  rename["newName"] = "climb";
+  EXPECT_EQ(Request("textDocument/rename", rename)["result"],
+            Json({{"changes",
+                   {{kUri,
+                     {{{"range", Range(1, 7, 1, 9)}, {"newText", "climb"}},
+                      {{"range", Range(2, 7, 2, 9)}, {"newText", "climb"}}}}}}}));
+  rename["newName"] = "9lives";
+  EXPECT_EQ(Request("textDocument/rename", rename)["error"]["message"], lsp::texts::kBadLabelName);
+  rename = At(0, 1);
+  rename["newName"] = "climb";
+  EXPECT_EQ(Request("textDocument/rename", rename)["error"]["message"], lsp::texts::kNoLabelHere);
+  EXPECT_EQ(Request("textDocument/definition", At(0, 1))["result"], Json::array());
+  EXPECT_EQ(Request("textDocument/foldingRange", Document())["result"],
+            Json::array({{{"startLine", 0}, {"endLine", 3}}}));
 }
 
 TEST_F(LanguageServerTest, DocumentSymbolsListTheScriptsAndTheirSubroutines) {

@@ -25,11 +25,26 @@ inline constexpr char kCheckingOff[] =
 // Followed by the path.
 inline constexpr char kSyntaxReloaded[] = "vesk-lsp: syntax description read again from ";
 
+// After the number of errors left out of a document's diagnostics.
+inline constexpr char kMoreErrors[] = " more errors are not listed: only the first 1000 are.";
+
 // Formatting.
 inline constexpr char kNotFormatted[] =
     "vesk-lsp: the script has errors and was not formatted; correct them first.";
 inline constexpr char kNotFormattedNoSyntax[] =
     "vesk-lsp: no syntax description is loaded, so the script was not formatted.";
+
+// A document sent with bytes that are not UTF-8: followed by the URI, then
+// kNotUtf8Place, the line, kNotUtf8Column and the column (both from 1, the
+// column in UTF-16 units as the protocol counts them).
+inline constexpr char kNotUtf8[] = "vesk-lsp: bytes that are not UTF-8 were replaced by U+FFFD in ";
+inline constexpr char kNotUtf8Place[] = "; the first at line ";
+inline constexpr char kNotUtf8Column[] = ", column ";
+
+// Rename.
+inline constexpr char kBadLabelName[] =
+    "Invalid params: a label starts with a letter and holds no blank, quote or bracket";
+inline constexpr char kNoLabelHere[] = "Invalid params: there is no subroutine label at the position";
 
 // Protocol errors (the `message` of an error reply).
 inline constexpr char kParseError[] = "Parse error: the message is not JSON";

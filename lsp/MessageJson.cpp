@@ -136,7 +136,8 @@ struct LongString {
 
 }  // namespace
 
-size_t DecodeJsonString(std::string_view body, size_t start, std::string& out) {
+size_t DecodeJsonString(std::string_view body, size_t start, std::string& out, size_t* firstReplaced) {
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
   out.clear();
   size_t i = start + 1;
   while (i < body.size()) {
@@ -147,8 +148,15 @@ size_t DecodeJsonString(std::string_view body, size_t start, std::string& out) {
       const auto c = static_cast<unsigned char>(body[run]);
       if (c >= 0x80) {
         const size_t length = Utf8SequenceLength(body, run);
-        if (length == 0) return kInvalid;
-        run += length;
+        if (length > 0) {
+          run += length;
+          continue;
+        }
+        if (!firstReplaced) return kInvalid;
+        out.append(body, i, run - i);
+        if (*firstReplaced == kInvalid) *firstReplaced = out.size();
+        out += kReplacement;
+        i = ++run;
       } else if (c >= 0x20 && c != '"' && c != '\\') {
         ++run;
       } else {
@@ -166,7 +174,7 @@ size_t DecodeJsonString(std::string_view body, size_t start, std::string& out) {
   return kInvalid;
 }
 
-Json ParseMessage(std::string_view body) {
+Json ParseMessage(std::string_view body, Utf8Repair* repair) {
   // Each long string value is cut out of the body (an empty string is left
   // in its place) and put back, decoded, as the library hands over that
   // value. A string literal here is what the library reads as one: outside
@@ -177,15 +185,26 @@ Json ParseMessage(std::string_view body) {
   std::string decoded;
   size_t copied = 0;  // bytes of `body` already in `shortened`
   size_t values = 0;  // string values seen so far
+  std::string lastKey;
   for (size_t i = body.find('"'); i != std::string_view::npos; i = body.find('"', i)) {
-    const size_t end = DecodeJsonString(body, i, decoded);
+    size_t end = DecodeJsonString(body, i, decoded);
+    size_t replaced = kInvalid;
+    if (end == kInvalid && repair) end = DecodeJsonString(body, i, decoded, &replaced);
     // An invalid literal makes the body invalid: the library says so.
     if (end == kInvalid) return Json::parse(body, nullptr, /*allow_exceptions=*/false);
     size_t next = end;
     while (next < body.size() && IsJsonSpace(body[next])) ++next;
     const bool isKey = next < body.size() && body[next] == ':';
+    if (isKey && replaced != kInvalid) return Json::parse(body, nullptr, /*allow_exceptions=*/false);
+    if (isKey) lastKey = decoded;
     if (!isKey) {
-      if (end - i >= kLongStringSize) {
+      if (replaced != kInvalid && !repair->repaired) {
+        repair->repaired = true;
+        repair->key = lastKey;
+        repair->offset = replaced;
+      }
+      // A mended value cannot be read by the library: it is put back too.
+      if (end - i >= kLongStringSize || replaced != kInvalid) {
         shortened.append(body, copied, i - copied);
         shortened += "\"\"";
         copied = end;

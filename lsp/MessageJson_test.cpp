@@ -133,4 +133,40 @@ TEST(MessageJsonTest, MessagesParseAsTheLibraryParsesThem) {
   }
 }
 
+// A value with bytes that are not UTF-8 is mended, not refused, when the
+// caller asks: each bad byte becomes U+FFFD, and the first is found again.
+TEST(MessageJsonTest, BadUtf8InAValueIsReplacedWhenAsked) {
+  const std::string longTail(300, 'x');
+  struct Case {
+    std::string text;      // the raw bytes of the "text" value
+    std::string mended;    // what it decodes to
+    size_t offset;         // of the first U+FFFD
+  };
+  const Case cases[] = {
+      {"ab\xFF", "ab\xEF\xBF\xBD", 2},
+      {"\xC3(\xC3\xA9", "\xEF\xBF\xBD(\xC3\xA9", 0},
+      {"\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD", 0},
+      {"\\n\xED\xA0\x80" + longTail, "\n\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" + longTail, 1},
+      {longTail + "\xC0", longTail + "\xEF\xBF\xBD", 300},
+  };
+  for (const Case& c : cases) {
+    const std::string body = R"({"uri":"u","text":")" + c.text + R"(","n":"\u00e9"})";
+    EXPECT_TRUE(lsp::ParseMessage(body).is_discarded());
+    lsp::Utf8Repair repair;
+    const Json parsed = lsp::ParseMessage(body, &repair);
+    ASSERT_TRUE(parsed.is_object()) << c.text;
+    EXPECT_EQ(parsed["text"], Json(c.mended)) << c.text;
+    EXPECT_EQ(parsed["n"], "\xC3\xA9");
+    EXPECT_TRUE(repair.repaired);
+    EXPECT_EQ(repair.key, "text");
+    EXPECT_EQ(repair.offset, c.offset) << c.text;
+  }
+  // Outside a value the body stays invalid.
+  lsp::Utf8Repair repair;
+  EXPECT_TRUE(lsp::ParseMessage("{\"k\xFF\":1}", &repair).is_discarded());
+  EXPECT_TRUE(lsp::ParseMessage("[1,\xFF]", &repair).is_discarded());
+  EXPECT_FALSE(lsp::ParseMessage(R"({"a":"\u00e9"})", &repair).is_discarded());
+  EXPECT_FALSE(repair.repaired);
+}
+
 }  // namespace

@@ -15,16 +15,25 @@ namespace lsp {
 //   {"jsonrpc":"2.0","id":1,"method":"shutdown"}...
 //
 // Bytes are fed in pieces of any size (a message may arrive split, several
-// may arrive joined); Next hands out one result at a time. A header block
-// that is unreadable (no Content-Length, a length that is not a decimal
-// number or exceeds kMaxBodySize, a header longer than kMaxHeaderSize)
-// yields kBadHeader once; a body of a known length beyond kMaxBodySize is
-// skipped unread, so the stream stays in step with the next message.
+// may arrive joined); Next hands out one result at a time.
+//
+// A header block that cannot be read yields kBadHeader once, with the
+// reason, and the reader then finds the next message again:
+// - when the block still gave one length within kMaxBodySize (its lines
+//   ended by a bare LF, a NUL byte in another header) that many body bytes
+//   are dropped;
+// - otherwise (no Content-Length, two of them, a value that is not a
+//   number or is over kMaxBodySize, a line without ':', a block longer than
+//   kMaxHeaderSize) every byte up to the next "Content-Length" (in any
+//   case) is dropped as it arrives, never stored. That search starts after
+//   the block, or after its first byte when the block had no Content-Length
+//   (stray bytes before a header: the rest of a body longer than its length).
+// Either way a later well-formed message is read whole.
 class MessageReader {
  public:
-  // Bodies larger than this are refused (and skipped when their length is known).
+  // Bodies larger than this are refused.
   static constexpr size_t kMaxBodySize = size_t{64} << 20;
-  // Header blocks longer than this without their empty line are refused.
+  // Header blocks longer than this, empty line included, are refused.
   static constexpr size_t kMaxHeaderSize = 8192;
 
   enum class Result {
@@ -45,9 +54,13 @@ class MessageReader {
   Result Next(std::string& body, std::string& error);
 
  private:
-  std::string buffer_;   // bytes fed and not yet handed out
-  size_t start_ = 0;     // offset in buffer_ of the first byte not yet consumed
-  size_t skipping_ = 0;  // bytes of a refused body still to drop
+  // Drops bytes up to the next "Content-Length"; false while none is there.
+  bool Resynchronise();
+
+  std::string buffer_;      // bytes fed and not yet handed out
+  size_t start_ = 0;        // offset in buffer_ of the first byte not yet consumed
+  size_t skipping_ = 0;     // bytes of a refused body still to drop
+  bool searching_ = false;  // looking for the next "Content-Length"
 };
 
 // The frame of one outgoing message: the Content-Length header and `body`.

@@ -8,6 +8,7 @@
 namespace {
 
 using lsp::MessageReader;
+using namespace std::string_literals;
 
 // Every result the reader gives for `chunks` fed one after another: the
 // body of each message, or "!" and the reason of each bad header.
@@ -53,27 +54,46 @@ TEST(MessageReaderTest, HeadersOtherThanContentLengthAreIgnored) {
       std::vector<std::string>{"abc"});
 }
 
-// A bad header is reported once, and the message after it still reads.
-TEST(MessageReaderTest, BadHeadersAreReportedAndSkipped) {
+// A bad header is reported once, with its reason; its body (which may be
+// any bytes) is dropped and the next message, split anywhere, reads whole.
+TEST(MessageReaderTest, BadHeadersAreReportedOnceAndTheStreamFindsTheNextMessage) {
+  const std::string body = R"({"jsonrpc":"2.0","id":1,"method":"shutdown"})";
+  const std::string length = "Content-Length: " + std::to_string(body.size());
   const std::string next = lsp::FrameMessage("ok");
   struct Case {
     std::string bytes;
     std::string reason;
   };
   const Case cases[] = {
-      {"Content-Type: x\r\n\r\n", "no Content-Length header"},
-      {"Content-Length: 1x\r\n\r\n", "Content-Length is not a number"},
-      {"Content-Length: -1\r\n\r\n", "Content-Length is not a number"},
-      {"garbage line\r\n\r\n", "header line without ':'"},
-      // A length over the limit: the body is dropped unread.
-      {"Content-Length: 67108865\r\n\r\n" + std::string(67108865, 'x'), "Content-Length over 64 MiB"},
-      {std::string(9000, 'h') + "\r\n\r\n", "header longer than 8192 bytes"},
+      {"Content-Type: x\r\n\r\n" + body, "no Content-Length header"},
+      {"Content-Length: 1x\r\n\r\n" + body, "Content-Length is not a number"},
+      {"Content-Length: -1\r\n\r\n" + body, "Content-Length is not a number"},
+      {"}", "no Content-Length header"},
+      {"garbage line\r\n" + length + "\r\n\r\n" + body, "header line without ':'"},
+      {length + "\n\n" + body, "header lines must end in CR LF"},
+      {length + "\r\nContent-Type: a\0b\r\n\r\n"s + body, "NUL byte in the header"},
+      {length + "\0\r\n\r\n"s + body, "NUL byte in the header"},
+      {length + "\r\n" + length + "\r\n\r\n" + body, "two Content-Length headers"},
+      {"Content-Length: 1099511627776\r\n\r\n" + body,
+       "Content-Length 1099511627776 is over the limit of 67108864 bytes (64 MiB)"},
+      {"Content-Length: 123456789012345678901234567890\r\n\r\n" + body,
+       "Content-Length 123456789012345678901234567890 is over the limit of 67108864 bytes (64 MiB)"},
+      // A length over the limit: the body is dropped as it comes.
+      {"Content-Length: 67108865\r\n\r\n" + std::string(67108865, 'x'),
+       "Content-Length 67108865 is over the limit of 67108864 bytes (64 MiB)"},
+      {std::string(9000, 'h') + "\r\n\r\n" + body, "header longer than 8192 bytes"},
+      {std::string(9000, 'h') + body, "header longer than 8192 bytes"},
   };
   for (const Case& c : cases) {
-    const std::vector<std::string> results = Read({c.bytes, next});
-    ASSERT_FALSE(results.empty()) << c.reason;
-    EXPECT_EQ(results.front(), "!" + c.reason);
-    EXPECT_EQ(results.back(), "ok") << c.reason;
+    const std::string all = c.bytes + next;
+    const std::vector<std::string> expected = {"!" + c.reason, "ok"};
+    EXPECT_EQ(Read({all}), expected) << c.reason;
+    // Fed in pieces that cut the header, the body and the next message.
+    std::vector<std::string> pieces;
+    for (size_t at = 0; at < all.size(); at += 7) pieces.push_back(all.substr(at, 7));
+    if (all.size() < 100000) {
+      EXPECT_EQ(Read(pieces), expected) << c.reason << " (in pieces)";
+    }
   }
 }
 

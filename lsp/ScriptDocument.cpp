@@ -4,17 +4,16 @@
 
 namespace lsp {
 
-ScriptDocument::ScriptDocument(const archive::SyntaxDescription& syntax, std::string text, int version)
+ScriptDocument::ScriptDocument(const archive::SyntaxDescription& syntax)
     : source_(std::string()),
       positions_(source_.checkedText()),
       checker_(std::make_unique<script::ScriptChecker>(syntax)) {
   // Nothing here shows the rich-text document: it is not written.
   checker_->SetRichText(false);
-  Replace(std::move(text), version);
 }
 
-void ScriptDocument::Replace(std::string text, int version) {
-  text_ = std::move(text);
+void ScriptDocument::Analyse(std::string_view text, int version) {
+  text_ = text;
   version_ = version;
   source_ = script::SourceText(text_);
   positions_ = TextPositions(source_.checkedText());

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "archive/SyntaxDescription.h"
 #include "lsp/TextPositions.h"
@@ -10,27 +11,31 @@
 
 namespace lsp {
 
-// One open script: the client's text, its checked form, the positions of
-// its lines and the checker's results for it. Each document has its own
-// checker, so that hover, completion and the others read the results of
-// the last change without checking again.
+// The analysis of one open script: its checked form, the positions of its
+// lines and the checker's results for it, which hover, completion and the
+// others read without checking again.
 //
-// The syntax description must outlive the document. The object is neither
-// copied nor moved (the positions view the checked text in place).
+// The server keeps one analysis and points it at whichever document a
+// request is about, so an open document costs only its text: the results
+// (several times the text) exist for one document at a time.
+//
+// The syntax description and the client's text given to Analyse must
+// outlive the analysis (or the next Analyse). The object is neither copied
+// nor moved (the positions view the checked text in place).
 class ScriptDocument {
  public:
-  ScriptDocument(const archive::SyntaxDescription& syntax, std::string text, int version);
+  explicit ScriptDocument(const archive::SyntaxDescription& syntax);
   ScriptDocument(const ScriptDocument&) = delete;
   ScriptDocument& operator=(const ScriptDocument&) = delete;
 
-  // Takes the client's new full text and checks it.
-  void Replace(std::string text, int version);
-  // Checks the text again, for a syntax description that changed.
+  // Checks `text` (the client's full text) of version `version`.
+  void Analyse(std::string_view text, int version);
+  // Checks the same text again, for a syntax description that changed.
   void Analyse();
 
   int version() const { return version_; }
   // The text as the client sent it.
-  const std::string& text() const { return text_; }
+  std::string_view text() const { return text_; }
   // The text as the checker reads it (lone LFs preceded by a CR).
   const std::string& checkedText() const { return source_.checkedText(); }
   const TextPositions& positions() const { return positions_; }
@@ -42,7 +47,7 @@ class ScriptDocument {
   int TokenAt(int offset) const;
 
  private:
-  std::string text_;
+  std::string_view text_;
   script::SourceText source_;
   TextPositions positions_;
   std::unique_ptr<script::ScriptChecker> checker_;

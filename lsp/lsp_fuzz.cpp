@@ -5,7 +5,9 @@
 // outgoing frame must be well formed (a header, then a body of JSON). The
 // bytes after the first header up to the next one (or all of them) are also
 // parsed as a body by the server's own parse and by the JSON library alone:
-// both must agree.
+// both must agree. Last, the input drives a run of range edits on a small
+// text: lsp::ApplyEdit, given protocol positions, must make the same text
+// as plain replaces at the byte offsets they stand for.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include "lsp/LanguageServer.h"
 #include "lsp/MessageJson.h"
 #include "lsp/MessageReader.h"
+#include "lsp/TextEdits.h"
 
 namespace {
 
@@ -73,6 +76,48 @@ const std::string& SyntaxPath() {
   return path;
 }
 
+// The protocol position of byte `offset` of `text`, counted here on its own
+// (lines end in CR LF, CR or LF; the text is ASCII, one unit a byte).
+lsp::Position PositionAt(const std::string& text, size_t offset) {
+  lsp::Position position;
+  size_t lineStart = 0;
+  for (size_t i = 0; i < offset; ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
+      ++position.line;
+      lineStart = i + 1;
+    }
+  }
+  position.character = static_cast<int>(offset - lineStart);
+  return position;
+}
+
+// An offset that does not stand between the CR and LF of one line end.
+size_t Placeable(const std::string& text, size_t offset) {
+  return offset > 0 && offset < text.size() && text[offset - 1] == '\r' && text[offset] == '\n' ? offset - 1
+                                                                                                  : offset;
+}
+
+void CheckRangeEdits(std::string_view bytes) {
+  static const char kAlphabet[] = "ab \r\n";
+  std::string plain;
+  for (size_t i = 0; i < bytes.size() && i < 32; ++i) {
+    plain += kAlphabet[static_cast<unsigned char>(bytes[i]) % 5];
+  }
+  std::string edited = plain;
+  for (size_t i = 32; i + 3 <= bytes.size() && i < 32 + 3 * 64; i += 3) {
+    const auto a = static_cast<unsigned char>(bytes[i]);
+    const auto b = static_cast<unsigned char>(bytes[i + 1]);
+    const auto c = static_cast<unsigned char>(bytes[i + 2]);
+    const size_t begin = Placeable(plain, a % (plain.size() + 1));
+    const size_t end = Placeable(plain, begin + b % (plain.size() - begin + 1));
+    std::string newText;
+    for (int k = 0; k < c % 4; ++k) newText += kAlphabet[(c >> (2 + k)) % 5];
+    const lsp::TextRange range{PositionAt(plain, begin), PositionAt(plain, end)};
+    plain.replace(begin, end - begin, newText);
+    if (!lsp::ApplyEdit(edited, range, newText) || edited != plain) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -100,5 +145,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result == lsp::MessageReader::Result::kBadHeader) std::abort();
     if (lsp::Json::parse(body, nullptr, false).is_discarded()) std::abort();
   }
+  CheckRangeEdits(bytes);
   return 0;
 }

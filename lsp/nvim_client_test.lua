@@ -1,10 +1,18 @@
--- Drives vesk-lsp through Neovim's own LSP client: diagnostics of a broken
--- script reach vim.diagnostic, and formatting through the client lays a
--- script out. Run by nvim_client_test.sh; ends Neovim with status 0 when
+-- Drives vesk-lsp through Neovim's own LSP client, set up by the file users
+-- load (editors/nvim/vesk.lua): diagnostics of a broken script reach
+-- vim.diagnostic, formatting lays a script out, go-to-definition jumps
+-- from a "gsub" to its "subr" and rename changes a label everywhere. Run by nvim_client_test.sh; ends Neovim with status 0 when
 -- every check holds, 1 otherwise (the reason on standard error).
 local server = os.getenv('VESK_LSP')
 local syntax = os.getenv('VESK_SYNTAX')
 local folder = os.getenv('TEST_FOLDER')
+local ready = false
+dofile(os.getenv('VESK_NVIM_SETUP')).setup({
+  cmd = { server, '--stdio' },
+  root_dir = folder,
+  syntax_file = syntax,
+  on_init = function() ready = true end,
+})
 
 local function finish(status, text)
   if text then io.stderr:write(text .. '\n') end
@@ -21,22 +29,23 @@ local function write_file(path, lines)
   file:close()
 end
 
--- Opens `path` in a buffer of its own and attaches a fresh client to it.
+-- Opens `path` in a buffer of its own; the set-up starts a fresh client
+-- for it (the one before was stopped).
 local function open_with_client(path)
+  ready = false
   vim.cmd('edit ' .. vim.fn.fnameescape(path))
   local buffer = vim.api.nvim_get_current_buf()
-  local ready = false
-  local client = vim.lsp.start_client({
-    name = 'vesk-lsp',
-    cmd = { server, '--stdio' },
-    root_dir = folder,
-    init_options = { syntaxFile = syntax },
-    on_init = function() ready = true end,
-  })
-  check(client ~= nil, 'the client did not start')
-  vim.lsp.buf_attach_client(buffer, client)
+  check(vim.bo[buffer].filetype == 'vesk', 'the file type is ' .. vim.bo[buffer].filetype)
   check(vim.wait(20000, function() return ready end, 20), 'the server did not answer initialize')
+  local clients = vim.lsp.buf_get_clients(buffer)
+  local client = next(clients)
+  check(client ~= nil, 'no client is attached')
   return buffer, client
+end
+
+local function stop(client)
+  vim.lsp.stop_client(client)
+  check(vim.wait(20000, function() return vim.lsp.client_is_stopped(client) end, 20), 'the client did not stop')
 end
 
 local ok, err = pcall(function()
@@ -51,7 +60,7 @@ local ok, err = pcall(function()
   check(diagnostics[1].lnum == 1, 'diagnostic on line ' .. diagnostics[1].lnum .. ', expected 1')
   check(diagnostics[1].message == "Decimal r-value expected, got 'gnam'",
         'diagnostic message: ' .. diagnostics[1].message)
-  vim.lsp.stop_client(client)
+  stop(client)
 
   -- A clean script laid out badly: formatting lays it out.
   local messy = folder .. '/messy.vesk'
@@ -65,7 +74,23 @@ local ok, err = pcall(function()
   local lines = vim.api.nvim_buf_get_lines(buffer, 0, -1, false)
   local expected = { 'scrp 1 2 3 4', '\tdoif va00 eq 1', '\t\touts "a  b"', '\tendi', 'endm' }
   check(vim.deep_equal(lines, expected), 'formatted text: ' .. vim.inspect(lines))
-  vim.lsp.stop_client(client)
+  stop(client)
+
+  -- A label: go to its definition, then rename it.
+  local labels = folder .. '/labels.vesk'
+  write_file(labels, { 'scrp 1 2 3 4', '  gsub up', '  outv 1', '  subr up', '  retn', 'endm' })
+  buffer, client = open_with_client(labels)
+  vim.api.nvim_win_set_cursor(0, { 2, 8 })
+  vim.lsp.buf.definition()
+  check(vim.wait(20000, function() return vim.api.nvim_win_get_cursor(0)[1] == 4 end, 20),
+        'definition: the cursor is at ' .. vim.inspect(vim.api.nvim_win_get_cursor(0)))
+  check(vim.api.nvim_win_get_cursor(0)[2] == 7, 'definition: column ' .. vim.api.nvim_win_get_cursor(0)[2])
+  vim.lsp.buf.rename('climb')
+  local renamed = { 'scrp 1 2 3 4', '  gsub climb', '  outv 1', '  subr climb', '  retn', 'endm' }
+  check(vim.wait(20000, function()
+    return vim.deep_equal(vim.api.nvim_buf_get_lines(buffer, 0, -1, false), renamed)
+  end, 20), 'renamed text: ' .. vim.inspect(vim.api.nvim_buf_get_lines(buffer, 0, -1, false)))
+  stop(client)
 end)
 if not ok then finish(1, 'FAILED: ' .. tostring(err)) end
 finish(0)

@@ -112,7 +112,8 @@ void ScriptChecker::Reset() {
   openAtEnd_ = 0;
   classifiers_.clear();
   errorStatements_.clear();
-  errorMessages_.clear();
+  errorDetails_.clear();
+  errorHeads_.clear();
   endPosition_ = 0;
   richText_.assign(kRtfHeader);
   richText_.append(kRtfEnd);
@@ -226,7 +227,7 @@ StatementRecord ScriptChecker::MakeStatement(int statement) const {
   const int ordinary = static_cast<int>(statements_.size());
   if (statement >= ordinary) {  // a block left open at the end
     record.result = ParseResult::kErrorAtToken;
-    record.message = errorMessages_[errorMessages_.size() - (ordinary + openAtEnd_ - statement)];
+    record.message = ErrorMessage(errorStatements_.size() - static_cast<size_t>(ordinary + openAtEnd_ - statement));
     record.lineNumber = ordinary;
     return record;
   }
@@ -236,7 +237,7 @@ StatementRecord ScriptChecker::MakeStatement(int statement) const {
   record.result = s.result;
   if (s.result != ParseResult::kSuccess) {
     const auto error = std::lower_bound(errorStatements_.begin(), errorStatements_.end(), statement);
-    record.message = errorMessages_[error - errorStatements_.begin()];
+    record.message = ErrorMessage(static_cast<size_t>(error - errorStatements_.begin()));
   }
   if (documentWritten_) {
     const size_t end = statement + 1 < ordinary ? statements_[statement + 1].fragmentStart
@@ -286,13 +287,15 @@ bool ScriptChecker::IsStatementStartAt(int index) {
 int ScriptChecker::Take(const char* messageIfNone) {
   if (cursor_ >= static_cast<int>(tokens_.size())) {
     message_ = messageIfNone;
+    messageHead_ = messageIfNone;
     return -1;
   }
   return cursor_++;
 }
 
-int ScriptChecker::Fail(int index, std::string_view message) {
+int ScriptChecker::Fail(int index, const char* message) {
   message_ = message;
+  messageHead_ = message;
   SetClass(index, TokenClass::kErrorToken);
   return ParseResult::kErrorAtToken;
 }
@@ -478,6 +481,7 @@ int ScriptChecker::MatchArguments(int token, int tokenClass, const archive::Synt
       case '*': {
         if (cursor_ >= static_cast<int>(tokens_.size())) {
           message_ = message;
+          messageHead_ = message;
           return ParseResult::kOutOfTokens;
         }
         const int word = cursor_++;
@@ -485,6 +489,7 @@ int ScriptChecker::MatchArguments(int token, int tokenClass, const archive::Synt
         if (!found) {
           --cursor_;
           message_ = message;
+          messageHead_ = message;
           return ParseResult::kErrorAtToken;
         }
         SetClass(word, TokenClass::kCommand);

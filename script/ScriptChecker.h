@@ -247,7 +247,7 @@ class ScriptChecker {
 
   // Taking tokens: the index taken, or -1 when none is left.
   int Take(const char* messageIfNone);
-  int Fail(int index, std::string_view message);
+  int Fail(int index, const char* message);
 
   // Expectations: each takes one token (and a word's arguments).
   static constexpr int kKeepClass = 0;
@@ -306,6 +306,7 @@ class ScriptChecker {
   bool removeSeen_ = false;
   ScriptClassifier classifier_;
   std::string message_;
+  const char* messageHead_ = "";  // message_ before its "got" ending: a text of static lifetime
   int argumentNesting_ = 0;       // MatchArguments calls in progress
   bool nestingExceeded_ = false;  // the current statement hit kMaxArgumentNesting
 
@@ -314,7 +315,19 @@ class ScriptChecker {
   int openAtEnd_ = 0;                                          // end-of-text records after them
   std::vector<std::pair<int, ScriptClassifier>> classifiers_;  // from which record on
   std::vector<int> errorStatements_;
-  std::vector<std::string> errorMessages_;  // of each of errorStatements_
+  // The message of each of errorStatements_, kept as its parts and put
+  // together when read: a text of nothing but errors would otherwise hold
+  // a string per error, many times the text.
+  enum class Ending : std::uint8_t { kEndOfLine, kEndOfSource, kToken };
+  struct ErrorDetail {
+    std::uint32_t token = 0;  // the token an kToken ending names
+    std::uint16_t head = 0;   // index into errorHeads_
+    Ending ending = Ending::kEndOfSource;
+  };
+  ChunkedArray<ErrorDetail, 12> errorDetails_;
+  std::vector<const char*> errorHeads_;  // the distinct heads, in order of first use
+  void AddError(int statement, const char* head, Ending ending, int token);
+  std::string ErrorMessage(std::size_t error) const;
   int endPosition_ = 0;                     // running position after the last statement
   std::string richText_;
 

@@ -23,6 +23,38 @@ size_t EscapedLength(std::string_view text) {
 }
 }  // namespace
 
+void ScriptChecker::AddError(int statement, const char* head, Ending ending, int token) {
+  errorStatements_.push_back(statement);
+  ErrorDetail detail;
+  detail.token = static_cast<std::uint32_t>(token);
+  detail.ending = ending;
+  // Texts of nothing but errors repeat one head: look at the last one first.
+  size_t index = errorHeads_.size();
+  if (!errorDetails_.empty() && errorHeads_[errorDetails_[errorDetails_.size() - 1].head] == head) {
+    index = errorDetails_[errorDetails_.size() - 1].head;
+  } else {
+    index = static_cast<size_t>(std::find(errorHeads_.begin(), errorHeads_.end(), head) - errorHeads_.begin());
+    if (index == errorHeads_.size()) errorHeads_.push_back(head);
+  }
+  detail.head = static_cast<std::uint16_t>(index);
+  errorDetails_.push_back(detail);
+}
+
+std::string ScriptChecker::ErrorMessage(size_t error) const {
+  const ErrorDetail& detail = errorDetails_[error];
+  std::string message = errorHeads_[detail.head];
+  switch (detail.ending) {
+    case Ending::kEndOfLine: message += kGotEndOfLine; break;
+    case Ending::kEndOfSource: message += kGotEndOfSource; break;
+    case Ending::kToken:
+      message += kGotToken;
+      message += TextOf(static_cast<int>(detail.token));
+      message += '\'';
+      break;
+  }
+  return message;
+}
+
 void ScriptChecker::AnalyseText(std::string_view source) {
   Reset();
   errorStatements_.reserve(kInitialErrorRoom);
@@ -44,6 +76,8 @@ void ScriptChecker::AnalyseText(std::string_view source) {
     ScriptClassifier classifier;
     const int result = ParseStatement(indent, scriptState, classifier);
     int last = cursor_ - 1;
+    Ending ending = Ending::kEndOfSource;
+    int errorToken = 0;
     bool steppedOver = false;  // a line break taken after the statement
     if (result == ParseResult::kSuccess) {
       if (cursor_ < count && !IsLineBreakAt(last) && IsLineBreakAt(cursor_)) {
@@ -53,12 +87,15 @@ void ScriptChecker::AnalyseText(std::string_view source) {
     } else if (result == ParseResult::kErrorAtToken) {
       if (IsLineBreakAt(last)) {
         message_ += kGotEndOfLine;
+        ending = Ending::kEndOfLine;
         steppedOver = true;
         --last;
       } else {
         message_ += kGotToken;
         message_ += TextOf(last);
         message_ += '\'';
+        ending = Ending::kToken;
+        errorToken = last;
         while (cursor_ < count) {
           const int t = cursor_;
           if (IsLineBreakAt(t)) {
@@ -87,18 +124,14 @@ void ScriptChecker::AnalyseText(std::string_view source) {
       lastClassifier = classifier;
     }
     statements_.push_back(statement);
-    if (result != ParseResult::kSuccess) {
-      errorStatements_.push_back(index);
-      errorMessages_.push_back(message_);
-    }
+    if (result != ParseResult::kSuccess) AddError(index, messageHead_, ending, errorToken);
   }
   endPosition_ = position;
   statements_.ShrinkToFit();
 
   const int ordinaryRecords = static_cast<int>(statements_.size());
   while (!blockStack_.empty()) {
-    errorStatements_.push_back(ordinaryRecords + openAtEnd_);
-    errorMessages_.push_back(std::string(InnermostCloserExpected()) + kGotEndOfSource);
+    AddError(ordinaryRecords + openAtEnd_, InnermostCloserExpected(), Ending::kEndOfSource, 0);
     ++openAtEnd_;
     blockStack_.pop_back();
   }

@@ -1,0 +1,53 @@
+#include "lsp/ProtocolResults.h"
+
+namespace lsp {
+
+namespace {
+
+// DocumentHighlightKind values.
+constexpr int kHighlightRead = 2;
+constexpr int kHighlightWrite = 3;
+
+Json LocationsJson(const std::string& uri, const LabelUses& uses, bool definitions, bool uses_) {
+  Json locations = Json::array();
+  for (const LabelOccurrence& o : uses.occurrences) {
+    if (o.definition ? definitions : uses_) locations.push_back({{"uri", uri}, {"range", RangeJson(o.range)}});
+  }
+  return locations;
+}
+
+}  // namespace
+
+Json RangeJson(const TextRange& range) { return RangeJson(range.start, range.end); }
+
+Json DefinitionJson(const std::string& uri, const LabelUses& uses) {
+  return LocationsJson(uri, uses, true, false);
+}
+
+Json ReferencesJson(const std::string& uri, const LabelUses& uses, bool includeDeclaration) {
+  return LocationsJson(uri, uses, includeDeclaration, true);
+}
+
+Json HighlightsJson(const LabelUses& uses) {
+  Json highlights = Json::array();
+  for (const LabelOccurrence& o : uses.occurrences) {
+    highlights.push_back({{"range", RangeJson(o.range)}, {"kind", o.definition ? kHighlightWrite : kHighlightRead}});
+  }
+  return highlights;
+}
+
+Json RenameJson(const std::string& uri, const LabelUses& uses, const std::string& newName) {
+  Json edits = Json::array();
+  for (const LabelOccurrence& o : uses.occurrences) {
+    edits.push_back({{"range", RangeJson(o.range)}, {"newText", newName}});
+  }
+  return Json{{"changes", {{uri, std::move(edits)}}}};
+}
+
+Json FoldingRangesJson(const std::vector<FoldingRange>& ranges) {
+  Json json = Json::array();
+  for (const FoldingRange& r : ranges) json.push_back({{"startLine", r.startLine}, {"endLine", r.endLine}});
+  return json;
+}
+
+}  // namespace lsp

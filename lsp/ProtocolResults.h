@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "lsp/FoldingRanges.h"
+#include "lsp/Labels.h"
+#include "lsp/ProtocolJson.h"
+#include "lsp/TextRange.h"
+
+// The plain results of the document features as the protocol's JSON.
+namespace lsp {
+
+Json RangeJson(const TextRange& range);
+
+// textDocument/definition: the Locations of the label's definitions.
+// textDocument/references: of all its occurrences, the definition only
+// when `includeDeclaration`.
+Json DefinitionJson(const std::string& uri, const LabelUses& uses);
+Json ReferencesJson(const std::string& uri, const LabelUses& uses, bool includeDeclaration);
+// textDocument/documentHighlight: the definition as Write, uses as Read.
+Json HighlightsJson(const LabelUses& uses);
+// textDocument/rename: a WorkspaceEdit putting `newName` over every occurrence.
+Json RenameJson(const std::string& uri, const LabelUses& uses, const std::string& newName);
+// textDocument/foldingRange.
+Json FoldingRangesJson(const std::vector<FoldingRange>& ranges);
+
+}  // namespace lsp
