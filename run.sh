@@ -72,9 +72,10 @@ configure_and_build_sanitized() {
 configure_and_build_windows() {
   export WINEPREFIX="$windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   rm -rf "$WINEPREFIX"
-  mkdir -p "$windows"
-  wineboot -i >/dev/null 2>&1
+  mkdir -p "$WINEPREFIX"
+  # The kept server first: once wineboot has started one, -p would fail.
   wineserver -p
+  wineboot -i >/dev/null 2>&1
   trap 'wineserver -k 2>/dev/null || true' EXIT
   cmake -S "$root" -B "$windows" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOETRIANS_WERROR=ON \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
