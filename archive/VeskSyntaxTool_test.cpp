@@ -127,6 +127,7 @@ TEST_F(VeskSyntaxToolTest, FilesThatAreNotSyntaxFilesFail) {
 }
 
 TEST_F(VeskSyntaxToolTest, SpecialAndHugeFilesAreRefusedAtOnce) {
+  if (testsupport::kOnWindows) GTEST_SKIP() << "Windows has no FIFOs and no /dev/zero to refuse";
   // A FIFO without a writer would block an ordinary open for ever, /dev/zero
   // never ends, and sparse files far beyond any real one are refused by size.
   const std::string fifo = TempPath("fifo");

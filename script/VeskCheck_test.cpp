@@ -16,6 +16,7 @@
 #include "script/testing/TestSyntax.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/InProcessProgram.h"
+#include "testsupport/Programs.h"
 #include "testsupport/TestFolder.h"
 
 namespace script {
@@ -165,6 +166,7 @@ TEST_F(VeskCheckTest, UsageAndUnloadableSyntaxGiveStatusTwo) {
 }
 
 TEST_F(VeskCheckTest, FifosAndDevicesAreRefusedAtOnce) {
+  if (testsupport::kOnWindows) GTEST_SKIP() << "Windows has no FIFOs and no /dev/zero to refuse";
   // A FIFO without a writer would block an ordinary open for ever, and
   // /dev/zero never ends: as scripts they are reported and the next file is
   // checked; as the syntax file they are a syntax file that cannot be loaded.
