@@ -173,4 +173,9 @@ void RemoveLeftoverObjects() {}
 ObjectFolderLock::ObjectFolderLock(std::string& /*error*/) : fd_(0) {}
 ObjectFolderLock::~ObjectFolderLock() = default;
 
+// Windows keeps named objects in the session's own namespace: there is no
+// folder that could keep a client from an engine.
+std::string ObjectFolderProblem() { return {}; }
+std::string RuntimeFolderNote() { return {}; }
+
 }  // namespace platform

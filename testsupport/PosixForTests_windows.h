@@ -25,6 +25,12 @@ inline int mkfifo(const char* /*path*/, int /*mode*/) {
   return -1;
 }
 
+// Symbolic links need a right that tests do not have on Windows.
+inline int symlink(const char* /*target*/, const char* /*path*/) {
+  errno = EPERM;
+  return -1;
+}
+
 // A hard link `made` to `existing`.
 int link(const char* existing, const char* made);
 
