@@ -258,7 +258,7 @@ TEST_F(VeskCheckTest, RandomTextsKeepPositionsAndABalancedDocument) {
 TEST_F(VeskCheckTest, DefaultSyntaxComesFromTheAttachedGame) {
   const char* old = getenv("ZOETRIANS_REGISTRY");
   const std::string saved = old ? old : "";
-  setenv("ZOETRIANS_REGISTRY", (dir / "registry").c_str(), 1);
+  setenv("ZOETRIANS_REGISTRY", (dir / "registry").string().c_str(), 1);
   const std::string clean = Write("clean.cos", "stop\n");
   std::string error;
 
