@@ -2,7 +2,13 @@
 # One entry point for set-up, tests, the demo and the benchmarks.
 #   ./run.sh test    install what is missing, build, run every test; then the
 #                    same with clang's sanitizers in build-san, fuzz targets included
-#                    (ZOETRIANS_SANITIZER_STAGE=0 skips that second stage)
+#                    (ZOETRIANS_SANITIZER_STAGE=0 skips that second stage); with
+#                    ZOETRIANS_WINDOWS_STAGE=1 also a third stage: the Windows
+#                    build in build-windows and its tests under Wine (its
+#                    packages are installed only then)
+#   ./run.sh windows install what is missing (the Windows packages included),
+#                    cross-build the Windows programs and
+#                    pack build-windows/zoetrians-tools-windows.zip
 #   ./run.sh demo    install what is missing, build, start the sample engine and the tools
 #   ./run.sh bench   install what is missing, build and run the benchmarks
 #   ./run.sh fuzz [SECONDS] [TARGET...]
@@ -14,6 +20,7 @@ cd "$(dirname "$0")"
 root=$(pwd)
 build="$root/build"
 sanitized="$root/build-san"
+windows="$root/build-windows"
 # Sanitizer findings end the program; stack frames are checked after return.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
@@ -36,6 +43,8 @@ packages=(
 # npm fetches the SARIF schema. Debian's npm only where no npm is there yet:
 # a Node.js from elsewhere brings its own, which Debian's npm conflicts with.
 command -v npm >/dev/null 2>&1 || packages+=(npm)
+# The Windows build and its tests under Wine, installed only when they run.
+windows_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64)
 
 install_missing() {
   local missing=()
@@ -81,6 +90,22 @@ configure_and_build_sanitized() {
   cmake --build "$sanitized" -j "$(nproc)" "$@"
 }
 
+# The Windows build: MinGW-w64, its programs and tests run by Wine in a
+# prefix of the build's own, made afresh once per run; one wineserver is
+# kept for the whole stage, so that each program starts quickly.
+configure_and_build_windows() {
+  export WINEPREFIX="$windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  # The kept server first: once wineboot has started one, -p would fail.
+  wineserver -p
+  wineboot -i >/dev/null 2>&1
+  trap 'wineserver -k 2>/dev/null || true' EXIT
+  cmake -S "$root" -B "$windows" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOETRIANS_WERROR=ON \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
+  cmake --build "$windows" -j "$(nproc)" "$@"
+}
+
 case "${1:-}" in
   test)
     install_missing
@@ -94,6 +119,21 @@ case "${1:-}" in
       fetch_sarif_schema "$sanitized"
       ctest --test-dir "$sanitized" --output-on-failure -j "$(nproc)" --timeout 600
     fi
+    # The Windows build's tests under Wine, only when asked for with
+    # ZOETRIANS_WINDOWS_STAGE=1.
+    if [ "${ZOETRIANS_WINDOWS_STAGE:-0}" = 1 ]; then
+      packages=("${windows_packages[@]}")
+      install_missing
+      configure_and_build_windows
+      ctest --test-dir "$windows" --output-on-failure -j "$(nproc)" --timeout 600
+    fi
+    ;;
+  windows)
+    packages+=("${windows_packages[@]}")
+    install_missing
+    configure_and_build_windows
+    (cd "$windows" && cpack -G ZIP >/dev/null)
+    echo "$windows/zoetrians-tools-windows.zip"
     ;;
   fuzz)
     seconds=${2:-600}
@@ -144,7 +184,7 @@ case "${1:-}" in
     git -C "$root" ls-files -z '*.h' '*.cpp' | xargs -0 clang-format -i --style=file
     ;;
   *)
-    echo "usage: ./run.sh test | demo | bench | fuzz [SECONDS] [TARGET...] | format" >&2
+    echo "usage: ./run.sh test | windows | demo | bench | fuzz [SECONDS] [TARGET...] | format" >&2
     exit 2
     ;;
 esac

@@ -1,7 +1,9 @@
 #include "agentfile/AgentFileReader.h"
 
 #include <fcntl.h>
+#if ZOETRIANS_HAVE_LIBDEFLATE
 #include <libdeflate.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -26,6 +28,7 @@ std::unique_ptr<unsigned char[]> Allocate(std::size_t length) {
   }
 }
 
+#if ZOETRIANS_HAVE_LIBDEFLATE
 // One whole-buffer decompressor per thread, made on first use and kept.
 libdeflate_decompressor* Decompressor() {
   struct Owner {
@@ -35,20 +38,24 @@ libdeflate_decompressor* Decompressor() {
   thread_local Owner owner;
   return owner.decompressor;
 }
+#endif
 
 // Inflates the zlib stream `stored` into `out`, which has room for `room`
 // bytes; gives the inflated length, or nothing when the stream is not one
 // that zlib's uncompress takes into that room. The whole-buffer decoder does
 // the work; whatever it refuses goes to uncompress, the yardstick, so that a
-// stream is never refused that uncompress takes.
+// stream is never refused that uncompress takes. Where libdeflate is not
+// packaged (MinGW), uncompress does it all.
 std::optional<std::size_t> Inflate(const unsigned char* stored, std::size_t storedLength, unsigned char* out,
                                    std::size_t room) {
+#if ZOETRIANS_HAVE_LIBDEFLATE
   if (libdeflate_decompressor* decompressor = Decompressor()) {
     std::size_t length = 0;
     if (libdeflate_zlib_decompress(decompressor, stored, storedLength, out, room, &length) ==
         LIBDEFLATE_SUCCESS)
       return length;
   }
+#endif
   uLongf length = room;
   if (uncompress(out, &length, stored, storedLength) != Z_OK) return std::nullopt;
   return length;
@@ -121,7 +128,8 @@ bool AgentFileReader::Open(const std::string& path) {
   int fd = platform::OpenRegularFile(path);
   if (fd < 0) return false;
   struct stat info;
-  if (::fstat(fd, &info) != 0) {
+  std::uint64_t device = 0, inode = 0;
+  if (::fstat(fd, &info) != 0 || !platform::FileIdOf(fd, device, inode)) {
     ::close(fd);
     return false;
   }
@@ -129,22 +137,13 @@ bool AgentFileReader::Open(const std::string& path) {
   fd_ = fd;
   size_ = static_cast<std::uint64_t>(info.st_size);
   position_ = 0;
-  device_ = info.st_dev;
-  inode_ = info.st_ino;
+  device_ = device;
+  inode_ = inode;
   return true;
 }
 
 bool AgentFileReader::ReadAt(std::uint64_t offset, void* buffer, std::size_t length) const {
-  auto* out = static_cast<unsigned char*>(buffer);
-  while (length > 0) {
-    ssize_t got = ::pread(fd_, out, length, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    out += got;
-    offset += static_cast<std::uint64_t>(got);
-    length -= static_cast<std::size_t>(got);
-  }
-  return true;
+  return platform::ReadAt(fd_, offset, buffer, length);
 }
 
 bool AgentFileReader::CheckMagic() {

@@ -10,6 +10,7 @@
 
 #include "agentfile/testing/AgentFileBuilder.h"
 #include "testsupport/InProcessProgram.h"
+#include "testsupport/Programs.h"
 #include "testsupport/TestFolder.h"
 
 namespace agentfile {
@@ -240,6 +241,7 @@ TEST_F(UnspindlerTest, NamesThatLeaveTheOutputDirectoryAreNotWritten) {
 }
 
 TEST_F(UnspindlerTest, LinksFifosAndDevicesInTheOutputDirectoryAreLeftAlone) {
+  if (testsupport::kOnWindows) GTEST_SKIP() << "Windows has no FIFOs, no /dev/null, and symbolic links need a right tests do not have";
   // Links out of the folder under the names of a file block, an extracted
   // script and a folder on the way; a FIFO without a reader (an ordinary
   // open would wait for one for ever) and a device under other blocks' names.
@@ -371,6 +373,7 @@ TEST_F(UnspindlerTest, ScriptFileArgumentIsUsedUnchanged) {
 }
 
 TEST_F(UnspindlerTest, EndsWithTheExitCodeOfEachFailure) {
+  if (testsupport::kOnWindows) GTEST_SKIP() << "one of its cases is a FIFO, which Windows has not";
   const std::string usage =
       "Syntax:  UNSPINDLER agentfile [outdir] [prayfile]\n"
       "  agentfile:  name of agent file to decompile\n"

@@ -127,6 +127,7 @@ TEST_F(VeskSyntaxToolTest, FilesThatAreNotSyntaxFilesFail) {
 }
 
 TEST_F(VeskSyntaxToolTest, SpecialAndHugeFilesAreRefusedAtOnce) {
+  if (testsupport::kOnWindows) GTEST_SKIP() << "Windows has no FIFOs and no /dev/zero to refuse";
   // A FIFO without a writer would block an ordinary open for ever, /dev/zero
   // never ends, and sparse files far beyond any real one are refused by size.
   const std::string fifo = TempPath("fifo");
@@ -173,6 +174,7 @@ TEST_F(VeskSyntaxToolTest, BuildErrorsNameFileAndLineAndKeepTheOldOutput) {
 }
 
 TEST_F(VeskSyntaxToolTest, BuildRefusesToReplaceItsOwnTable) {
+  if (testsupport::kOnWindows) GTEST_SKIP() << "symbolic links need a right that tests do not have on Windows";
   const std::string link = TempPath("table-link.txt");
   ASSERT_EQ(::symlink(table_.c_str(), link.c_str()), 0);
   for (const std::string& out : {table_, link}) {
@@ -185,6 +187,7 @@ TEST_F(VeskSyntaxToolTest, BuildRefusesToReplaceItsOwnTable) {
 }
 
 TEST_F(VeskSyntaxToolTest, BuildFollowsNoLinkPlantedBesideItsOutput) {
+  if (testsupport::kOnWindows) GTEST_SKIP() << "symbolic links need a right that tests do not have on Windows";
   // Another user of a shared folder links the names a writer might use to
   // a file of ours (the same uid stands in for the other owner here).
   const std::string victim = TempPath("private.txt");

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "catalogue/CatalogueMessages.h"
+#include "testsupport/Programs.h"
 #include "testsupport/TestFolder.h"
 
 namespace catalogue {
@@ -179,6 +180,7 @@ TEST_F(CatalogueTest, DirectoryAndFileFailures) {
 }
 
 TEST_F(CatalogueTest, SpecialAndHugeFilesAreRefusedUnread) {
+  if (testsupport::kOnWindows) GTEST_SKIP() << "Windows has no FIFOs, no /dev/zero, and symbolic links need a right tests do not have";
   // A FIFO with no writer, and a link to an endless device, would block or
   // never end: both cannot be opened. A sparse file of 1 GiB is refused by
   // its size before a byte of it is read.

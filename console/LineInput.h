@@ -17,7 +17,9 @@ namespace console {
 // words given to SetCompletionWords (WordCompletion.h). Otherwise the
 // prompt is written to the output stream and flushed, and the line is read
 // as it comes; what the console prints is then byte for byte the prompts
-// and replies, with no terminal control sequences.
+// and replies, with no terminal control sequences. On Windows the console
+// edits the line itself, with its own history of this run's lines, and
+// every line is read plainly (no history file, no Tab completion).
 class LineInput {
  public:
   // Both streams must outlive this object.
@@ -44,6 +46,10 @@ class LineInput {
   void RestoreTerminal();
 
  private:
+  // Shows `prompt` on the output stream and reads one line from the input
+  // stream as it comes, without editing.
+  bool ReadPlainLine(const char* prompt, std::string& line);
+
   class Editor;                     // the line editor, when editing
   std::unique_ptr<Editor> editor_;  // null: plain reading from in_
   std::istream& in_;

@@ -53,7 +53,7 @@ TEST(WindowPlacementText, FormatsTenNumbersAndReadsOnlyCompleteTexts) {
 TEST(WindowPlacementText, LivesInTheWindowsSectionOfTheDebuggersKey) {
   const testsupport::TestFolder test("debugger_core");
   const fs::path& folder = test.path();
-  setenv("ZOETRIANS_REGISTRY", folder.c_str(), 1);
+  setenv("ZOETRIANS_REGISTRY", folder.string().c_str(), 1);
   std::string error, value;
   EXPECT_FALSE(ReadProfileString(kWindowsSection, kMainEntry, value));
   ASSERT_TRUE(WriteProfileString(kWindowsSection, kMainEntry, "0,1,-1,-1,-1,-1,1,2,3,4", error)) << error;

@@ -65,12 +65,11 @@ bool EngineChannel::WaitForResult() {
     if (!engine_.Open(static_cast<pid_t>(id))) engine_.Close();
   }
   if (!engine_.isOpen()) return false;  // the engine's process has ended
-  // Between slices: the process, the lock that the engine holds for its
-  // life, and the block's name, which a new engine takes over.
-  auto gone = [this] {
-    return engine_.HasEnded() || !mapping_.IsLockedElsewhere() || !mapping_.StillNamed();
-  };
-  return platform::WaitForEventOrEnd(resultEvent_, gone) == platform::EventOrEnd::kEvent;
+  // The result event and the process, and between slices the lock that the
+  // engine holds for its life and the block's name, which a new engine takes
+  // over.
+  auto gone = [this] { return !mapping_.IsLockedElsewhere() || !mapping_.StillNamed(); };
+  return platform::WaitForEventOrProcessEnd(resultEvent_, engine_, gone) == platform::EventOrEnd::kEvent;
 }
 
 bool EngineChannel::TakeOverAbandoned() {

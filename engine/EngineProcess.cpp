@@ -36,4 +36,9 @@ pid_t StartEngineProcess(const std::string& gameName, uint32_t capacity, const E
   return -1;
 }
 
+void StopEngineProcess(pid_t child) {
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+}
+
 }  // namespace engine

@@ -15,6 +15,11 @@ namespace engine {
 // not start (the child is then reaped). The child is killed when the calling
 // thread ends. For tests and benchmarks that need an engine they can kill;
 // call it while the process runs no other threads.
+// Windows cannot fork: there it starts nothing and returns -1.
 pid_t StartEngineProcess(const std::string& gameName, uint32_t capacity, const EngineHost::Handler& handler);
+
+// Kills the engine `child` that StartEngineProcess started and reaps it;
+// its objects stay, as a crashed engine leaves them.
+void StopEngineProcess(pid_t child);
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #include "enginesim/EngineServer.h"
 
-#include <signal.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <cstdlib>
@@ -39,11 +40,13 @@ std::atomic<bool> stopRequested{false};
 
 extern "C" void RequestStop(int) { stopRequested.store(true); }
 
+// Ctrl-C, a request to end, and (where the system has it) the terminal
+// going away; the server loop looks at the flag between waits.
 void InstallStopHandlers() {
-  struct sigaction action = {};
-  action.sa_handler = RequestStop;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  for (int signal : {SIGINT, SIGTERM}) std::signal(signal, RequestStop);
+#ifdef SIGHUP
+  std::signal(SIGHUP, RequestStop);
+#endif
 }
 
 }  // namespace
@@ -89,7 +92,7 @@ std::string SampleGameDirectory() {
   fs::path folder = fs::weakly_canonical(beside, failed);
   if (failed) folder = beside;
   std::string directory = folder.string();
-  if (directory.empty() || directory.back() != '/') directory += '/';
+  if (directory.empty() || directory.back() != platform::kFolderSeparator) directory += platform::kFolderSeparator;
   return directory;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/WhichEngine.h"
 #include "enginesim/EngineServerProcess.h"
 #include "enginesim/SimTexts.h"
+#include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/InProcessProgram.h"
@@ -77,11 +78,11 @@ class EngineProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     registry = scratch.path();
-    setenv("ZOETRIANS_REGISTRY", registry.c_str(), 1);
+    setenv("ZOETRIANS_REGISTRY", registry.string().c_str(), 1);
     gameName = "Engine program " + std::to_string(getpid());
     runner = std::make_unique<engine::CommandRunner>(gameName);
     std::string error;
-    ASSERT_TRUE(engine.Start(gameName, registry, {}, error)) << error;
+    ASSERT_TRUE(engine.Start(gameName, registry.string(), {}, error)) << error;
   }
   void TearDown() override {
     engine.Stop();
@@ -110,7 +111,7 @@ TEST_F(EngineProgramTest, RegistersTheGameWithItsMainDirectory) {
                                            engine::WhichEngine::kGameKeyPrefix + gameName,
                                            engine::WhichEngine::kMainDirectoryValue, value));
   ASSERT_FALSE(value.empty());
-  EXPECT_EQ(value.back(), '/');
+  EXPECT_EQ(value.back(), platform::kFolderSeparator);
   EXPECT_TRUE(fs::path(value).is_absolute());
   // The game folder beside the programs' folder.
   const fs::path gameDir = fs::path(testsupport::ProgramDirectory()) / ".." / "game";
@@ -165,6 +166,7 @@ TEST_F(EngineProgramTest, AnswersTheDebuggersRequestsInTheFormsItParses) {
 }
 
 TEST_F(EngineProgramTest, EndsOnSignalRemovingItsObjectsAndReplacesStaleOnes) {
+  if (testsupport::kOnWindows) GTEST_SKIP() << "Windows sends no signal to another process; its objects go with the process";
   const testsupport::ChildProcess::Ending ending = engine.Stop();
   ASSERT_TRUE(ending.ended);
   EXPECT_EQ(ending.exitCode, 0);
@@ -173,17 +175,17 @@ TEST_F(EngineProgramTest, EndsOnSignalRemovingItsObjectsAndReplacesStaleOnes) {
 
   // An engine that dies leaves its objects; the next one replaces them.
   std::string error;
-  ASSERT_TRUE(engine.Start(gameName, registry, {}, error)) << error;
+  ASSERT_TRUE(engine.Start(gameName, registry.string(), {}, error)) << error;
   kill(engine.pid(), SIGKILL);
   engine.Stop();
-  ASSERT_TRUE(engine.Start(gameName, registry, {}, error)) << error;
+  ASSERT_TRUE(engine.Start(gameName, registry.string(), {}, error)) << error;
   EXPECT_EQ(Run("outs \"again\""), "again");
 }
 
 TEST_F(EngineProgramTest, AReplyLargerThanTheChannelFailsInsteadOfBeingCut) {
   engine.Stop();
   std::string error;
-  ASSERT_TRUE(engine.Start(gameName, registry, {"--capacity", "200"}, error)) << error;
+  ASSERT_TRUE(engine.Start(gameName, registry.string(), {"--capacity", "200"}, error)) << error;
   std::string fits;
   for (int i = 0; i < 19; ++i) fits += "0123456789";
   EXPECT_EQ(Run("reps 19 outs \"0123456789\" repe"), fits);
@@ -194,7 +196,7 @@ TEST_F(EngineProgramTest, AReplyLargerThanTheChannelFailsInsteadOfBeingCut) {
 TEST(EngineProgramHelpTest, HelpPrintsTheUsageAndEndsWithZero) {
   testsupport::ChildProcess program;
   std::string error;
-  ASSERT_TRUE(program.Start(testsupport::ProgramDirectory() + "/enginesim", {"--help"}, {}, error)) << error;
+  ASSERT_TRUE(program.Start(testsupport::ProgramPath("enginesim"), {"--help"}, {}, error)) << error;
   EXPECT_TRUE(program.ReadToEnd(std::chrono::seconds(10)));
   EXPECT_EQ(program.output(), enginesim::texts::kServerUsage);
   const testsupport::ChildProcess::Ending ending = program.Wait(std::chrono::seconds(10));
@@ -233,7 +235,7 @@ TEST_F(EngineProgramTest, LoadsTheWorldFileItIsGivenAndRefusesABadOne) {
   const fs::path world = registry / "tiny.world";
   std::ofstream(world) << "game Tiny\nseed 1\nbreed 4 4 4 0 0 kept\nagent 4 4 4 1 1\n";
   std::string error;
-  ASSERT_TRUE(engine.Start(gameName, registry, {"--world", world.string()}, error)) << error;
+  ASSERT_TRUE(engine.Start(gameName, registry.string(), {"--world", world.string()}, error)) << error;
   EXPECT_EQ(Run("outs gnam"), gameName);  // the served game's, not the file's
   EXPECT_EQ(Run("outv totl 4 4 4"), "1");
   engine.Stop();
@@ -242,7 +244,7 @@ TEST_F(EngineProgramTest, LoadsTheWorldFileItIsGivenAndRefusesABadOne) {
   // with 1 rather than serving an empty world.
   std::ofstream(world) << "no such statement\n";
   for (const std::string& file : {world.string(), std::string("/dev/zero")}) {
-    EXPECT_FALSE(engine.Start(gameName, registry, {"--world", file}, error)) << file;
+    EXPECT_FALSE(engine.Start(gameName, registry.string(), {"--world", file}, error)) << file;
     const testsupport::ChildProcess::Ending ending = engine.Stop();
     EXPECT_TRUE(ending.ended);
     EXPECT_EQ(ending.exitCode, 1);

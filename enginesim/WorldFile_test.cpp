@@ -9,6 +9,7 @@
 #include "enginesim/SampleWorld.h"
 #include "enginesim/SimEngine.h"
 #include "enginesim/SimTexts.h"
+#include "testsupport/Programs.h"
 #include "testsupport/TestFolder.h"
 
 namespace enginesim {
@@ -60,6 +61,7 @@ TEST_F(WorldFileTest, LoadsAgentsScriptsAndName) {
 }
 
 TEST_F(WorldFileTest, BadFilesNameFileAndLineAndKeepTheWorld) {
+  if (testsupport::kOnWindows) GTEST_SKIP() << "Windows has no FIFOs and no /dev/zero to refuse";
   const std::string breed = "breed 4 2 10 2 0 kept\n";
   const std::string cases[][2] = {
       {"seed 1\nplanet 3\n", ":2: unknown line \"planet\""},

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "genome/testing/GenomeFiles.h"
+#include "testsupport/Programs.h"
 #include "testsupport/TestFolder.h"
 
 namespace genome {
@@ -157,6 +158,7 @@ TEST(GenomeTest, EveryShortenedFileFailsAsTruncated) {
 }
 
 TEST(GenomeTest, UnopenableFilesFail) {
+  if (testsupport::kOnWindows) GTEST_SKIP() << "Windows has no FIFOs and no /dev/zero to refuse";
   testsupport::TestFolder dir;
   // A FIFO without a writer would block an ordinary open for ever, and a
   // device such as /dev/zero never ends: neither is a genome file.

@@ -315,7 +315,7 @@ TEST_F(LanguageServerTest, SyntaxThatDoesNotLoadIsShownOnceAndTheServerGoesOn) {
 TEST_F(LanguageServerTest, WithoutAnySyntaxTheAttachedGameIsTried) {
   const char* saved = std::getenv("ZOETRIANS_REGISTRY");
   const std::string old = saved ? saved : "";
-  setenv("ZOETRIANS_REGISTRY", (folder / "empty-registry").c_str(), 1);
+  setenv("ZOETRIANS_REGISTRY", (folder / "empty-registry").string().c_str(), 1);
   Start();
   if (saved)
     setenv("ZOETRIANS_REGISTRY", old.c_str(), 1);

@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
 #include "lsp/LspTexts.h"
 
 namespace lsp {
@@ -11,7 +15,12 @@ SyntaxFile::Stamp SyntaxFile::StampOf(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return stamp;
   stamp.exists = true;
-  stamp.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  // The file clock's own ticks (nanoseconds), on every system.
+  std::error_code ignored;
+  stamp.modified = static_cast<std::int64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(
+          std::filesystem::last_write_time(path, ignored).time_since_epoch())
+          .count());
   stamp.size = static_cast<std::int64_t>(info.st_size);
   stamp.inode = static_cast<std::uint64_t>(info.st_ino);
   return stamp;

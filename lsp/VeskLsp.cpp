@@ -48,8 +48,10 @@ int RunVeskLsp(const std::vector<std::string>& args, int in, int out, std::ostre
   }
 
   // A client that goes away must end the server through a failed write,
-  // not through SIGPIPE.
+  // not through SIGPIPE (which Windows does not have: there the write fails).
+#ifdef SIGPIPE
   ::signal(SIGPIPE, SIG_IGN);
+#endif
   bool writeFailed = false;
   LanguageServer server(syntaxPath, [&](const std::string& frame) {
     if (!writeFailed && !WriteAll(out, frame)) writeFailed = true;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include "testsupport/Programs.h"
 #include "testsupport/TestFolder.h"
 
 namespace fs = std::filesystem;
@@ -26,6 +27,7 @@ std::vector<std::string> Names(const std::vector<platform::DirectoryEntry>& entr
 }
 
 TEST_F(DirectoryListingTest, MatchesPatternCaseSensitiveAndSortsByBytes) {
+  if (testsupport::kOnWindows) GTEST_SKIP() << "Windows matches names without regard to case, as its own listing does";
   for (const char* name : {"b.catalogue", "a.catalogue", "Z.catalogue", "\xC3\xA9.catalogue", "c.CATALOGUE",
                            "notes.txt", ".catalogue"})
     Touch(name);

@@ -33,12 +33,12 @@ class NamedEvent {
   bool Open(const std::string& objectName);
   // The same in a folder that the caller opened (several objects, one check).
   bool Open(const ObjectFolderHandle& folder, const std::string& objectName);
-  void Close() { object_.Close(); }
-  bool isOpen() const { return object_.isMapped(); }
+  void Close();
+  bool isOpen() const;
   // The id of the creator that made this event.
-  uint64_t instance() const { return object_.instance(); }
+  uint64_t instance() const;
   // True while the name still leads to this object (not removed or replaced).
-  bool StillNamed() const { return object_.StillNamed(); }
+  bool StillNamed() const;
 
   // Signals the event and leaves the mark.
   void Set();
@@ -55,8 +55,19 @@ class NamedEvent {
   // when it was signalled; an auto-reset event is then cleared.
   bool Wait(std::chrono::nanoseconds timeout);
 
+#ifdef _WIN32
+  // The event's kernel handle, for the platform layer's waits on several
+  // objects at once.
+  void* nativeHandle() const { return handle_.get(); }
+#endif
+
  private:
+#ifdef _WIN32
+  WindowsHandle handle_;  // the kernel's mutex or event
+  WindowsHandle mark_;    // events only: a manual-reset event that Set sets and Reset/Withdraw reset
+#else
   SharedObject object_;
+#endif
 };
 
 }  // namespace platform

@@ -34,12 +34,12 @@ class NamedMutex {
   // The same in a folder that the caller opened (several objects, one check).
   bool Open(const ObjectFolderHandle& folder, const std::string& objectName);
   // Unmaps; the object itself stays until its creator removes the name.
-  void Close() { object_.Close(); }
-  bool isOpen() const { return object_.isMapped(); }
+  void Close();
+  bool isOpen() const;
   // The id of the creator that made this mutex.
-  uint64_t instance() const { return object_.instance(); }
+  uint64_t instance() const;
   // True while the name still leads to this object (not removed or replaced).
-  bool StillNamed() const { return object_.StillNamed(); }
+  bool StillNamed() const;
 
   // Waits at most `timeout` to acquire the mutex. After kAbandoned the state
   // has already been marked consistent again; the caller owns the mutex.
@@ -48,7 +48,12 @@ class NamedMutex {
   void Release();
 
  private:
+#ifdef _WIN32
+  WindowsHandle handle_;  // the kernel's mutex or event
+  WindowsHandle mark_;    // events only: a manual-reset event that Set sets and Reset/Withdraw reset
+#else
   SharedObject object_;
+#endif
 };
 
 }  // namespace platform

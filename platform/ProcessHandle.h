@@ -5,6 +5,10 @@
 #include <chrono>
 #include <functional>
 
+#ifdef _WIN32
+#include "platform/WindowsHandle.h"
+#endif
+
 namespace platform {
 
 class NamedEvent;
@@ -24,13 +28,22 @@ class ProcessHandle {
   // valid id).
   bool Open(pid_t pid);
   void Close();
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const;
 
   // True once the process has ended (also true when nothing is open).
   bool HasEnded() const;
 
+#ifdef _WIN32
+  // The process's kernel handle, for waits on several objects at once.
+  void* nativeHandle() const { return process_.get(); }
+#endif
+
  private:
+#ifdef _WIN32
+  WindowsHandle process_;  // opened for SYNCHRONIZE only
+#else
   int fd_ = -1;  // pidfd
+#endif
 };
 
 enum class EventOrEnd {
@@ -47,6 +60,11 @@ inline constexpr std::chrono::milliseconds kProcessCheckInterval{10};
 // wakes the caller at once; the process's end is noticed within one slice.
 // When both have happened, the event wins.
 EventOrEnd WaitForEventOrProcessEnd(NamedEvent& event, const ProcessHandle& process);
+
+// The same, also ending (kProcessEnded) once `alsoEnded`, asked between
+// slices, says true: for a caller that watches more than the process.
+EventOrEnd WaitForEventOrProcessEnd(NamedEvent& event, const ProcessHandle& process,
+                                    const std::function<bool()>& alsoEnded);
 
 // The same with any test of the end: waits with no time limit for `event`,
 // asking `ended` between slices; kProcessEnded once it says true (and the

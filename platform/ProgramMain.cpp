@@ -1,6 +1,5 @@
 #include "platform/ProgramMain.h"
 
-#include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include <streambuf>
 
 #include "platform/StandardOptions.h"
+#include "platform/StandardStreams.h"
 
 namespace platform {
 
@@ -89,9 +89,7 @@ int RunChecked(const char* name, int failureStatus, std::string_view usage, Prog
 
 int RunProgramMain(int argc, char** argv, const char* name, int failureStatus, std::string_view usage,
                    ProgramFunction program) {
-  // A write beyond the file size limit fails with EFBIG instead of ending
-  // the program before it can say so and clean up.
-  std::signal(SIGXFSZ, SIG_IGN);
+  PrepareStandardStreams();
   std::cerr.tie(&std::cout);
   std::cerr.setf(std::ios::unitbuf);
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

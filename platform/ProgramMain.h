@@ -19,6 +19,7 @@ using ProgramFunction = int (*)(const std::vector<std::string>& args, std::istre
 // --version given first (StandardOptions.h, with `usage` and `name`) on
 // standard output; otherwise calls `program` with the arguments after
 // argv[0] and std::cin, std::cout and std::cerr, and returns its status.
+// The standard streams are readied first (PrepareStandardStreams).
 // Standard error stays unbuffered and flushes standard
 // output before it writes, so the two interleave in the order written.
 //

@@ -1,6 +1,5 @@
 #include "platform/RegularFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,28 +7,6 @@
 #include <cstring>
 
 namespace platform {
-
-int OpenRegularFile(const std::string& path) {
-  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat info;
-  if (::fstat(fd, &info) != 0) {
-    const int why = errno;
-    ::close(fd);
-    errno = why;
-    return -1;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    ::close(fd);
-    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-    return -1;
-  }
-  // Reads of a regular file block as usual; drop the flag all the same.
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  return fd;
-}
 
 std::string TooLargeText(std::size_t limit) {
   constexpr std::size_t kMiB = 1024 * 1024;

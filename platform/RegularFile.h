@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -12,6 +13,15 @@ namespace platform {
 // the caller closes it) or -1 with errno set: EISDIR for a folder, EINVAL
 // for anything else that is not a regular file.
 int OpenRegularFile(const std::string& path);
+
+// Where an open file lies: its device (volume) and its number there (inode,
+// file index), which together name one file whatever path leads to it.
+// False when the system cannot tell.
+bool FileIdOf(int fd, std::uint64_t& device, std::uint64_t& number);
+
+// Reads `length` bytes at `offset` of the open file `fd`, whatever its
+// current position; false when they cannot all be read.
+bool ReadAt(int fd, std::uint64_t offset, void* buffer, std::size_t length);
 
 // How ReadRegularFile ended.
 enum class FileRead {

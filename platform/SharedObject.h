@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#ifdef _WIN32
+#include "platform/WindowsHandle.h"
+#endif
+
 namespace platform {
 
 // The folder that holds the current user's named objects:
@@ -40,6 +44,7 @@ struct ObjectFolderHandle {
 // and gives a descriptor of it, for opening several objects with one check.
 bool OpenObjectFolder(ObjectFolderHandle& folder, std::string& error);
 
+#ifndef _WIN32
 // True when `info` (an lstat of `folder`) shows a real folder, not a link,
 // owned by `owner` and closed to group and others; otherwise false with a
 // message in `error` that says what is wrong and what its user can do
@@ -47,15 +52,16 @@ bool OpenObjectFolder(ObjectFolderHandle& folder, std::string& error);
 // their own when it belongs to someone else).
 bool CheckObjectFolder(const struct stat& info, uid_t owner, const std::string& folder, std::string& error);
 
-// The path of the named object `objectName` ("Game_mutex") in the object
-// folder. Returns false when `objectName` is empty, holds '/' or a NUL byte
-// or is over 255 bytes, or when the folder is unusable (`error` says why);
-// such an object can be neither created nor opened.
-bool SharedObjectPath(const std::string& objectName, std::string& path, std::string& error);
-
 // True when the object described by `info` (its fstat) belongs to `owner`
 // and is a regular file. Opening refuses anything else.
 bool IsOwnedBy(const struct stat& info, uid_t owner);
+#endif
+
+// The path of the named object `objectName` ("Game_mutex") in the object
+// folder (on Windows: the name itself). Returns false when `objectName` is empty, holds '/' or a NUL byte
+// or is over 255 bytes, or when the folder is unusable (`error` says why);
+// such an object can be neither created nor opened.
+bool SharedObjectPath(const std::string& objectName, std::string& path, std::string& error);
 
 // Removes the named object `objectName` (no error when it does not exist).
 void RemoveSharedObject(const std::string& objectName);
@@ -118,7 +124,7 @@ class SharedObject {
   // neither removed nor replaced). False when nothing is open.
   bool StillNamed() const;
 
-  bool isOpen() const { return fd_ >= 0 || data_ != nullptr; }
+  bool isOpen() const;
   bool isMapped() const { return data_ != nullptr; }
   // Start of the mapping (null when not mapped) and its size in bytes, which
   // is the object's whole size as the creator fixed it, without the id.
@@ -128,6 +134,12 @@ class SharedObject {
   uint64_t instance() const { return instance_; }
 
  private:
+#ifdef _WIN32
+  WindowsHandle mapping_;  // the file mapping, kept between Prepare/OpenDescriptor and Close
+  void* data_ = nullptr;   // start of the view
+  size_t size_ = 0;        // bytes the view covers
+  uint64_t instance_ = 0;  // always 0: the kernel's objects need no creator's id
+#else
   int fd_ = -1;            // open descriptor, kept between Prepare/OpenDescriptor and Close
   void* data_ = nullptr;   // start of the mapping
   size_t size_ = 0;        // bytes the user sees (the file without its id)
@@ -137,6 +149,7 @@ class SharedObject {
   std::string path_;      // where the object is named
   std::string tempPath_;  // between Prepare and Publish: where it lies meanwhile
   bool lockedForLife_ = false;  // LockExclusive took the lock, kept past Publish
+#endif
 };
 
 // Removes the temporary objects in the object folder that their creators
@@ -159,7 +172,7 @@ class ObjectFolderLock {
   bool ok() const { return fd_ >= 0; }
 
  private:
-  int fd_ = -1;
+  int fd_ = -1;  // the folder's lock file; on Windows, which needs no lock, 0
 };
 
 }  // namespace platform

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -183,6 +182,7 @@ TEST_F(VeskCheckTest, UsageAndUnloadableSyntaxGiveStatusTwo) {
 }
 
 TEST_F(VeskCheckTest, FifosAndDevicesAreRefusedAtOnce) {
+  if (testsupport::kOnWindows) GTEST_SKIP() << "Windows has no FIFOs and no /dev/zero to refuse";
   // A FIFO without a writer would block an ordinary open for ever, and
   // /dev/zero never ends: as scripts they are reported and the next file is
   // checked; as the syntax file they are a syntax file that cannot be loaded.
@@ -274,7 +274,7 @@ TEST_F(VeskCheckTest, RandomTextsKeepPositionsAndABalancedDocument) {
 TEST_F(VeskCheckTest, DefaultSyntaxComesFromTheAttachedGame) {
   const char* old = getenv("ZOETRIANS_REGISTRY");
   const std::string saved = old ? old : "";
-  setenv("ZOETRIANS_REGISTRY", (dir / "registry").c_str(), 1);
+  setenv("ZOETRIANS_REGISTRY", (dir / "registry").string().c_str(), 1);
   const std::string clean = Write("clean.cos", "stop\n");
   std::string error;
 

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,7 @@ class ChildProcess {
     int signal = 0;      // the signal that ended it, when one did
   };
 
-  ChildProcess() = default;
+  ChildProcess();
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -61,6 +62,8 @@ class ChildProcess {
   // far (captured children only).
   const std::string& errors() const { return errors_; }
 
+  // Sends `signal` to the child. Windows has no signals between
+  // processes: there any signal ends the child at once, as SIGKILL does.
   void Signal(int signal);
   // Waits at most `limit` for the child's end; a child still running then
   // is killed (SIGKILL) and reported as not ended.
@@ -75,9 +78,14 @@ class ChildProcess {
   void CloseStreams();
 
   pid_t pid_ = -1;
+#ifdef _WIN32
+  struct Windows;  // the process, its job, the pipes and their reader threads
+  std::unique_ptr<Windows> windows_;
+#else
   int input_ = -1;     // write end of the child's standard input
   int outputFd_ = -1;  // read end of the child's standard output
   int errorFd_ = -1;   // read end of the child's standard error, when captured
+#endif
   std::string output_;
   std::string errors_;
 };

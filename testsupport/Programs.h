@@ -5,6 +5,14 @@
 // Where a test finds what the build made.
 namespace testsupport {
 
+// True in the Windows build, for the tests that skip there what Windows
+// does otherwise (and say why).
+#ifdef _WIN32
+inline constexpr bool kOnWindows = true;
+#else
+inline constexpr bool kOnWindows = false;
+#endif
+
 // The folder that holds the built programs: $ZOETRIANS_BIN when set and not
 // empty, else the build's own bin/ folder.
 std::string ProgramDirectory();

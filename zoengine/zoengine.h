@@ -21,7 +21,11 @@
 
 #include <stdint.h>
 
-#if defined(__GNUC__)
+#if defined(_WIN32) && defined(ZOENGINE_BUILDING)
+#define ZOETRIANS_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define ZOETRIANS_API __declspec(dllimport)
+#elif defined(__GNUC__)
 #define ZOETRIANS_API __attribute__((visibility("default")))
 #else
 #define ZOETRIANS_API

@@ -21,14 +21,14 @@ namespace fs = std::filesystem;
 class ZoengineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("ZOETRIANS_REGISTRY", registry.c_str(), 1);
+    setenv("ZOETRIANS_REGISTRY", registry.string().c_str(), 1);
     gameName = "zoengine " + std::to_string(getpid());
   }
   void TearDown() override { engine.Stop(); }
 
   void StartEngine(const std::vector<std::string>& arguments = {}) {
     std::string error;
-    ASSERT_TRUE(engine.Start(gameName, registry, arguments, error)) << error;
+    ASSERT_TRUE(engine.Start(gameName, registry.string(), arguments, error)) << error;
   }
 
   // Executes `text` and returns the reply; `result` gets the execution's code.

@@ -4,8 +4,6 @@
 // names of the test's own, and an engine side in a child process.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -25,7 +23,7 @@ namespace engine::testing {
 // one else uses, and cleans up engines and objects at the end.
 class EngineTest : public ::testing::Test {
  protected:
-  void SetUp() override { ::setenv("ZOETRIANS_REGISTRY", registry.c_str(), 1); }
+  void SetUp() override { ::setenv("ZOETRIANS_REGISTRY", registry.string().c_str(), 1); }
   void TearDown() override {
     while (!children.empty()) StopEngine(children.back());
     for (const std::string& game : games) RemoveObjects(game);
@@ -55,8 +53,7 @@ class EngineTest : public ::testing::Test {
   // as a crashed engine leaves them).
   void StopEngine(pid_t child) {
     if (child <= 0) return;
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    StopEngineProcess(child);
     std::erase(children, child);
   }
 

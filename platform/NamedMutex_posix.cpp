@@ -9,6 +9,11 @@
 
 namespace platform {
 
+void NamedMutex::Close() { object_.Close(); }
+bool NamedMutex::isOpen() const { return object_.isMapped(); }
+uint64_t NamedMutex::instance() const { return object_.instance(); }
+bool NamedMutex::StillNamed() const { return object_.StillNamed(); }
+
 namespace {
 
 struct MutexBlock {

@@ -185,6 +185,8 @@ uint64_t NewInstanceId() {
   return id;
 }
 
+bool SharedObject::isOpen() const { return fd_ >= 0 || data_ != nullptr; }
+
 SharedObject::SharedObject(SharedObject&& other) noexcept { *this = std::move(other); }
 
 SharedObject& SharedObject::operator=(SharedObject&& other) noexcept {

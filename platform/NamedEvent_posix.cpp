@@ -13,6 +13,11 @@
 
 namespace platform {
 
+void NamedEvent::Close() { object_.Close(); }
+bool NamedEvent::isOpen() const { return object_.isMapped(); }
+uint64_t NamedEvent::instance() const { return object_.instance(); }
+bool NamedEvent::StillNamed() const { return object_.StillNamed(); }
+
 namespace {
 
 // The event is one 64-bit word: its low half is the signal (1 signalled,

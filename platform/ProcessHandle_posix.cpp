@@ -29,6 +29,8 @@ bool ProcessHandle::Open(pid_t pid) {
   return fd_ >= 0;
 }
 
+bool ProcessHandle::isOpen() const { return fd_ >= 0; }
+
 void ProcessHandle::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
@@ -43,6 +45,12 @@ bool ProcessHandle::HasEnded() const {
 EventOrEnd WaitForEventOrProcessEnd(NamedEvent& event, const ProcessHandle& process) {
   if (!process.isOpen()) return EventOrEnd::kFailed;
   return WaitForEventOrEnd(event, [&process] { return process.HasEnded(); });
+}
+
+EventOrEnd WaitForEventOrProcessEnd(NamedEvent& event, const ProcessHandle& process,
+                                    const std::function<bool()>& alsoEnded) {
+  if (!process.isOpen()) return EventOrEnd::kFailed;
+  return WaitForEventOrEnd(event, [&] { return process.HasEnded() || alsoEnded(); });
 }
 
 EventOrEnd WaitForEventOrEnd(NamedEvent& event, const std::function<bool()>& ended) {

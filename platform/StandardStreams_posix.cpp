@@ -1,0 +1,9 @@
+#include "platform/StandardStreams.h"
+
+#include <csignal>
+
+namespace platform {
+
+void PrepareStandardStreams() { std::signal(SIGXFSZ, SIG_IGN); }
+
+}  // namespace platform
