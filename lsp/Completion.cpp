@@ -1,21 +1,19 @@
 // textDocument/completion: the words that fit where the cursor stands.
+#include <algorithm>
+#include <cctype>
 #include <deque>
-#include <set>
+#include <string_view>
+#include <unordered_set>
 
 #include "archive/SyntaxListing.h"
 #include "archive/SyntaxVocabulary.h"
-#include "lsp/DocumentRequests.h"
+#include "lsp/Completion.h"
 #include "lsp/SyntaxWords.h"
 #include "script/Lexer.h"
 
 namespace lsp {
 
 namespace {
-
-// CompletionItemKind values.
-constexpr int kItemFunction = 3;
-constexpr int kItemVariable = 6;
-constexpr int kItemKeyword = 14;
 
 // An argument still to come: its letter and the word it belongs to.
 struct Expected {
@@ -103,60 +101,88 @@ bool ExpectedAfter(const archive::SyntaxDescription& syntax, const std::vector<s
   return true;
 }
 
-class ItemList {
- public:
-  ItemList(Json range) : range_(std::move(range)) {}
+// The candidates gathered before ranking; only the kept ones are described.
+struct Candidate {
+  std::string label;
+  const archive::SyntaxEntry* entry;
+  CompletionKind kind;
+  int tableRank;  // the place of the word's table among those the argument takes
+  bool typedPrefix;
+};
 
-  void Add(const std::string& label, const archive::SyntaxEntry& entry, int kind) {
-    if (!labels_.insert(label).second) return;
-    const std::string arguments = archive::DescribeArguments(entry);
-    Json item = {{"label", label},
-                 {"kind", kind},
-                 {"detail", arguments.empty() ? std::string("no arguments") : arguments},
-                 {"filterText", label},
-                 {"textEdit", {{"range", range_}, {"newText", label}}}};
-    if (!entry.help.empty()) item["documentation"] = entry.help;
-    items_.push_back(std::move(item));
+bool StartsWithAnyCase(std::string_view label, std::string_view prefix) {
+  if (label.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(label[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+      return false;
   }
+  return true;
+}
+
+class Candidates {
+ public:
+  explicit Candidates(std::string_view typed) : typed_(typed) {}
 
   // The words of `tables`; a namespace word becomes one item per word of
   // its subtable, both parts together ("dbg: outs").
   void AddWords(const archive::SyntaxDescription& syntax, const std::vector<std::int32_t>& tables,
-                int plainKind) {
-    for (std::int32_t table : tables) {
+                CompletionKind plainKind) {
+    for (size_t rank = 0; rank < tables.size(); ++rank) {
+      const std::int32_t table = tables[rank];
       if (table < 0 || static_cast<size_t>(table) >= syntax.tables.size()) continue;
       for (const archive::SyntaxEntry& entry : syntax.tables[static_cast<size_t>(table)]) {
         if (entry.name.empty()) continue;
         if (!IsNamespaceWord(entry)) {
-          Add(entry.name, entry, KindOf(entry, plainKind));
+          Add(entry.name, entry, plainKind, static_cast<int>(rank));
           continue;
         }
         if (entry.subtable < 0 || static_cast<size_t>(entry.subtable) >= syntax.tables.size()) continue;
         for (const archive::SyntaxEntry& sub : syntax.tables[static_cast<size_t>(entry.subtable)]) {
-          if (!sub.name.empty()) Add(entry.name + " " + sub.name, sub, KindOf(sub, plainKind));
+          if (!sub.name.empty()) Add(entry.name + " " + sub.name, sub, plainKind, static_cast<int>(rank));
         }
       }
     }
   }
 
-  Json Result() { return Json{{"isIncomplete", false}, {"items", std::move(items_)}}; }
-
- private:
-  static int KindOf(const archive::SyntaxEntry& entry, int plainKind) {
-    if (plainKind == kItemKeyword) return plainKind;
-    return entry.argumentTypes.empty() ? kItemVariable : kItemFunction;
+  // The best `kMaxCompletionItems`, first of each label only.
+  void RankInto(CompletionList& list) {
+    std::stable_sort(all_.begin(), all_.end(), [](const Candidate& a, const Candidate& b) {
+      if (a.typedPrefix != b.typedPrefix) return a.typedPrefix;
+      return a.tableRank < b.tableRank;
+    });
+    std::unordered_set<std::string_view> seen;
+    for (const Candidate& c : all_) {
+      if (!seen.insert(c.label).second) continue;
+      if (list.items.size() == kMaxCompletionItems) {
+        list.incomplete = true;
+        break;
+      }
+      const std::string arguments = archive::DescribeArguments(*c.entry);
+      list.items.push_back(
+          {c.label, c.kind, arguments.empty() ? std::string("no arguments") : arguments, c.entry->help});
+    }
   }
 
-  Json range_;
-  Json items_ = Json::array();
-  std::set<std::string> labels_;
+ private:
+  void Add(std::string label, const archive::SyntaxEntry& entry, CompletionKind plainKind, int rank) {
+    const bool prefix = StartsWithAnyCase(label, typed_);
+    const CompletionKind kind = plainKind == CompletionKind::kKeyword ? plainKind
+                                : entry.argumentTypes.empty()         ? CompletionKind::kVariable
+                                                                      : CompletionKind::kFunction;
+    all_.push_back({std::move(label), &entry, kind, rank, prefix});
+  }
+
+  std::string_view typed_;
+  std::vector<Candidate> all_;
 };
 
 bool IsWordStart(char c) { return c != '"' && c != '[' && c != '\'' && c != '*'; }
 
 }  // namespace
 
-Json Completion(const ScriptDocument& document, const archive::SyntaxDescription& syntax, Position position) {
+CompletionList CompletionAt(const ScriptDocument& document, const archive::SyntaxDescription& syntax,
+                            Position position) {
+  CompletionList list;
   const TextPositions& positions = document.positions();
   const int offset = positions.OffsetOf(position);
   const int lineStart = positions.OffsetOf(Position{positions.PositionOf(offset).line, 0});
@@ -172,25 +198,28 @@ Json Completion(const ScriptDocument& document, const archive::SyntaxDescription
     const script::Token& typed = words.back();
     if (typed.tokenClass != script::TokenClass::kUnclassified || typed.text.empty() ||
         !IsWordStart(typed.text[0])) {
-      return ItemList(Json()).Result();  // inside a string, comment or constant
+      return list;  // inside a string, comment or constant
     }
     typedStart = lineStart + typed.sourceOffset;
     words.pop_back();
   }
+  list.replaces = {positions.PositionOf(typedStart), positions.PositionOf(offset)};
 
-  ItemList items(RangeJson(positions, typedStart, offset));
   std::deque<Expected> pending;
-  if (!ExpectedAfter(syntax, words, pending)) return items.Result();
+  if (!ExpectedAfter(syntax, words, pending)) return list;
+  Candidates candidates(before.substr(static_cast<size_t>(typedStart - lineStart)));
   if (pending.empty()) {
-    items.AddWords(syntax, {archive::kCommandTable}, kItemKeyword);
+    candidates.AddWords(syntax, {archive::kCommandTable}, CompletionKind::kKeyword);
   } else if (pending.front().letter == '*') {
     const archive::SyntaxEntry& space = *pending.front().owner;
-    items.AddWords(syntax, {space.subtable},
-                   space.kind == archive::kCommandTable ? kItemKeyword : kItemFunction);
+    candidates.AddWords(syntax, {space.subtable},
+                        space.kind == archive::kCommandTable ? CompletionKind::kKeyword
+                                                             : CompletionKind::kFunction);
   } else {
-    items.AddWords(syntax, TablesFor(pending.front().letter), kItemFunction);
+    candidates.AddWords(syntax, TablesFor(pending.front().letter), CompletionKind::kFunction);
   }
-  return items.Result();
+  candidates.RankInto(list);
+  return list;
 }
 
 }  // namespace lsp

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "lsp/Completion.h"
 #include "lsp/FoldingRanges.h"
 #include "lsp/Labels.h"
 #include "lsp/ScriptDocument.h"
@@ -16,11 +17,15 @@ using lsp::Position;
 // A checked document of `text`, with the test syntax.
 class Checked {
  public:
-  explicit Checked(std::string text) : text_(std::move(text)), document_(syntax_) { document_.Analyse(text_, 1); }
+  explicit Checked(std::string text, archive::SyntaxDescription syntax = script::testing::MakeTestSyntax())
+      : syntax_(std::move(syntax)), text_(std::move(text)), document_(syntax_) {
+    document_.Analyse(text_, 1);
+  }
+  const archive::SyntaxDescription& syntax() const { return syntax_; }
   const lsp::ScriptDocument& operator*() const { return document_; }
 
  private:
-  archive::SyntaxDescription syntax_ = script::testing::MakeTestSyntax();
+  archive::SyntaxDescription syntax_;
   std::string text_;
   lsp::ScriptDocument document_;
 };
@@ -104,3 +109,50 @@ TEST(FoldingRangesTest, BlocksFoldToTheLineBeforeTheirCloser) {
 }
 
 }  // namespace
+
+// The test syntax with 150 more variables, more than one answer carries.
+archive::SyntaxDescription ManyVariables() {
+  archive::SyntaxDescription syntax = script::testing::MakeTestSyntax();
+  static std::vector<std::string> names;
+  for (int i = static_cast<int>(names.size()); i < 150; ++i) names.push_back("vx" + std::to_string(100 + i));
+  for (const std::string& name : names) script::testing::AddEntry(syntax, 2, name.c_str(), "");
+  return syntax;
+}
+
+TEST(CompletionTest, RankedByTheWordTypedThenByTheArgumentsTypeAndCut) {
+  struct Case {
+    std::string line;  // completed at its end
+    bool many;         // with ManyVariables()
+    std::vector<std::string> first;  // the first items, in order
+    size_t count;
+    bool incomplete;
+    int replacedFrom;  // the character the typed word starts at
+  };
+  const Case cases[] = {
+      // a number: integers, then floats, then variables
+      {"setv va00 ", false, {"rand", "negv", "unid", "paws", "fmly", "posx", "va00", "va01", "ov00", "game"}, 10,
+       false, 10},
+      {"setv va00 va", false, {"va00", "va01", "rand", "negv"}, 10, false, 10},
+      {"setv va00 P", false, {"paws", "posx", "rand", "negv"}, 10, false, 10},  // any case
+      {"setv va00 zz", false, {"rand", "negv"}, 10, false, 10},  // nothing begins so: all, by type
+      {"dbg: t", false, {"tack", "tock", "play", "paws"}, 4, false, 5},
+      {"ta", false, {"targ", "outv", "outs"}, 20, false, 0},
+      {"outs \"x", false, {}, 0, false, 0},  // inside a string
+      {"setv ", true, {"va00", "va01", "ov00", "game", "vx100"}, lsp::kMaxCompletionItems, true, 5},
+      {"setv vx24", true, {"vx240", "vx241"}, lsp::kMaxCompletionItems, true, 5},
+      {"setv vx249", true, {"vx249", "va00"}, lsp::kMaxCompletionItems, true, 5},
+  };
+  for (const Case& c : cases) {
+    const Checked document(c.line, c.many ? ManyVariables() : script::testing::MakeTestSyntax());
+    const Position end{0, static_cast<int>(c.line.size())};
+    const lsp::CompletionList list = lsp::CompletionAt(*document, document.syntax(), end);
+    std::vector<std::string> first;
+    for (size_t i = 0; i < std::min(c.first.size(), list.items.size()); ++i) first.push_back(list.items[i].label);
+    EXPECT_EQ(first, c.first) << c.line;
+    EXPECT_EQ(list.items.size(), c.count) << c.line;
+    EXPECT_EQ(list.incomplete, c.incomplete) << c.line;
+    if (c.count) {
+      EXPECT_EQ(list.replaces, (lsp::TextRange{{0, c.replacedFrom}, end})) << c.line;
+    }
+  }
+}

@@ -377,8 +377,8 @@ Json LanguageServer::HoverRequest(const Json& params) {
 Json LanguageServer::CompletionRequest(const Json& params) {
   const ScriptDocument& document = AnalysisOf(params);
   const Position position = PositionOf(params);
-  if (!syntaxFile_.loaded()) return Json{{"isIncomplete", false}, {"items", Json::array()}};
-  return Completion(document, syntax_, position);
+  if (!syntaxFile_.loaded()) return CompletionJson(CompletionList{});
+  return CompletionJson(CompletionAt(document, syntax_, position));
 }
 
 Json LanguageServer::FormattingRequest(const Json& params) {

@@ -479,12 +479,14 @@ TEST_F(LanguageServerTest, CompletionOffersCommandsAtAStatementStart) {
   Open("\n  db\nouts \"x\" \nsetv va00\n");
   const std::vector<std::string> commands = {"outs", "outv", "setv", "targ", "doif",      "endi",     "scrp",
                                              "endm", "subr", "retn", "rscr", "dbg: tack", "mesg writ", "gsub"};
-  for (Json at : {At(0, 0), At(1, 4), At(2, 9), At(4, 0)}) {
+  for (Json at : {At(0, 0), At(2, 9), At(4, 0)}) {
     EXPECT_EQ(Labels(Request("textDocument/completion", at)), commands) << at.dump();
   }
-  // The item replaces the word typed so far, both parts of a two-part word at once.
-  const Json items = Request("textDocument/completion", At(1, 4))["result"]["items"];
-  const Json& tack = items[11];
+  // The item replaces the word typed so far, both parts of a two-part word
+  // at once; the words the typed one begins come first.
+  const Json result = Request("textDocument/completion", At(1, 4))["result"];
+  EXPECT_EQ(result["isIncomplete"], false);
+  const Json& tack = result["items"][0];
   EXPECT_EQ(tack["textEdit"], (Json{{"range", Range(1, 2, 1, 4)}, {"newText", "dbg: tack"}}));
   EXPECT_EQ(tack["detail"], "agent (agent)");
   EXPECT_EQ(tack["documentation"], "Follows the agent's code.");

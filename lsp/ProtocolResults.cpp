@@ -50,4 +50,19 @@ Json FoldingRangesJson(const std::vector<FoldingRange>& ranges) {
   return json;
 }
 
+Json CompletionJson(const CompletionList& list) {
+  const Json range = RangeJson(list.replaces);
+  Json items = Json::array();
+  for (const CompletionItem& c : list.items) {
+    Json item = {{"label", c.label},
+                 {"kind", static_cast<int>(c.kind)},
+                 {"detail", c.detail},
+                 {"filterText", c.label},
+                 {"textEdit", {{"range", range}, {"newText", c.label}}}};
+    if (!c.documentation.empty()) item["documentation"] = c.documentation;
+    items.push_back(std::move(item));
+  }
+  return Json{{"isIncomplete", list.incomplete}, {"items", std::move(items)}};
+}
+
 }  // namespace lsp

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "lsp/Completion.h"
 #include "lsp/FoldingRanges.h"
 #include "lsp/Labels.h"
 #include "lsp/ProtocolJson.h"
@@ -24,5 +25,8 @@ Json HighlightsJson(const LabelUses& uses);
 Json RenameJson(const std::string& uri, const LabelUses& uses, const std::string& newName);
 // textDocument/foldingRange.
 Json FoldingRangesJson(const std::vector<FoldingRange>& ranges);
+// textDocument/completion: a CompletionList, each item replacing the word
+// typed so far.
+Json CompletionJson(const CompletionList& list);
 
 }  // namespace lsp
