@@ -7,6 +7,7 @@
 #include "lsp/Completion.h"
 #include "lsp/FoldingRanges.h"
 #include "lsp/Labels.h"
+#include "lsp/SignatureHelp.h"
 #include "lsp/ScriptDocument.h"
 #include "script/testing/TestSyntax.h"
 
@@ -155,4 +156,47 @@ TEST(CompletionTest, RankedByTheWordTypedThenByTheArgumentsTypeAndCut) {
       EXPECT_EQ(list.replaces, (lsp::TextRange{{0, c.replacedFrom}, end})) << c.line;
     }
   }
+}
+
+TEST(SignatureHelpTest, TheArgumentsOfTheWordBeingTypedWithTheCursorsOne) {
+  archive::SyntaxDescription syntax = script::testing::MakeTestSyntax();
+  for (archive::SyntaxEntry& entry : syntax.tables[0]) {
+    if (entry.name == "setv") {
+      entry.argumentNames = "var value";
+      entry.help = "Sets a variable.";
+    }
+  }
+  struct Case {
+    std::string line;  // the cursor at its end
+    std::string label;  // empty for none
+    int active;
+  };
+  const Case cases[] = {
+      {"setv ", "setv var:variable value:decimal", 0},
+      {"setv va", "setv var:variable value:decimal", 0},  // within the word typed
+      {"setv va00 ", "setv var:variable value:decimal", 1},
+      {"setv va00 rand ", "rand integer integer", 0},     // a value word's own arguments
+      {"setv va00 rand 1 ", "rand integer integer", 1},
+      {"  rtar 1 2 ", "rtar integer integer integer", 2},
+      {"dbg: tack ", "dbg: tack agent", 0},             // a two-part word
+      {"doif va00 eq ", "doif condition", 0},           // a condition runs to the line's end
+      {"subr ", "subr label", 0},                       // a block keyword
+      {"dbg: ", "", 0},                                 // the second part comes first
+      {"setv", "", 0},                                  // still the command
+      {"", "", 0},
+      {"outs \"a b", "", 0},                            // inside a string
+      {"blah ", "", 0},                                 // an unknown command
+  };
+  for (const Case& c : cases) {
+    const Checked document(c.line, syntax);
+    const std::optional<lsp::Signature> signature =
+        lsp::SignatureAt(*document, document.syntax(), {0, static_cast<int>(c.line.size())});
+    EXPECT_EQ(signature ? signature->label : "", c.label) << c.line;
+    if (signature) {
+      EXPECT_EQ(signature->activeParameter, c.active) << c.line;
+    }
+  }
+  const Checked document("setv va00 ", syntax);
+  EXPECT_EQ(lsp::SignatureAt(*document, document.syntax(), {0, 10}),
+            (lsp::Signature{"setv var:variable value:decimal", {"var:variable", "value:decimal"}, "Sets a variable.", 1}));
 }

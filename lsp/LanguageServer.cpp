@@ -106,6 +106,7 @@ void LanguageServer::HandleRequest(const Json& id, const std::string& method, co
       {"shutdown", &LanguageServer::Shutdown},
       {"textDocument/hover", &LanguageServer::HoverRequest},
       {"textDocument/completion", &LanguageServer::CompletionRequest},
+      {"textDocument/signatureHelp", &LanguageServer::SignatureHelpRequest},
       {"textDocument/formatting", &LanguageServer::FormattingRequest},
       {"textDocument/semanticTokens/full", &LanguageServer::SemanticTokensRequest},
       {"textDocument/documentSymbol", &LanguageServer::DocumentSymbolRequest},
@@ -183,6 +184,7 @@ Json LanguageServer::Initialize(const Json&) {
       {"textDocumentSync", {{"openClose", true}, {"change", kIncrementalSync}}},
       {"hoverProvider", true},
       {"completionProvider", {{"triggerCharacters", Json::array()}}},
+      {"signatureHelpProvider", {{"triggerCharacters", Json::array({" "})}}},
       {"documentFormattingProvider", true},
       {"semanticTokensProvider", {{"legend", SemanticTokensLegend()}, {"full", true}}},
       {"documentSymbolProvider", true},
@@ -379,6 +381,13 @@ Json LanguageServer::CompletionRequest(const Json& params) {
   const Position position = PositionOf(params);
   if (!syntaxFile_.loaded()) return CompletionJson(CompletionList{});
   return CompletionJson(CompletionAt(document, syntax_, position));
+}
+
+Json LanguageServer::SignatureHelpRequest(const Json& params) {
+  const ScriptDocument& document = AnalysisOf(params);
+  const Position position = PositionOf(params);
+  if (!syntaxFile_.loaded()) return Json();
+  return SignatureHelpJson(SignatureAt(document, syntax_, position));
 }
 
 Json LanguageServer::FormattingRequest(const Json& params) {

@@ -166,6 +166,7 @@ TEST_F(LanguageServerTest, InitializeAnnouncesWhatTheServerDoes) {
     EXPECT_EQ(capabilities[provider], true) << provider;
   }
   EXPECT_TRUE(capabilities.contains("completionProvider"));
+  EXPECT_EQ(capabilities["signatureHelpProvider"]["triggerCharacters"], Json::array({" "}));
   EXPECT_EQ(capabilities["semanticTokensProvider"]["full"], true);
   EXPECT_EQ(reply["result"]["serverInfo"]["name"], "vesk-lsp");
   EXPECT_TRUE(Notifications("window/showMessage").empty());
@@ -519,6 +520,17 @@ TEST_F(LanguageServerTest, CompletionInAnArgumentOffersTheWordsOfItsType) {
               c.labels)
         << c.line;
   }
+}
+
+TEST_F(LanguageServerTest, SignatureHelpNamesTheArgumentTheCursorIsIn) {
+  StartWithSyntax();
+  Open("targ ownr\nstop\n");
+  const Json help = Request("textDocument/signatureHelp", At(0, 6))["result"];
+  ASSERT_EQ(help["signatures"].size(), 1u) << help.dump();
+  EXPECT_EQ(help["signatures"][0]["label"], "targ agent:agent");
+  EXPECT_EQ(help["signatures"][0]["parameters"], (Json::array({{{"label", "agent:agent"}}})));
+  EXPECT_EQ(help["activeParameter"], 0);
+  EXPECT_TRUE(Request("textDocument/signatureHelp", At(1, 2))["result"].is_null());
 }
 
 // ---- Formatting ----

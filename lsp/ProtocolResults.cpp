@@ -65,4 +65,15 @@ Json CompletionJson(const CompletionList& list) {
   return Json{{"isIncomplete", list.incomplete}, {"items", std::move(items)}};
 }
 
+Json SignatureHelpJson(const std::optional<Signature>& signature) {
+  if (!signature) return Json();
+  Json parameters = Json::array();
+  for (const std::string& p : signature->parameters) parameters.push_back({{"label", p}});
+  Json information = {{"label", signature->label}, {"parameters", std::move(parameters)}};
+  if (!signature->documentation.empty()) information["documentation"] = signature->documentation;
+  return Json{{"signatures", Json::array({std::move(information)})},
+              {"activeSignature", 0},
+              {"activeParameter", signature->activeParameter}};
+}
+
 }  // namespace lsp

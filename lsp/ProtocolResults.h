@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "lsp/FoldingRanges.h"
 #include "lsp/Labels.h"
 #include "lsp/ProtocolJson.h"
+#include "lsp/SignatureHelp.h"
 #include "lsp/TextRange.h"
 
 // The plain results of the document features as the protocol's JSON.
@@ -28,5 +30,8 @@ Json FoldingRangesJson(const std::vector<FoldingRange>& ranges);
 // textDocument/completion: a CompletionList, each item replacing the word
 // typed so far.
 Json CompletionJson(const CompletionList& list);
+// textDocument/signatureHelp: a SignatureHelp of the one signature, null
+// for none.
+Json SignatureHelpJson(const std::optional<Signature>& signature);
 
 }  // namespace lsp
