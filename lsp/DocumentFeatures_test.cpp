@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "lsp/CodeActions.h"
 #include "lsp/Completion.h"
 #include "lsp/FoldingRanges.h"
 #include "lsp/Labels.h"
@@ -199,4 +200,53 @@ TEST(SignatureHelpTest, TheArgumentsOfTheWordBeingTypedWithTheCursorsOne) {
   const Checked document("setv va00 ", syntax);
   EXPECT_EQ(lsp::SignatureAt(*document, document.syntax(), {0, 10}),
             (lsp::Signature{"setv var:variable value:decimal", {"var:variable", "value:decimal"}, "Sets a variable.", 1}));
+}
+
+TEST(CodeActionsTest, AMissingCloserInsertedAndAnUnknownWordReplacedByTheNearest) {
+  struct Case {
+    std::string text;
+    int firstLine, lastLine;  // the lines asked about
+    std::vector<std::string> actions;  // "title @ line:character-line:character = new text"
+  };
+  const Case cases[] = {
+      {"doif va00 eq 1\n  outv 1\n", 0, 9, {"Insert 'endi' @ 2:0-2:0 = endi\n"}},
+      {"doif va00 eq 1\n  outv 1", 0, 9, {"Insert 'endi' @ 1:8-1:8 = \nendi\n"}},
+      {"doif va00 eq 1\r\n  outv 1\r\n", 0, 9, {"Insert 'endi' @ 2:0-2:0 = endi\r\n"}},
+      // the wrong closer leaves both blocks open: each error has its own fix
+      {"scrp 1 2 3 4\n  doif va00 eq 1\n    outv 1\n  endm\n",
+       0,
+       9,
+       {"Insert 'endi' @ 3:0-3:0 =   endi\n", "Insert 'endi' @ 4:0-4:0 = endi\n", "Insert 'endm' @ 4:0-4:0 = endm\n"}},
+      {"scrp 1 2 3 4\n  outv 1\n", 0, 9, {"Insert 'endm' @ 2:0-2:0 = endm\n"}},
+      {"  outz 1\n", 0, 0, {"Replace 'outz' with 'outv' @ 0:2-0:6 = outv"}},  // first of equally near
+      {"setv va00 VA0X\n", 0, 0, {"Replace 'VA0X' with 'va00' @ 0:10-0:14 = va00"}},
+      {"targ nul\n", 0, 0, {"Replace 'nul' with 'null' @ 0:5-0:8 = null"}},
+      {"outz 1\nsetv va00 va0x\n", 1, 1, {"Replace 'va0x' with 'va00' @ 1:10-1:14 = va00"}},  // only the lines asked
+      {"zzzzzz 1\n", 0, 0, {}},   // nothing near
+      {"setv va00 \"a\"\n", 0, 0, {}},  // not a word
+      {"outv 1\n", 0, 0, {}},     // no error
+  };
+  for (const Case& c : cases) {
+    const Checked document(c.text);
+    std::vector<std::string> actions;
+    for (const lsp::CodeAction& a :
+         lsp::CodeActionsIn(*document, document.syntax(), {{c.firstLine, 0}, {c.lastLine, 0}})) {
+      actions.push_back(a.title + " @ " + std::to_string(a.range.start.line) + ":" +
+                        std::to_string(a.range.start.character) + "-" + std::to_string(a.range.end.line) + ":" +
+                        std::to_string(a.range.end.character) + " = " + a.newText);
+    }
+    EXPECT_EQ(actions, c.actions) << c.text;
+  }
+}
+
+TEST(CodeActionsTest, EditDistanceCountsLettersInAnyCase) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int distance;
+  };
+  for (const Case& c : {Case{"outs", "OUTS", 0}, Case{"outs", "outv", 1}, Case{"out", "outs", 1},
+                        Case{"otus", "outs", 2}, Case{"", "abc", 3}, Case{"kitten", "sitting", 3}}) {
+    EXPECT_EQ(lsp::EditDistance(c.a, c.b), c.distance) << c.a << " " << c.b;
+  }
 }

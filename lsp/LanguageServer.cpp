@@ -107,6 +107,7 @@ void LanguageServer::HandleRequest(const Json& id, const std::string& method, co
       {"textDocument/hover", &LanguageServer::HoverRequest},
       {"textDocument/completion", &LanguageServer::CompletionRequest},
       {"textDocument/signatureHelp", &LanguageServer::SignatureHelpRequest},
+      {"textDocument/codeAction", &LanguageServer::CodeActionRequest},
       {"textDocument/formatting", &LanguageServer::FormattingRequest},
       {"textDocument/semanticTokens/full", &LanguageServer::SemanticTokensRequest},
       {"textDocument/documentSymbol", &LanguageServer::DocumentSymbolRequest},
@@ -185,6 +186,7 @@ Json LanguageServer::Initialize(const Json&) {
       {"hoverProvider", true},
       {"completionProvider", {{"triggerCharacters", Json::array()}}},
       {"signatureHelpProvider", {{"triggerCharacters", Json::array({" "})}}},
+      {"codeActionProvider", {{"codeActionKinds", Json::array({"quickfix"})}}},
       {"documentFormattingProvider", true},
       {"semanticTokensProvider", {{"legend", SemanticTokensLegend()}, {"full", true}}},
       {"documentSymbolProvider", true},
@@ -442,6 +444,19 @@ Json LanguageServer::RenameRequest(const Json& params) {
   const LabelUses uses = LabelAt(AnalysisOf(params), PositionOf(params));
   if (uses.occurrences.empty()) throw RequestError{kInvalidParams, texts::kNoLabelHere};
   return RenameJson(uri, uses, newName.get<std::string>());
+}
+
+Json LanguageServer::CodeActionRequest(const Json& params) {
+  std::string uri;
+  DocumentOf(params, &uri);
+  TextRange range;
+  const Json& at = Member(params, "range");
+  if (!ReadPosition(Member(at, "start"), range.start) || !ReadPosition(Member(at, "end"), range.end)) {
+    throw RequestError{kInvalidParams, std::string(texts::kInvalidParams) + "range missing"};
+  }
+  const ScriptDocument& document = AnalysisOf(params);
+  if (!syntaxFile_.loaded()) return Json::array();
+  return CodeActionsJson(uri, CodeActionsIn(document, syntax_, range));
 }
 
 Json LanguageServer::FoldingRangeRequest(const Json& params) {

@@ -167,6 +167,7 @@ TEST_F(LanguageServerTest, InitializeAnnouncesWhatTheServerDoes) {
   }
   EXPECT_TRUE(capabilities.contains("completionProvider"));
   EXPECT_EQ(capabilities["signatureHelpProvider"]["triggerCharacters"], Json::array({" "}));
+  EXPECT_EQ(capabilities["codeActionProvider"]["codeActionKinds"], Json::array({"quickfix"}));
   EXPECT_EQ(capabilities["semanticTokensProvider"]["full"], true);
   EXPECT_EQ(reply["result"]["serverInfo"]["name"], "vesk-lsp");
   EXPECT_TRUE(Notifications("window/showMessage").empty());
@@ -531,6 +532,20 @@ TEST_F(LanguageServerTest, SignatureHelpNamesTheArgumentTheCursorIsIn) {
   EXPECT_EQ(help["signatures"][0]["parameters"], (Json::array({{{"label", "agent:agent"}}})));
   EXPECT_EQ(help["activeParameter"], 0);
   EXPECT_TRUE(Request("textDocument/signatureHelp", At(1, 2))["result"].is_null());
+}
+
+TEST_F(LanguageServerTest, CodeActionsAreQuickFixesWithTheirEdit) {
+  StartWithSyntax();
+  Open("outz \"a\"\n");
+  Json params = Document();
+  params["range"] = Range(0, 0, 0, 0);
+  params["context"] = {{"diagnostics", Json::array()}};
+  EXPECT_EQ(Request("textDocument/codeAction", params)["result"],
+            (Json::array({{{"title", "Replace 'outz' with 'outs'"},
+                           {"kind", "quickfix"},
+                           {"edit", {{"changes", {{kUri, {{{"range", Range(0, 0, 0, 4)}, {"newText", "outs"}}}}}}}}}})));
+  params.erase("range");
+  EXPECT_TRUE(Request("textDocument/codeAction", params).contains("error"));
 }
 
 // ---- Formatting ----

@@ -76,4 +76,15 @@ Json SignatureHelpJson(const std::optional<Signature>& signature) {
               {"activeParameter", signature->activeParameter}};
 }
 
+Json CodeActionsJson(const std::string& uri, const std::vector<CodeAction>& actions) {
+  Json json = Json::array();
+  for (const CodeAction& a : actions) {
+    Json edit = {{"range", RangeJson(a.range)}, {"newText", a.newText}};
+    json.push_back({{"title", a.title},
+                    {"kind", "quickfix"},
+                    {"edit", {{"changes", {{uri, Json::array({std::move(edit)})}}}}}});
+  }
+  return json;
+}
+
 }  // namespace lsp

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "lsp/CodeActions.h"
 #include "lsp/Completion.h"
 #include "lsp/FoldingRanges.h"
 #include "lsp/Labels.h"
@@ -33,5 +34,8 @@ Json CompletionJson(const CompletionList& list);
 // textDocument/signatureHelp: a SignatureHelp of the one signature, null
 // for none.
 Json SignatureHelpJson(const std::optional<Signature>& signature);
+// textDocument/codeAction: each fix as a "quickfix" CodeAction with its
+// WorkspaceEdit.
+Json CodeActionsJson(const std::string& uri, const std::vector<CodeAction>& actions);
 
 }  // namespace lsp
