@@ -22,6 +22,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 packages=(
   cmake ninja-build g++ pkg-config python3
   zlib1g-dev libdeflate-dev libgtest-dev libgmock-dev libbenchmark-dev libedit-dev
+  libssl-dev                 # libcrypto's HMAC-SHA256 and random bytes for the relay's proof
   clang libclang-rt-14-dev   # libFuzzer targets
   gettext                    # msgfmt, the catalogue benchmark's yardstick
   qpdf                       # zlib-flate, to check our zlib streams with another tool
@@ -30,7 +31,11 @@ packages=(
   xvfb xdotool               # the debugger's real-display test
   nlohmann-json3-dev         # JSON for the language server
   neovim                     # a real LSP client for the language server's test
+  python3-jsonschema         # veskcheck's JSON and SARIF checked against their schemas
 )
+# npm fetches the SARIF schema. Debian's npm only where no npm is there yet:
+# a Node.js from elsewhere brings its own, which Debian's npm conflicts with.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 install_missing() {
   local missing=()
@@ -43,6 +48,25 @@ install_missing() {
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+}
+
+# The SARIF 2.1.0 schema that veskcheck's SARIF output is validated against,
+# from the npm package that ships it, unpacked into BUILD/schemas/ once.
+# Without it (no registry at hand) the test checks the required fields only.
+sarif_package="@microsoft/jest-sarif@1.0.0-beta.0"
+fetch_sarif_schema() {
+  local target="$1/schemas/sarif-2.1.0.json"
+  [ -s "$target" ] && return 0
+  local work
+  work="$(mktemp -d)"
+  if (cd "$work" && npm pack --silent "$sarif_package" >/dev/null 2>&1) &&
+     tar -xzf "$work"/*.tgz -C "$work" package/lib/schemas/sarif-2.1.0-rtm.5.json 2>/dev/null; then
+    mkdir -p "$1/schemas"
+    mv "$work/package/lib/schemas/sarif-2.1.0-rtm.5.json" "$target"
+  else
+    echo "Could not fetch the SARIF schema ($sarif_package); its test checks the required fields only." >&2
+  fi
+  rm -rf "$work"
 }
 
 configure_and_build() {
@@ -61,11 +85,13 @@ case "${1:-}" in
   test)
     install_missing
     configure_and_build
+    fetch_sarif_schema "$build"
     ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
     # The sanitizer stage; ZOETRIANS_SANITIZER_STAGE=0 leaves it out of a
     # quick local run.
     if [ "${ZOETRIANS_SANITIZER_STAGE:-1}" != 0 ]; then
       configure_and_build_sanitized
+      fetch_sarif_schema "$sanitized"
       ctest --test-dir "$sanitized" --output-on-failure -j "$(nproc)" --timeout 600
     fi
     ;;

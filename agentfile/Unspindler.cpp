@@ -15,17 +15,32 @@ using texts::Quoted;
 
 void PrintLine(std::ostream& console, const std::string& text) { console << text << '\n' << std::flush; }
 
+void PrintBanner(std::ostream& console) {
+  PrintLine(console, texts::kBannerName);
+  PrintLine(console, texts::kBannerUpdated + BuildDate());
+  PrintLine(console, "");
+}
+
+void PrintUsage(std::ostream& console) {
+  for (const char* line : texts::kUsage) PrintLine(console, line);
+}
+
 }  // namespace
 
 std::string BuildDate() { return __DATE__; }
 
+std::string UnspindlerUsageText() {
+  std::ostringstream text;
+  PrintBanner(text);
+  PrintUsage(text);
+  return text.str();
+}
+
 int RunUnspindler(const std::vector<std::string>& arguments, std::istream& /*in*/, std::ostream& console,
                   std::ostream& /*err*/) {
-  PrintLine(console, texts::kBannerName);
-  PrintLine(console, texts::kBannerUpdated + BuildDate());
-  PrintLine(console, "");
+  PrintBanner(console);
   if (arguments.empty() || arguments.size() > 3) {
-    for (const char* line : texts::kUsage) PrintLine(console, line);
+    PrintUsage(console);
     return kExitUsage;
   }
 

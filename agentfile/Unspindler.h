@@ -23,6 +23,10 @@ inline constexpr int kExitFailed = 4;        // a failure escaped the run (platf
 int RunUnspindler(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
                   std::ostream& err);
 
+// What --help shows: the banner, an empty line and the usage lines, as a
+// wrong number of arguments prints them.
+std::string UnspindlerUsageText();
+
 // The date this program was built, as "Sep  8 2004".
 std::string BuildDate();
 

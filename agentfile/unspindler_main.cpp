@@ -4,5 +4,6 @@
 #include "platform/ProgramMain.h"
 
 int main(int argc, char** argv) {
-  return platform::RunProgramMain(argc, argv, "unspindler", agentfile::kExitFailed, agentfile::RunUnspindler);
+  return platform::RunProgramMain(argc, argv, "unspindler", agentfile::kExitFailed,
+                                  agentfile::UnspindlerUsageText(), agentfile::RunUnspindler);
 }

@@ -15,11 +15,6 @@ namespace {
 // Table texts are some tens of kilobytes; one beyond this is refused unread.
 constexpr std::size_t kMaxTableFileSize = std::size_t{32} << 20;
 
-constexpr char kUsage[] =
-    "usage: vesk-syntax build TABLE.txt OUT.syntax\n"
-    "       vesk-syntax dump FILE.syntax\n"
-    "       vesk-syntax lookup FILE.syntax WORD\n";
-
 constexpr char kOutputIsTheTable[] = "is the table being read; name another output file";
 
 int Fail(std::ostream& err, const std::string& message) {
@@ -75,7 +70,7 @@ int RunVeskSyntax(const std::vector<std::string>& arguments, std::istream& /*in*
     if (!found) return Fail(err, "no entry named '" + arguments[2] + "' in " + arguments[1]);
     return kVeskSyntaxDone;
   }
-  err << kUsage;
+  err << kVeskSyntaxUsageText;
   err.flush();
   return kVeskSyntaxUsage;
 }

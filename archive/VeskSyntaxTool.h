@@ -23,6 +23,11 @@ inline constexpr int kVeskSyntaxDone = 0;
 // a failure that escapes the run (see platform/ProgramMain.h).
 inline constexpr int kVeskSyntaxFailed = 1;
 inline constexpr int kVeskSyntaxUsage = 2;  // wrong arguments
+
+inline constexpr char kVeskSyntaxUsageText[] =
+    "usage: vesk-syntax build TABLE.txt OUT.syntax\n"
+    "       vesk-syntax dump FILE.syntax\n"
+    "       vesk-syntax lookup FILE.syntax WORD\n";
 int RunVeskSyntax(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
                   std::ostream& err);
 

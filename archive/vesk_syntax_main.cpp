@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
   return platform::RunProgramMain(argc, argv, "vesk-syntax", archive::kVeskSyntaxFailed,
-                                  archive::RunVeskSyntax);
+                                  archive::kVeskSyntaxUsageText, archive::RunVeskSyntax);
 }

@@ -9,7 +9,9 @@
 // the sample engine served on a thread of this process with its world
 // paused (the scripts do not change). RefreshAll is every window's
 // RefreshValues; the floor is the same requests made with bare Execute and
-// FetchScriptSource calls. Goal: at most 1.3 times the floor.
+// FetchScriptSource calls. Goal: at most 1.3 times the floor. The same pair
+// again through a relay (served on a thread of this process) beside the
+// engine: RefreshAll/Relay against BareRequests/Relay, the same goal.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -32,7 +34,9 @@
 #include "debugger/RtfReader.h"
 #include "debugger/WatchTexts.h"
 #include "engine/CommandRunner.h"
+#include "engine/RelayTransport.h"
 #include "enginesim/EngineServer.h"
+#include "relay/RelayServer.h"
 #include "script/ScriptChecker.h"
 #include "testsupport/Programs.h"
 
@@ -113,7 +117,7 @@ void BM_SetColouredText(benchmark::State& state) {
 }
 BENCHMARK(BM_SetColouredText)->Unit(benchmark::kMicrosecond);
 
-// The sample engine on a thread, paused.
+// The sample engine on a thread, paused, and a relay beside it on another.
 class Engine {
  public:
   Engine() {
@@ -130,13 +134,30 @@ class Engine {
     link_ = std::make_unique<debugger::RunnerLink>(*runner_);
     std::string reply;
     runner_->Execute("dbg: paws", reply, true);
+
+    relay::RelayOptions relayOptions;
+    relayOptions.gameName = game_;
+    relayOptions.port = 0;
+    relayOptions.token = "bench token";
+    relay_ = std::make_unique<relay::RelayServer>(relayOptions, std::cerr);
+    if (!relay_->Listen(error)) {
+      std::cerr << "relay: " << error << "\n";
+      std::exit(1);
+    }
+    relayThread_ = std::thread([this] { relay_->Run(); });
+    ::setenv("ZOETRIANS_ENGINE_TOKEN", relayOptions.token.c_str(), 1);
+    remoteRunner_ = std::make_unique<engine::CommandRunner>(std::make_unique<engine::RelayTransport>(
+        "127.0.0.1:" + std::to_string(relay_->port()), [game = game_] { return game; }));
+    remoteLink_ = std::make_unique<debugger::RunnerLink>(*remoteRunner_);
   }
   ~Engine() {
+    relay_->Stop();
+    relayThread_.join();
     stop_ = true;
     thread_.join();
   }
-  engine::CommandRunner& runner() { return *runner_; }
-  debugger::EngineLink& link() { return *link_; }
+  engine::CommandRunner& runner(bool throughRelay) { return throughRelay ? *remoteRunner_ : *runner_; }
+  debugger::EngineLink& link(bool throughRelay) { return throughRelay ? *remoteLink_ : *link_; }
 
  private:
   std::string game_;
@@ -145,6 +166,10 @@ class Engine {
   std::thread thread_;
   std::unique_ptr<engine::CommandRunner> runner_;
   std::unique_ptr<debugger::RunnerLink> link_;
+  std::unique_ptr<relay::RelayServer> relay_;
+  std::thread relayThread_;
+  std::unique_ptr<engine::CommandRunner> remoteRunner_;
+  std::unique_ptr<debugger::RunnerLink> remoteLink_;
 };
 
 class Host : public debugger::WatchHost {
@@ -171,13 +196,13 @@ Engine& SharedEngine() {
   return *engine;
 }
 
-void BM_RefreshAll(benchmark::State& state) {
+void BM_RefreshAll(benchmark::State& state, bool throughRelay) {
   Engine& engine = SharedEngine();
   Host host;
   std::vector<std::unique_ptr<debugger::CWatchDialog>> windows;
   for (const debugger::AgentKey& key : kAgents) {
-    windows.push_back(std::make_unique<debugger::CWatchDialog>(
-        debugger::WatchEnvironment{host, engine.link(), SampleSyntax(), "/nonexistent", "none"}));
+    windows.push_back(std::make_unique<debugger::CWatchDialog>(debugger::WatchEnvironment{
+        host, engine.link(throughRelay), SampleSyntax(), "/nonexistent", "none"}));
     windows.back()->Init(key, "", "");
     for (const char* row : kRows)
       windows.back()->InsertRow(windows.back()->list()->topLevelItemCount(), "", row);
@@ -186,26 +211,35 @@ void BM_RefreshAll(benchmark::State& state) {
   for (auto _ : state) host.RefreshAll();
   state.counters["requests"] = 5 * 12;
 }
-BENCHMARK(BM_RefreshAll)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RefreshAll, Local, false)->Name("BM_RefreshAll")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RefreshAll, Relay, true)
+    ->Name("BM_RefreshAll/Relay")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
-void BM_BareRequests(benchmark::State& state) {
+void BM_BareRequests(benchmark::State& state, bool throughRelay) {
   Engine& engine = SharedEngine();
+  engine::CommandRunner& runner = engine.runner(throughRelay);
   std::string reply;
   for (auto _ : state) {
     for (const debugger::AgentKey& key : kAgents) {
       const std::string target = debugger::AgentTarget(key.uniqueId);
-      for (const char* row : kRows) engine.runner().Execute(debugger::RowText(target, row), reply, true);
-      engine.runner().Execute(debugger::SourceQueryText(target), reply, true);
+      for (const char* row : kRows) runner.Execute(debugger::RowText(target, row), reply, true);
+      runner.Execute(debugger::SourceQueryText(target), reply, true);
       const debugger::SourcePosition at = debugger::ParseSourceReply(reply);
       int head = 0;
-      benchmark::DoNotOptimize(engine.runner().FetchScriptSource(
-          static_cast<uint8_t>(at.family), static_cast<uint8_t>(at.genus), static_cast<uint16_t>(at.species),
-          static_cast<uint16_t>(at.event), head));
+      benchmark::DoNotOptimize(
+          runner.FetchScriptSource(static_cast<uint8_t>(at.family), static_cast<uint8_t>(at.genus),
+                                   static_cast<uint16_t>(at.species), static_cast<uint16_t>(at.event), head));
     }
   }
   state.counters["requests"] = 5 * 12;
 }
-BENCHMARK(BM_BareRequests)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BareRequests, Local, false)->Name("BM_BareRequests")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BareRequests, Relay, true)
+    ->Name("BM_BareRequests/Relay")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

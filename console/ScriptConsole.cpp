@@ -6,9 +6,14 @@
 #include <ostream>
 #include <string>
 
+#include "console/ConsoleOptions.h"
 #include "console/ConsoleTexts.h"
 #include "console/LineInput.h"
+#include "console/WordCompletion.h"
+#include "engine/EngineOption.h"
+#include "engine/WhichEngine.h"
 #include "platform/ConsoleControl.h"
+#include "platform/RegistryStore.h"
 #include "platform/SharedObject.h"
 #include "zoengine/zoengine.h"
 
@@ -48,20 +53,85 @@ void PrintReply(std::ostream& out) {
   PrintLine(out, reply.get());
 }
 
-}  // namespace
+std::string FailedToConnectLine(const std::string& game, int32_t result) {
+  return std::string(kFailedToConnect) + game + kFailedResultCode + std::to_string(result);
+}
 
-int RunVesk(const std::vector<std::string>& /*args*/, std::istream& in, std::ostream& out,
-            std::ostream& err) {
-  PrintLine(out, kBanner);
+// After a failed connection: why the engine's objects cannot be reached,
+// when their folder is the reason, on `err`.
+void ReportObjectFolderProblem(std::ostream& err) {
+  if (const std::string problem = platform::ObjectFolderProblem(); !problem.empty())
+    PrintLine(err, "VESK: " + problem);
+}
+
+// The game to connect to: the one named with --game, else the one that ran
+// last.
+std::string GameToConnect(const ConsoleOptions& options) {
+  if (options.game) return *options.game;
   char gameName[kGameNameSize] = {};
   ZoetriansLastGame(gameName, kGameNameSize);
-  PrintLine(out, std::string(kTryingToConnect) + gameName + kTryingSuffix);
+  gameName[kGameNameSize - 1] = '\0';
+  return gameName;
+}
 
-  const int32_t result = ZoetriansConnect(gameName, &connection);
+// The VESK words of `game`'s syntax description, from its "Main Directory";
+// none when the registry or the file cannot tell.
+std::vector<std::string> GameWords(const std::string& game) {
+  std::string directory;
+  if (!platform::ReadRegistryString(platform::Hive::kLocalMachine, engine::WhichEngine::kGameKeyPrefix + game,
+                                    engine::WhichEngine::kMainDirectoryValue, directory) ||
+      directory.empty()) {
+    return {};
+  }
+  return SyntaxWords(directory + kSyntaxFileName);
+}
+
+// -c TEXT: one request, without banner or prompt. The reply goes to `out`
+// when the engine ran the text; the failure line and the reply to `err`
+// otherwise.
+int RunOneRequest(const std::string& game, const std::string& text, std::ostream& out, std::ostream& err) {
+  const int32_t result = ZoetriansConnect(game.c_str(), &connection);
   if (result != ZOETRIANS_OK) {
-    PrintLine(out, std::string(kFailedToConnect) + gameName + kFailedResultCode + std::to_string(result));
-    if (const std::string problem = platform::ObjectFolderProblem(); !problem.empty())
-      PrintLine(err, "VESK: " + problem);
+    PrintLine(err, FailedToConnectLine(game, result));
+    ReportObjectFolderProblem(err);
+    ZoetriansDisconnect(&connection);
+    return kVeskRequestFailed;
+  }
+  const int32_t executed = ZoetriansExecute(CurrentConnection(), text.c_str());
+  if (executed != ZOETRIANS_OK) {
+    PrintLine(err, kExecutionFailed + std::to_string(executed) + kExecutionFailedEnd);
+    PrintReply(err);
+  } else {
+    PrintReply(out);
+  }
+  ZoetriansDisconnect(&connection);
+  return executed == ZOETRIANS_OK ? kVeskInputEnded : kVeskRequestFailed;
+}
+
+}  // namespace
+
+int RunVesk(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> args = arguments;
+  std::string error;
+  if (!engine::TakeEngineOption(args, error)) {
+    err << "VESK: " << error << '\n' << std::flush;
+    return kVeskConnectionFailed;
+  }
+  ConsoleOptions options;
+  if (!ParseConsoleOptions(args, options, error)) {
+    err << "VESK: " << error << '\n' << kVeskUsage << std::flush;
+    return kVeskUsageError;
+  }
+  const std::string game = GameToConnect(options);
+  if (options.command) return RunOneRequest(game, *options.command, out, err);
+
+  PrintLine(out, kBanner);
+  PrintLine(out, std::string(kTryingToConnect) + game + kTryingSuffix);
+
+  const int32_t result = ZoetriansConnect(game.c_str(), &connection);
+  if (result != ZOETRIANS_OK) {
+    PrintLine(out, FailedToConnectLine(game, result));
+    ReportObjectFolderProblem(err);
     ZoetriansDisconnect(&connection);
     return kVeskConnectionFailed;
   }
@@ -72,6 +142,7 @@ int RunVesk(const std::vector<std::string>& /*args*/, std::istream& in, std::ost
   // own from a copy of itself, so a run that is still in it when this
   // function replaces it keeps the line input alive until it returns.
   auto input = std::make_shared<LineInput>(in, out);
+  if (input->editing()) input->SetCompletionWords(GameWords(game));
   platform::SetConsoleControlHandler([input, &out](int /*signal*/) {
     input->RestoreTerminal();
     PrintLine(out, "");

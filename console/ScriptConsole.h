@@ -7,17 +7,32 @@
 namespace console {
 
 // Exit statuses of VESK.
-inline constexpr int kVeskInputEnded = 0;  // the input ended; the connection was closed
+inline constexpr int kVeskInputEnded = 0;  // the input ended, or -c's request ran
 // The connection failed, or a failure escaped the run (see
 // platform/ProgramMain.h).
 inline constexpr int kVeskConnectionFailed = 1;
+inline constexpr int kVeskRequestFailed = 1;  // -c: no engine answered, or the text failed
+inline constexpr int kVeskUsageError = 2;     // an argument it does not know
 
 // The VESK console: prints the banner to `out`, connects to the engine of
 // the game that ran last through zoengine, then reads one line of VESK at a
 // time from `in`, has the engine execute it and prints the reply to `out`.
-// `args` are ignored (the program takes none) and nothing is written to
-// `err`. Lines are edited on the terminal (LineInput.h) only when `in` and
-// `out` are std::cin and std::cout and both are terminals.
+// Lines are edited on the terminal (LineInput.h) only when `in` and `out`
+// are std::cin and std::cout and both are terminals; Tab then completes the
+// words of the game's syntax description ("vesk.syntax" in its "Main
+// Directory").
+//
+// `args` may hold "--engine HOST:PORT", which reaches the engine behind the
+// relay there (engine/EngineTransport.h; a malformed value is reported to
+// `err`, status kVeskConnectionFailed). The rest (ConsoleOptions.h) may name
+// the game (--game NAME) and may ask for
+// one request (-c TEXT): then nothing but the reply is printed, to `out`
+// with kVeskInputEnded when the engine ran the text, and the failure line
+// ("Failed to connect ..." or "Execution failed ...") and any reply go to
+// `err` with kVeskRequestFailed. An argument it does not know writes the
+// reason and the usage text to `err` and returns kVeskUsageError. A failed
+// connection adds on `err` why the engine objects' folder cannot be used,
+// when that is the reason; nothing else is written to `err`.
 //
 // Returns kVeskConnectionFailed when the connection fails and
 // kVeskInputEnded when `in` ends (the connection is closed first).

@@ -18,9 +18,12 @@
 
 #include "console/ConsoleTexts.h"
 #include "console/ScriptConsole.h"
+#include "engine/EngineOption.h"
+#include "engine/RelayToken.h"
 #include "enginesim/EngineServerProcess.h"
 #include "platform/RegistryStore.h"
 #include "platform/SharedObject.h"
+#include "relay/RelayProcess.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/InProcessProgram.h"
 #include "testsupport/Programs.h"
@@ -44,6 +47,7 @@ class ConsoleTest : public ::testing::Test {
     gameName = "Console " + std::to_string(getpid());
   }
   void TearDown() override {
+    relay.Stop();
     engine.Stop();
     // A killed engine leaves its objects behind.
     for (const char* suffix : {"_mutex", "_request", "_result", "_mem"})
@@ -54,12 +58,33 @@ class ConsoleTest : public ::testing::Test {
   void StartEngine() {
     std::string error;
     ASSERT_TRUE(engine.Start(gameName, folder.string(), {}, error)) << error;
+    if (throughRelay && relayEnvironment.size() == 1) {
+      ASSERT_TRUE(relay.Start(gameName, folder.string(), relayPort, error)) << error;
+      relayEnvironment = relay.ClientEnvironment();
+    }
+  }
+  // Reaches the engine through a relay on `relayPort` from now on; the
+  // relay itself starts with the engine.
+  void UseRelay() {
+    throughRelay = true;
+    relayPort = relay::FreePort();
+    relayEnvironment = {std::string(engine::kEngineVariable) + "=127.0.0.1:" + std::to_string(relayPort)};
+  }
+  // Sets or clears the relay's variables in this process.
+  void SetRelayVariables(bool set) {
+    for (const char* name : {engine::kEngineVariable, engine::kTokenVariable}) unsetenv(name);
+    if (!set) return;
+    for (const std::string& variable : relayEnvironment) {
+      const size_t equals = variable.find('=');
+      setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+    }
   }
 
   // Starts VESK (the built one, or `program`) with the call recorder in
   // front of the library.
   void StartConsole(std::vector<std::string> environment = {}, std::string program = "") {
     if (program.empty()) program = testsupport::ProgramDirectory() + "/VESK";
+    environment.insert(environment.end(), relayEnvironment.begin(), relayEnvironment.end());
     environment.push_back("ZOETRIANS_REGISTRY=" + folder.string());
     environment.push_back("LD_PRELOAD=" + LibraryPath("libvesk_call_recorder.so"));
     environment.push_back("VESK_CALL_LOG=" + CallLogPath());
@@ -95,9 +120,27 @@ class ConsoleTest : public ::testing::Test {
   std::string gameName;
   enginesim::EngineServerProcess engine;
   ChildProcess console;
+  bool throughRelay = false;
+  uint16_t relayPort = 0;
+  relay::RelayProcess relay;
+  std::vector<std::string> relayEnvironment;  // ZOETRIANS_ENGINE (and its token, once the relay runs)
 };
 
-TEST_F(ConsoleTest, PrintsEachReplyAfterItsPromptAndEndsWithTheInput) {
+// The same console, with the same texts, through the local channel and
+// through a relay over TCP.
+class ConsoleTransportTest : public ConsoleTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    if (GetParam()) UseRelay();
+  }
+};
+INSTANTIATE_TEST_SUITE_P(LocalAndRelay, ConsoleTransportTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Relay" : "Local";
+                         });
+
+TEST_P(ConsoleTransportTest, PrintsEachReplyAfterItsPromptAndEndsWithTheInput) {
   StartEngine();
   const ChildProcess::Ending ending = RunConsole(
       "outs \"hello\"\n"
@@ -119,7 +162,7 @@ TEST_F(ConsoleTest, PrintsEachReplyAfterItsPromptAndEndsWithTheInput) {
   EXPECT_EQ(CallLog(), "connect\ndisconnect\n");
 }
 
-TEST_F(ConsoleTest, FailedExecutionPrintsItsCodeBeforeTheEnginesMessage) {
+TEST_P(ConsoleTransportTest, FailedExecutionPrintsItsCodeBeforeTheEnginesMessage) {
   StartEngine();
   const ChildProcess::Ending ending = RunConsole("blargh\nouts \"next\"\n");
   EXPECT_EQ(ending.exitCode, 0);
@@ -170,9 +213,10 @@ TEST_F(ConsoleTest, AMovedTreeFindsItsLibraryBesideTheProgram) {
   EXPECT_EQ(console.output(), ConnectedHeader() + "> moved\n> \n");
 }
 
-TEST_F(ConsoleTest, FailedConnectionPrintsTheCodeClosesAndExitsWithOne) {
+TEST_P(ConsoleTransportTest, FailedConnectionPrintsTheCodeClosesAndExitsWithOne) {
   // An engine killed with its objects left behind, a game that is
-  // registered but whose engine does not run, and no game.
+  // registered but whose engine does not run, and no game; through a relay
+  // the first behind a relay that runs, the others with no relay there.
   {
     SCOPED_TRACE("killed");
     StartEngine();
@@ -184,6 +228,7 @@ TEST_F(ConsoleTest, FailedConnectionPrintsTheCodeClosesAndExitsWithOne) {
                                     "...\nFailed to connect to " + gameName + " engine, result code 1\n");
     EXPECT_EQ(CallLog(), "connect\ndisconnect\n");
   }
+  relay.Stop();
   for (const bool registered : {true, false}) {
     SCOPED_TRACE(registered);
     fs::remove_all(folder);
@@ -239,21 +284,24 @@ TEST_F(ConsoleTest, AFolderThatCannotBeUsedIsNamedWithTheReason) {
 
 // The console's library on string streams, in this process: the same
 // bytes as the program prints, with and without an engine to talk to.
-TEST_F(ConsoleTest, RunsInProcessOnStringStreams) {
+TEST_P(ConsoleTransportTest, RunsInProcessOnStringStreams) {
   setenv("ZOETRIANS_REGISTRY", folder.c_str(), 1);
   std::string error;
   ASSERT_TRUE(platform::WriteRegistryString(platform::Hive::kCurrentUser,
                                             "Software\\Vantrel Technology\\Zoetrians Engine", "Default Game",
                                             gameName, error))
       << error;
+  SetRelayVariables(throughRelay);
   const testsupport::ProgramRun alone = testsupport::RunInProcess(console::RunVesk, {}, "outs \"never\"\n");
   EXPECT_EQ(alone.status, console::kVeskConnectionFailed);
   EXPECT_EQ(alone.out, std::string(console::kBanner) + "\nTrying to connect to " + gameName +
                            "...\nFailed to connect to " + gameName + " engine, result code 1\n");
 
   StartEngine();
+  SetRelayVariables(throughRelay);
   const testsupport::ProgramRun run =
       testsupport::RunInProcess(console::RunVesk, {}, "outs \"hello\"\nouts \"a\\rb\"\r\nouts \"last\"");
+  SetRelayVariables(false);
   unsetenv("ZOETRIANS_REGISTRY");
   EXPECT_EQ(run.status, console::kVeskInputEnded);
   EXPECT_EQ(run.out, ConnectedHeader() + "> hello\n> a\nb\n> last\n> \n");
@@ -294,84 +342,172 @@ TEST_F(ConsoleTest, ControlEventWhileConnectingEndsTheProcessWithoutTheHandler) 
   EXPECT_EQ(CallLog(), "connect\n");
 }
 
-// On a terminal the console edits lines and keeps their history: the Up key
-// brings back the last line, which runs again. A letter above ASCII and a
-// Tab reach the engine as typed, even in the C locale. Ctrl-D at an empty
-// prompt ends the input.
-TEST_F(ConsoleTest, OnATerminalEarlierLinesComeBackWithTheUpKey) {
-  StartEngine();
-  int terminal = -1, device = -1;
-  ASSERT_EQ(openpty(&terminal, &device, nullptr, nullptr, nullptr), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  for (int fd : {0, 1, 2}) posix_spawn_file_actions_adddup2(&actions, device, fd);
-  posix_spawn_file_actions_addclose(&actions, terminal);
-  const std::string program = testsupport::ProgramDirectory() + "/VESK";
-  std::string registryVariable = "ZOETRIANS_REGISTRY=" + folder.string();
-  std::string termVariable = "TERM=xterm";
-  std::string homeVariable = "HOME=" + folder.string();  // no ~/.editrc of the user's
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-  char* envp[] = {registryVariable.data(), termVariable.data(), homeVariable.data(), nullptr};
-  pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  close(device);
+// VESK on a pseudo-terminal of its own, as a person runs it, with the
+// environment `environment` (nothing else of this process's).
+class TerminalSession {
+ public:
+  explicit TerminalSession(const std::vector<std::string>& environment) {
+    if (openpty(&terminal_, &device_, nullptr, nullptr, nullptr) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd : {0, 1, 2}) posix_spawn_file_actions_adddup2(&actions, device_, fd);
+    posix_spawn_file_actions_addclose(&actions, terminal_);
+    const std::string program = testsupport::ProgramDirectory() + "/VESK";
+    std::vector<std::string> variables = environment;
+    std::vector<char*> envp;
+    for (std::string& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(device_);
+  }
+  ~TerminalSession() {
+    if (pid_ > 0 && !ended_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (terminal_ >= 0) close(terminal_);
+  }
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
 
-  std::string screen;
-  // Reads what the console shows for at most `limit`; false at its end.
-  const auto readScreen = [&](std::chrono::milliseconds limit) {
-    pollfd ready = {terminal, POLLIN, 0};
-    if (poll(&ready, 1, static_cast<int>(limit.count())) <= 0) return true;
-    char buffer[1024];
-    const ssize_t got = read(terminal, buffer, sizeof buffer);
-    if (got <= 0) return false;
-    screen.append(buffer, static_cast<size_t>(got));
-    return true;
-  };
+  bool started() const { return pid_ > 0; }
+  // Everything the console has shown so far.
+  const std::string& screen() const { return screen_; }
+
   // Reads until `text` has appeared `count` times, for at most 10 s.
-  const auto waitFor = [&](const std::string& text, int count) {
+  bool WaitFor(const std::string& text, int count) {
     for (int i = 0; i < 500; ++i) {
       int seen = 0;
-      for (size_t at = screen.find(text); at != std::string::npos; at = screen.find(text, at + 1)) ++seen;
+      for (size_t at = screen_.find(text); at != std::string::npos; at = screen_.find(text, at + 1)) ++seen;
       if (seen >= count) return true;
-      if (!readScreen(20ms)) return false;
+      if (!ReadScreen(20ms)) return false;
     }
     return false;
-  };
+  }
+
   // Types `keys` at the `prompt`th prompt, once the line editor has put the
   // terminal in its own mode (keys typed before would meet the terminal's
-  // line discipline instead).
-  const auto typeAtPrompt = [&](int prompt, const std::string& keys) {
-    ASSERT_TRUE(waitFor("> ", prompt)) << screen;
+  // line discipline instead). False when that does not happen.
+  bool TypeAtPrompt(int prompt, const std::string& keys) {
+    if (!WaitFor("> ", prompt)) return false;
     termios mode = {};
     for (int i = 0; i < 500; ++i) {
-      if (tcgetattr(terminal, &mode) == 0 && (mode.c_lflag & ICANON) == 0) break;
-      readScreen(10ms);
+      if (tcgetattr(terminal_, &mode) == 0 && (mode.c_lflag & ICANON) == 0) break;
+      ReadScreen(10ms);
     }
-    ASSERT_EQ(mode.c_lflag & ICANON, 0u) << screen;
-    ASSERT_EQ(write(terminal, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    if ((mode.c_lflag & ICANON) != 0) return false;
+    return write(terminal_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+  }
+
+  // Waits at most 10 s for the console's end; true when it exited with 0.
+  bool EndsWithStatusZero() {
+    int status = 0;
+    for (int i = 0; i < 500 && !(ended_ = waitpid(pid_, &status, WNOHANG) == pid_); ++i) {
+      // Keeps reading, so the console never blocks on its output; once the
+      // terminal has closed, just waits.
+      if (!ReadScreen(20ms)) std::this_thread::sleep_for(20ms);
+    }
+    return ended_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+ private:
+  // Reads what the console shows for at most `limit`; false at its end.
+  bool ReadScreen(std::chrono::milliseconds limit) {
+    pollfd ready = {terminal_, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(limit.count())) <= 0) return true;
+    char buffer[1024];
+    const ssize_t got = read(terminal_, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    screen_.append(buffer, static_cast<size_t>(got));
+    return true;
+  }
+
+  int terminal_ = -1;
+  int device_ = -1;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  std::string screen_;
+};
+
+// On a terminal the console edits lines and keeps their history: the Up key
+// brings back the last line, which runs again. A letter above ASCII and a
+// Tab inside a string reach the engine as typed, even in the C locale.
+// Ctrl-D at an empty prompt ends the input.
+TEST_F(ConsoleTest, OnATerminalEarlierLinesComeBackWithTheUpKey) {
+  StartEngine();
+  TerminalSession session({"ZOETRIANS_REGISTRY=" + folder.string(), "TERM=xterm",
+                           "HOME=" + folder.string()});  // no ~/.editrc or history of the user's
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.TypeAtPrompt(1, "outs \"once\"\r")) << session.screen();
+  ASSERT_TRUE(session.WaitFor("once\r\n", 1)) << session.screen();
+  ASSERT_TRUE(session.TypeAtPrompt(2, "\x1b[A\r")) << session.screen();  // Up, Enter
+  EXPECT_TRUE(session.WaitFor("once\r\n", 2)) << session.screen();
+  ASSERT_TRUE(session.TypeAtPrompt(3, "outs \"caf\xc3\xa9\tx\"\r")) << session.screen();  // é in UTF-8, a Tab
+  EXPECT_TRUE(session.WaitFor("\r\ncaf\xc3\xa9\tx\r\n", 1)) << session.screen();
+  ASSERT_TRUE(session.TypeAtPrompt(4, "\x04")) << session.screen();  // Ctrl-D at an empty prompt
+  EXPECT_TRUE(session.EndsWithStatusZero()) << session.screen();
+}
+
+// The history outlives the session, in $XDG_STATE_HOME/zoetrians/vesk_history
+// (mode 0600); Tab completes a word of the game's syntax description.
+TEST_F(ConsoleTest, OnATerminalHistoryOutlivesTheSessionAndTabCompletesWords) {
+  StartEngine();
+  const std::vector<std::string> environment = {"ZOETRIANS_REGISTRY=" + folder.string(), "TERM=xterm",
+                                                "HOME=" + folder.string(),
+                                                "XDG_STATE_HOME=" + (folder / "state").string()};
+  {
+    TerminalSession first(environment);
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(first.TypeAtPrompt(1, "outs \"kept\"\r")) << first.screen();
+    ASSERT_TRUE(first.WaitFor("\r\nkept\r\n", 1)) << first.screen();
+    ASSERT_TRUE(first.TypeAtPrompt(2, "\x04")) << first.screen();
+    EXPECT_TRUE(first.EndsWithStatusZero()) << first.screen();
+  }
+  const fs::path history = folder / "state" / "zoetrians" / "vesk_history";
+  ASSERT_TRUE(fs::exists(history));
+  EXPECT_EQ(fs::status(history).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  TerminalSession second(environment);
+  ASSERT_TRUE(second.started());
+  ASSERT_TRUE(second.TypeAtPrompt(1, "\x1b[A\r")) << second.screen();  // the first session's line
+  EXPECT_TRUE(second.WaitFor("\r\nkept\r\n", 1)) << second.screen();
+  ASSERT_TRUE(second.TypeAtPrompt(2, "outs gna\t\r")) << second.screen();  // gnam, the game's name
+  EXPECT_TRUE(second.WaitFor("\r\n" + gameName + "\r\n", 1)) << second.screen();
+  ASSERT_TRUE(second.TypeAtPrompt(3, "\x04")) << second.screen();
+  EXPECT_TRUE(second.EndsWithStatusZero()) << second.screen();
+}
+
+// -c runs one request for a script: the reply alone and status 0, or the
+// failure on standard error and status 1; --game picks the game.
+TEST_F(ConsoleTest, OneRequestWithDashC) {
+  StartEngine();
+  const std::vector<std::string> environment = {"ZOETRIANS_REGISTRY=" + folder.string()};
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {{"-c", "outs \"hello\""}, 0, "hello\n", ""},
+      {{"--game", gameName, "-c", "outv 6"}, 0, "6\n", ""},
+      {{"-c", "frob"}, 1, "", "Execution failed (code 3)\n"},
+      {{"--game", "No Such Game", "-c", "outv 1"},
+       1,
+       "",
+       "Failed to connect to No Such Game engine, result code 1\n"},
+      {{"-c"}, 2, "", "VESK: -c needs a value\n" + std::string(console::kVeskUsage)},
   };
-  typeAtPrompt(1, "outs \"once\"\r");
-  ASSERT_TRUE(waitFor("once\r\n", 1)) << screen;
-  typeAtPrompt(2, "\x1b[A\r");  // Up, Enter
-  EXPECT_TRUE(waitFor("once\r\n", 2)) << screen;
-  typeAtPrompt(3, "outs \"caf\xc3\xa9\tx\"\r");  // U+00E9 in UTF-8, a Tab
-  EXPECT_TRUE(waitFor("\r\ncaf\xc3\xa9\tx\r\n", 1)) << screen;
-  typeAtPrompt(4, "\x04");  // Ctrl-D at an empty prompt
-  int status = 0;
-  bool ended = false;
-  for (int i = 0; i < 500 && !(ended = waitpid(pid, &status, WNOHANG) == pid); ++i) {
-    // Keeps reading, so the console never blocks on its output; once the
-    // terminal has closed, just waits.
-    if (!readScreen(20ms)) std::this_thread::sleep_for(20ms);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const testsupport::ProgramRun run = testsupport::RunProgram("VESK", c.args, "", environment);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    // A failed execution's reply (the engine's message) follows the line.
+    EXPECT_TRUE(run.err.starts_with(c.err)) << run.err;
   }
-  if (!ended) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
-  close(terminal);
-  ASSERT_TRUE(ended) << screen;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "debugger/CVESKDebuggerApp.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "archive/SyntaxDescription.h"
 #include "debugger/CMainFrame.h"
 #include "debugger/DebuggerTexts.h"
@@ -9,6 +13,7 @@
 #include "engine/CommandRunner.h"
 #include "engine/GameSyntaxFile.h"
 #include "engine/MessageReporter.h"
+#include "engine/RelayTransport.h"
 #include "engine/WhichEngine.h"
 #include "platform/ProgramFolder.h"
 
@@ -26,18 +31,16 @@ bool DebuggerProgram::InitInstance() {
   // process here, before any window exists.
   engine::SetMessageReporter(
       [](const std::string& caption, const std::string& text) { ShowMessageBox(nullptr, caption, text); });
-  whichEngine_ = std::make_unique<engine::WhichEngine>();
-  runner_ = std::make_unique<engine::CommandRunner>(*whichEngine_);
+  if (!FindGame()) return false;
   runner_->SetConnectPerRequest(true);
   QCoreApplication::setOrganizationName("Vantrel Technology");
   QCoreApplication::setApplicationName("VESKDebugger");
   if (!LoadSyntax()) return false;
 
   link_ = std::make_unique<RunnerLink>(*runner_);
-  frame_ = std::make_unique<CMainFrame>(CMainFrame::Environment{*link_, archive::ProgramSyntaxDescription(),
-                                                                platform::ProgramFolder(), whichEngine_->GameName(),
-                                                                [this] { return LoadSyntax(); }});
-  frame_->setWindowTitle(FromEngineText(kTitlePrefix + whichEngine_->GameName()));
+  frame_ = std::make_unique<CMainFrame>(CMainFrame::Environment{
+      *link_, archive::ProgramSyntaxDescription(), platform::ProgramFolder(), gameName_, [this] { return LoadSyntax(); }});
+  frame_->setWindowTitle(FromEngineText(kTitlePrefix + gameName_ + (relay_ ? kRemoteTitleJoin + relay_->host() : "")));
   frame_->show();
   frame_->repaint();
   frame_->UpdateCommandStates();
@@ -45,11 +48,47 @@ bool DebuggerProgram::InitInstance() {
   return true;
 }
 
+bool DebuggerProgram::FindGame() {
+  const std::string address = engine::RelayAddress();
+  if (address.empty()) {
+    whichEngine_ = std::make_unique<engine::WhichEngine>();
+    gameName_ = whichEngine_->GameName();
+    runner_ = std::make_unique<engine::CommandRunner>(*whichEngine_);
+    return true;
+  }
+  relay_ = std::make_unique<engine::RelayTransport>(address, engine::GameNameSource());
+  if (!relay_->FetchGameName(gameName_)) {
+    ShowMessageBox(nullptr, kSyntaxCaption, RelayUnreachableText(address));
+    return false;
+  }
+  runner_ = std::make_unique<engine::CommandRunner>(gameName_);
+  return true;
+}
+
 bool DebuggerProgram::LoadSyntax() {
-  const std::string path = engine::GameSyntaxPath(*whichEngine_);
-  if (archive::LoadSyntaxDescription(path)) return true;
-  ShowMessageBox(nullptr, kSyntaxCaption, engine::SyntaxLoadFailureText(path));
-  return false;
+  if (!relay_) {
+    const std::string path = engine::GameSyntaxPath(*whichEngine_);
+    if (archive::LoadSyntaxDescription(path)) return true;
+    ShowMessageBox(nullptr, kSyntaxCaption, engine::SyntaxLoadFailureText(path));
+    return false;
+  }
+  // The relay's game's file, through a private copy that the loader reads.
+  const std::string name = RemoteSyntaxName(engine::RelayAddress());
+  std::string bytes, error;
+  bool loaded = false;
+  if (relay_->FetchSyntax(bytes, error)) {
+    const char* folder = std::getenv("TMPDIR");
+    std::string path =
+        std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/vesk-syntax-XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd >= 0) {
+      const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+      loaded = close(fd) == 0 && written && archive::LoadSyntaxDescription(path);
+      unlink(path.c_str());
+    }
+  }
+  if (!loaded) ShowMessageBox(nullptr, kSyntaxCaption, engine::SyntaxLoadFailureText(name));
+  return loaded;
 }
 
 CVESKDebuggerApp::CVESKDebuggerApp(int& argc, char** argv)

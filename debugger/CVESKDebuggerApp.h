@@ -8,6 +8,7 @@
 
 namespace engine {
 class CommandRunner;
+class RelayTransport;
 class WhichEngine;
 }  // namespace engine
 
@@ -29,10 +30,13 @@ class DebuggerProgram {
   // command with a fresh connection, loads the syntax description, creates
   // the main window titled after the game, shows it and starts the ticker.
   // False, without a main window, when the syntax file cannot be loaded.
+  // With ZOETRIANS_ENGINE set (engine/EngineOption.h) the game, its syntax
+  // file and every command come from the relay there, and the title names
+  // the game and the relay's host.
   bool InitInstance();
-  // Loads the game's syntax file (engine/GameSyntaxFile.h) into the
-  // program's syntax description; on failure shows the message naming the
-  // path.
+  // Loads the game's syntax file (engine/GameSyntaxFile.h), or the relay's
+  // game's "vesk.syntax", into the program's syntax description; on failure
+  // shows the message naming the path (or the relay).
   bool LoadSyntax();
 
   CMainFrame* mainFrame() const { return frame_.get(); }
@@ -40,7 +44,13 @@ class DebuggerProgram {
   engine::WhichEngine* whichEngine() const { return whichEngine_.get(); }
 
  private:
-  std::unique_ptr<engine::WhichEngine> whichEngine_;
+  // Finds the game: through the locator, or from the relay. False when the
+  // relay cannot be reached (after its message).
+  bool FindGame();
+
+  std::unique_ptr<engine::WhichEngine> whichEngine_;  // the local game; none behind a relay
+  std::unique_ptr<engine::RelayTransport> relay_;     // the relay, for its game and syntax file
+  std::string gameName_;
   std::unique_ptr<engine::CommandRunner> runner_;
   std::unique_ptr<RunnerLink> link_;  // every window's road to runner_
   std::unique_ptr<CMainFrame> frame_;

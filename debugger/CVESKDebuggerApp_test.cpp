@@ -4,17 +4,25 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <filesystem>
 #include <iostream>
 
+#include "archive/SyntaxDescription.h"
 #include "debugger/CAgentTree.h"
 #include "debugger/CMonitorDialog.h"
+#include "debugger/CWatchDialog.h"
 #include "debugger/DebuggerTestSupport.h"
 #include "debugger/DebuggerTexts.h"
 #include "debugger/Ticker.h"
+#include "debugger/WatchTexts.h"
 #include "debugger/WindowPlacement.h"
 #include "engine/GameSyntaxFile.h"
+#include "engine/EngineOption.h"
+#include "engine/RelayToken.h"
 #include "engine/WhichEngine.h"
 #include "platform/RegistryStore.h"
+#include "relay/RelayProcess.h"
+#include "testsupport/Programs.h"
 
 namespace debugger {
 namespace {
@@ -67,6 +75,69 @@ TEST_F(StartupTest, ANormalStartTitlesTheWindowAndFillsTheTree) {
   EXPECT_TRUE(messages.empty());
   main->close();
   SetTicking(false);
+}
+
+// The debugger of a game on another machine: the game, its syntax file
+// and every command come from the relay there, none from this machine's
+// registry, which names no game at all.
+TEST_F(StartupTest, ThroughARelayEverythingComesFromIt) {
+  StartEngine(true);
+  const std::filesystem::path remoteGame = folder / "remote game";
+  std::filesystem::create_directories(remoteGame);
+  std::filesystem::copy_file(testsupport::SampleSyntaxPath(), remoteGame / engine::kSyntaxFileName);
+  std::string error;
+  ASSERT_TRUE(platform::WriteRegistryString(
+      platform::Hive::kLocalMachine, engine::WhichEngine::kGameKeyPrefix + gameName,
+      engine::WhichEngine::kMainDirectoryValue, remoteGame.string() + "/", error));
+  relay::RelayProcess relay;
+  ASSERT_TRUE(relay.Start(gameName, folder.string(), 0, error)) << error;
+  const std::filesystem::path local = folder / "this machine";
+  setenv("ZOETRIANS_REGISTRY", local.c_str(), 1);
+  setenv(engine::kEngineVariable, relay.address().c_str(), 1);
+  setenv(engine::kTokenVariable, relay.Token().c_str(), 1);
+
+  DebuggerProgram program;
+  ASSERT_TRUE(program.InitInstance());
+  CMainFrame* main = program.mainFrame();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->windowTitle().toStdString(), "VESK Debugger - " + gameName + " on 127.0.0.1");
+  EXPECT_EQ(main->tree()->agents(), ReadAgentList(Probe(EnumAgentsText())));
+  // A refresh, and a watch window on an agent in its script: the source
+  // that the local channel gives.
+  std::string source;
+  for (int tick = 0; tick < 50 && source.rfind("scrp ", 0) != 0; ++tick) {
+    Probe("dbg: tock");
+    const SourcePosition at = ParseSourceReply(Probe(SourceQueryText(AgentTarget(1001))));
+    int head = 0;
+    source = at.hasTarget == 1 ? probe->FetchScriptSource(
+                                     static_cast<uint8_t>(at.family), static_cast<uint8_t>(at.genus),
+                                     static_cast<uint16_t>(at.species), static_cast<uint16_t>(at.event), head)
+                               : "";
+  }
+  ASSERT_EQ(source.rfind("scrp ", 0), 0u) << source;
+  main->OpenWatch({2, 13, 5000, 1001}, "", "");
+  CWatchDialog* watch = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* found = qobject_cast<CWatchDialog*>(widget)) watch = found;
+  }
+  ASSERT_NE(watch, nullptr);
+  main->RefreshAll();
+  EXPECT_EQ(watch->model().shownSource(), source);
+  // Refresh Syntax fetches the remote file afresh: gone, then another one.
+  std::filesystem::remove(remoteGame / engine::kSyntaxFileName);
+  EXPECT_FALSE(program.LoadSyntax());
+  EXPECT_EQ(messages, std::vector<std::string>{"VESK Debugger: " +
+                                               engine::SyntaxLoadFailureText(RemoteSyntaxName(relay.address()))});
+  archive::SyntaxDescription changed;
+  ASSERT_TRUE(changed.Load(testsupport::SampleSyntaxPath()));
+  changed.title = "The remote game's own syntax";
+  ASSERT_TRUE(changed.Save((remoteGame / engine::kSyntaxFileName).string()));
+  EXPECT_TRUE(program.LoadSyntax());
+  EXPECT_EQ(archive::ProgramSyntaxDescription().title, changed.title);
+  main->close();
+  SetTicking(false);
+  unsetenv(engine::kEngineVariable);
+  unsetenv(engine::kTokenVariable);
 }
 
 class PlacementTest : public DebuggerTest {

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "engine/GameSyntaxFile.h"
+
 namespace debugger {
 
 std::string PollPausedText() { return "outv paws"; }
@@ -90,6 +92,16 @@ std::string TraceForDisplay(const std::string& reply) {
     text += reply[i];
   }
   return text;
+}
+
+std::string RemoteSyntaxName(const std::string& address) {
+  return std::string(engine::kSyntaxFileName) + " of the game behind the relay at " + address;
+}
+
+std::string RelayUnreachableText(const std::string& address) {
+  return "Cannot reach the engine's relay at " + address +
+         ".\n\nStart zoetrians-relay beside the engine, and give this program its token "
+         "(ZOETRIANS_ENGINE_TOKEN) when the relay runs on another machine.";
 }
 
 std::string ProfileViewFailedText(int errorCode) {

@@ -78,6 +78,7 @@ std::string TraceForDisplay(const std::string& reply);
 inline constexpr char kAppCaption[] = "VESKDebugger";       // failure replies
 inline constexpr char kSyntaxCaption[] = "VESK Debugger";   // syntax file
 inline constexpr char kTitlePrefix[] = "VESK Debugger - ";  // + game name
+inline constexpr char kRemoteTitleJoin[] = " on ";          // game name + this + the relay's host
 inline constexpr char kTickerCaption[] = "SetMultimediaTimer";
 inline constexpr char kTickerFailedText[] = "Failed to start ticker thread";
 inline constexpr char kReadyText[] = "Ready";
@@ -86,6 +87,11 @@ inline constexpr char kAboutVersion[] = "VESK Debugger Version 1.25";
 inline constexpr char kAboutSecondLine[] = "Watches, steps and drives a running Zoetrians engine";
 inline constexpr char kProfileFileName[] = "Agent Profile Data.csv";
 
+// What the syntax failure text names for the syntax file of the relay at
+// `address`.
+std::string RemoteSyntaxName(const std::string& address);
+// The message when the relay at `address` cannot be reached at start.
+std::string RelayUnreachableText(const std::string& address);
 // The message when the desktop cannot open the profile file.
 std::string ProfileViewFailedText(int errorCode);
 

@@ -7,28 +7,30 @@
 namespace engine {
 
 CommandRunner::CommandRunner(const WhichEngine& whichEngine)
-    : gameName_([&whichEngine] { return whichEngine.GameName(); }) {}
+    : transport_(MakeEngineTransport([&whichEngine] { return whichEngine.GameName(); })) {}
 
-CommandRunner::CommandRunner(std::string name) : gameName_([name = std::move(name)] { return name; }) {}
+CommandRunner::CommandRunner(std::string name)
+    : transport_(MakeEngineTransport([name = std::move(name)] { return name; })) {}
+
+CommandRunner::CommandRunner(std::unique_ptr<EngineTransport> transport) : transport_(std::move(transport)) {}
+
+ExchangeOutcome CommandRunner::Forward(const std::string& request, uint32_t& status, std::string& reply) {
+  return transport_->Exchange(request, status, reply);
+}
 
 bool CommandRunner::Execute(std::string text, std::string& reply, bool withExecutePrefix) {
-  if (connectPerRequest_ || !channel_.isConnected()) {
-    if (!channel_.Connect(gameName_())) {
-      reply = kConnectFailedText;
-      return false;
-    }
+  if (withExecutePrefix) {
+    request_.assign(kExecutePrefix);
+    request_.append(text);
+  } else {
+    request_ = std::move(text);
   }
-  const std::string request = withExecutePrefix ? kExecutePrefix + text : std::move(text);
-  if (request.size() >= UINT32_MAX ||
-      !channel_.Transact(request.c_str(), static_cast<uint32_t>(request.size() + 1))) {
-    reply = kTransactionFailedText;
-    channel_.Disconnect();
-    return false;
+  uint32_t status = 0;
+  switch (transport_->Exchange(request_, status, reply)) {
+    case ExchangeOutcome::kNoEngine: reply = kConnectFailedText; return false;
+    case ExchangeOutcome::kNotAnswered: reply = kTransactionFailedText; return false;
+    case ExchangeOutcome::kReplied: break;
   }
-  const uint32_t status = channel_.ReplyStatus();
-  reply.assign(channel_.ReplyText());
-  channel_.Release();
-  if (connectPerRequest_) channel_.Disconnect();
   return status == 0;
 }
 

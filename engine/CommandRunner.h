@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 
-#include "engine/EngineChannel.h"
+#include "engine/EngineTransport.h"
 
 namespace engine {
 
@@ -13,7 +13,9 @@ class WhichEngine;
 // The one gateway to the engine: has the engine execute a piece of VESK
 // text and hands back its reply. By default it connects afresh for every
 // request and disconnects afterwards, so the engine may be stopped or
-// restarted between two requests. Not thread-safe; not copyable.
+// restarted between two requests. The engine is the local one, or the one
+// behind the relay that ZOETRIANS_ENGINE names (EngineTransport.h): the
+// texts and results are the same. Not thread-safe; not copyable.
 class CommandRunner {
  public:
   static constexpr char kConnectFailedText[] = "Initial connection failed";
@@ -25,6 +27,8 @@ class CommandRunner {
   explicit CommandRunner(const WhichEngine& whichEngine);
   // Connects to the engine of `gameName`.
   explicit CommandRunner(std::string gameName);
+  // Reaches the engine through `transport`, whatever ZOETRIANS_ENGINE says.
+  explicit CommandRunner(std::unique_ptr<EngineTransport> transport);
   // Disconnects the channel if still connected.
   ~CommandRunner() = default;
   CommandRunner(const CommandRunner&) = delete;
@@ -40,6 +44,14 @@ class CommandRunner {
   // engine's own error text. `reply` is always overwritten.
   bool Execute(std::string text, std::string& reply, bool withExecutePrefix);
 
+  // Has the engine run `request` as it stands and tells how the exchange
+  // ended; on kReplied `status` and `reply` are the engine's, otherwise
+  // `reply` is empty. For a program that passes requests on.
+  ExchangeOutcome Forward(const std::string& request, uint32_t& status, std::string& reply);
+
+  // True when an engine runs the game now (opens the connection).
+  bool EngineRuns() { return transport_->Open(); }
+
   // Fetches the source of the script of `family genus species event`:
   // runs "outs sorc <f> <g> <s> <e>" and, on success, returns
   // "scrp <f> <g> <s> <e> " + source + " endm" and sets `prefixLength` to the
@@ -53,14 +65,14 @@ class CommandRunner {
   // the next Execute connects again. On by default.
   void SetConnectPerRequest(bool on) {
     connectPerRequest_ = on;
-    if (on) channel_.Disconnect();
+    transport_->SetOpenPerExchange(on);
   }
   bool ConnectPerRequest() const { return connectPerRequest_; }
 
  private:
-  EngineChannel channel_;
+  std::unique_ptr<EngineTransport> transport_;  // the channel, or the relay
   bool connectPerRequest_ = true;
-  std::function<std::string()> gameName_;  // where the game name comes from
+  std::string request_;  // the last request, kept to reuse its storage
 };
 
 }  // namespace engine

@@ -70,6 +70,9 @@ class EngineChannel {
   void Disconnect();
 
   bool isConnected() const { return block_.size() != 0; }
+  // True while connected and the engine that made the objects still serves
+  // them (holds its block's lock, and no newer engine took over its name).
+  bool StillServed() const { return isConnected() && mapping_.IsLockedElsewhere() && mapping_.StillNamed(); }
   // The capacity field of the connected block (0 when disconnected).
   uint32_t Capacity() const { return block_.ReadU32(channel::kCapacityOffset); }
 

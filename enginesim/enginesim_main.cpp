@@ -6,5 +6,5 @@
 
 int main(int argc, char** argv) {
   return platform::RunProgramMain(argc, argv, enginesim::texts::kProgramName, enginesim::kEnginesimFailed,
-                                  enginesim::RunEnginesim);
+                                  enginesim::texts::kServerUsage, enginesim::RunEnginesim);
 }

@@ -29,21 +29,24 @@ void ErrorLine(std::ostream& out, std::ostream& err, std::string_view line) {
   err.flush();
 }
 
+std::string BannerLine() {
+  return std::string(kBannerLead) + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + ")";
+}
+
 }  // namespace
+
+std::string DnacompUsageText() { return BannerLine() + "\n" + std::string(kUsage) + "\n"; }
 
 int RunDnacomp(const std::vector<std::string>& arguments, std::istream& /*in*/, std::ostream& out,
                std::ostream& err) {
   std::span<const std::string> args(arguments);
   const bool quiet = !args.empty() && args.front() == kQuietOption;
   if (quiet) args = args.subspan(1);
-  const int trouble = quiet ? kExitTrouble : 0;
 
   if (args.size() < 2) {
-    ErrorLine(
-        out, err,
-        std::string(kBannerLead) + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + ")");
+    ErrorLine(out, err, BannerLine());
     ErrorLine(out, err, kUsage);
-    return trouble;
+    return quiet ? kExitTrouble : 0;
   }
 
   try {
@@ -58,7 +61,7 @@ int RunDnacomp(const std::vector<std::string>& arguments, std::istream& /*in*/, 
   } catch (...) {
     ErrorLine(out, err, kUnexpectedFailure);
   }
-  return trouble;
+  return kExitTrouble;
 }
 
 }  // namespace genome

@@ -144,10 +144,12 @@ TEST_F(DnacompReportTest, QuietWritesTheSummaryAndTellsByExitStatus) {
 
 TEST_F(DnacompReportTest, QuietOnlyCountsAsTheFirstArgument) {
   // In second place it is a file name like any other.
-  ExpectOutcome(RunLibrary({first, "--quiet"}), 0, "", "ERROR: Couldn't open file\n");
+  ExpectOutcome(RunLibrary({first, "--quiet"}), kExitTrouble, "", "ERROR: Couldn't open file\n");
 }
 
-TEST_F(DnacompReportTest, LoadFailuresWriteOnlyTheErrorLine) {
+// Trouble ends with status 2, as cmp and diff end, so that a script can tell
+// it from a clean comparison.
+TEST_F(DnacompReportTest, LoadFailuresWriteOnlyTheErrorLineAndEndWithTrouble) {
   const std::string missing = (dir.path() / "missing.gen").string();
   const std::string notGenome = dir.Write("text.gen", "hello, world");
   struct Case {
@@ -163,7 +165,7 @@ TEST_F(DnacompReportTest, LoadFailuresWriteOnlyTheErrorLine) {
       {{first, dir.Write("cut.gen", "dna3gene")}, "ERROR: Error loading genome (file is truncated)\n"},
   };
   for (const Case& c : cases) {
-    ExpectOutcome(RunLibrary(c.args), 0, "", c.err);
+    ExpectOutcome(RunLibrary(c.args), kExitTrouble, "", c.err);
   }
 }
 
@@ -187,14 +189,14 @@ TEST_F(DnacompReportTest, OtherFailuresWhileComparingSayBugger) {
   out.exceptions(std::ios::badbit);
   std::ostringstream err;
   std::istringstream in;
-  EXPECT_EQ(RunDnacomp({first, second}, in, out, err), 0);
+  EXPECT_EQ(RunDnacomp({first, second}, in, out, err), kExitTrouble);
   EXPECT_EQ(err.str(), "bugger.\n");
 }
 
 // The program itself, end to end.
 
 TEST_F(DnacompReportTest, ProgramMissingFirstFile) {
-  ExpectOutcome(RunProgram({(dir.path() / "missing.gen").string(), second}), 0, "",
+  ExpectOutcome(RunProgram({(dir.path() / "missing.gen").string(), second}), kExitTrouble, "",
                 "ERROR: Couldn't open file\n");
 }
 
@@ -204,7 +206,10 @@ TEST_F(DnacompReportTest, ProgramQuietExitStatus) {
   EXPECT_EQ(RunProgram({"--quiet", first}).status, 2);
 }
 
-TEST(DnacompTest, ProgramUsage) { ExpectOutcome(RunProgram({"only-one.gen"}), 0, "", kBannerAndUsage); }
+TEST(DnacompTest, ProgramUsage) {
+  ExpectOutcome(RunProgram({"only-one.gen"}), 0, "", kBannerAndUsage);
+  EXPECT_EQ(DnacompUsageText(), kBannerAndUsage);  // what --help shows, on standard output
+}
 
 }  // namespace
 }  // namespace genome

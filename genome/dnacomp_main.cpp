@@ -4,5 +4,6 @@
 #include "platform/ProgramMain.h"
 
 int main(int argc, char** argv) {
-  return platform::RunProgramMain(argc, argv, "dnacomp", genome::kExitTrouble, genome::RunDnacomp);
+  return platform::RunProgramMain(argc, argv, "dnacomp", genome::kExitTrouble, genome::DnacompUsageText(),
+                                  genome::RunDnacomp);
 }

@@ -32,7 +32,8 @@ int RunVeskLsp(const std::vector<std::string>& args, int in, int out, std::ostre
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
-      err << texts::kUsage << std::flush;
+      // On standard output, as every program gives its usage: no server runs.
+      WriteAll(out, texts::kUsage);
       return kExitAfterShutdown;
     }
     if (a == "--stdio") continue;

@@ -6,7 +6,10 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <streambuf>
+
+#include "platform/StandardOptions.h"
 
 namespace platform {
 
@@ -69,8 +72,10 @@ class BufferSwap {
   std::streambuf* old_;
 };
 
-int RunChecked(const char* name, int failureStatus, ProgramFunction program, const std::vector<std::string>& args) {
+int RunChecked(const char* name, int failureStatus, std::string_view usage, ProgramFunction program,
+               const std::vector<std::string>& args) {
   try {
+    if (const std::optional<int> answered = AnswerStandardOption(args, name, usage, std::cout)) return *answered;
     return program(args, std::cin, std::cout, std::cerr);
   } catch (const std::exception& error) {
     std::cerr << name << ": " << error.what() << '\n' << std::flush;
@@ -82,7 +87,8 @@ int RunChecked(const char* name, int failureStatus, ProgramFunction program, con
 
 }  // namespace
 
-int RunProgramMain(int argc, char** argv, const char* name, int failureStatus, ProgramFunction program) {
+int RunProgramMain(int argc, char** argv, const char* name, int failureStatus, std::string_view usage,
+                   ProgramFunction program) {
   // A write beyond the file size limit fails with EFBIG instead of ending
   // the program before it can say so and clean up.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -93,7 +99,7 @@ int RunProgramMain(int argc, char** argv, const char* name, int failureStatus, P
   int status;
   {
     BufferSwap outputSwap(std::cout, &output), errorSwap(std::cerr, &errors);
-    status = RunChecked(name, failureStatus, program, args);
+    status = RunChecked(name, failureStatus, usage, program, args);
   }
   output.Flush();
   errors.Flush();

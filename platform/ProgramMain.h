@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -14,9 +15,11 @@ namespace platform {
 using ProgramFunction = int (*)(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                                 std::ostream& err);
 
-// The body of every console program's `main`: calls `program` with the
-// arguments after argv[0] and std::cin, std::cout and std::cerr, and
-// returns its status. Standard error stays unbuffered and flushes standard
+// The body of every console program's `main`: answers --help, -h and
+// --version given first (StandardOptions.h, with `usage` and `name`) on
+// standard output; otherwise calls `program` with the arguments after
+// argv[0] and std::cin, std::cout and std::cerr, and returns its status.
+// Standard error stays unbuffered and flushes standard
 // output before it writes, so the two interleave in the order written.
 //
 // An exception that escapes `program` (running out of memory, say) does not
@@ -31,6 +34,7 @@ using ProgramFunction = int (*)(const std::vector<std::string>& args, std::istre
 // is returned, whatever the program returned. SIGXFSZ is ignored, so a write
 // beyond the file size limit fails (EFBIG) like any other instead of ending
 // the program with its temporary files left behind.
-int RunProgramMain(int argc, char** argv, const char* name, int failureStatus, ProgramFunction program);
+int RunProgramMain(int argc, char** argv, const char* name, int failureStatus, std::string_view usage,
+                   ProgramFunction program);
 
 }  // namespace platform

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/StandardOptions.h"
+
 namespace platform {
 namespace {
 
@@ -35,8 +37,8 @@ int ThrowsAnInt(const std::vector<std::string>&, std::istream&, std::ostream&, s
 int RunMain(ProgramFunction program, std::vector<const char*> argv, std::string& err) {
   std::ostringstream captured;
   std::streambuf* const standardError = std::cerr.rdbuf(captured.rdbuf());
-  const int status =
-      RunProgramMain(static_cast<int>(argv.size()), const_cast<char**>(argv.data()), "tool", 3, program);
+  const int status = RunProgramMain(static_cast<int>(argv.size()), const_cast<char**>(argv.data()), "tool", 3,
+                                    "usage: tool\n", program);
   std::cerr.rdbuf(standardError);
   err = captured.str();
   return status;
@@ -50,6 +52,23 @@ TEST(ProgramMainTest, PassesTheArgumentsAfterTheNameAndTheStandardStreams) {
   EXPECT_EQ(err, "");
   EXPECT_EQ(RunMain(ReturnsSeven, {}, err), 7);  // no argv[0] at all
   EXPECT_TRUE(givenArgs.empty());
+}
+
+// --help, -h and --version given first are answered on standard output;
+// the program itself does not run.
+TEST(ProgramMainTest, AnswersHelpAndVersionWithoutRunningTheProgram) {
+  for (const char* option : {"--help", "-h", "--version"}) {
+    std::ostringstream out;
+    std::streambuf* const standardOutput = std::cout.rdbuf(out.rdbuf());
+    std::string err;
+    const int status = RunMain(ThrowsRuntimeError, {"tool", option, "more"}, err);
+    std::cout.rdbuf(standardOutput);
+    EXPECT_EQ(status, 0) << option;
+    EXPECT_EQ(err, "") << option;
+    EXPECT_EQ(out.str(), std::string(option) == "--version" ? std::string("tool ") + ProgramVersion() + "\n"
+                                                             : "usage: tool\n")
+        << option;
+  }
 }
 
 TEST(ProgramMainTest, AnEscapingExceptionNamesTheProgramAndGivesTheFailureStatus) {

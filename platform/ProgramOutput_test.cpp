@@ -21,12 +21,17 @@ TEST(ProgramOutputTest, AnOutputThatCannotBeWrittenIsSaidAndFails) {
   const testsupport::TestFolder folder("program_output");
   const std::string syntax = testsupport::SampleSyntaxPath();
   const std::string script = folder.Write("script.cos", "scrp 1 2 3 4\n  frob\nendm\n");
+  // --format lays out only a script without errors.
+  const std::string clean = folder.Write("clean.cos", "scrp 1 2 3 4\n  outv 1\nendm\n");
   const std::string genome = folder.Write("empty.gen", "dna3gend");
   folder.Write("catalogues/menu.catalogue", "TAG \"Menu\" \"File\" \"Edit\"\n");
   const std::string registry = folder.MakeFolder("registry");
   const ProgramCase cases[] = {
       {"veskcheck", {"--syntax", syntax, script}, 2},
-      {"veskcheck", {"--syntax", syntax, "--format", script}, 2},
+      {"veskcheck", {"--syntax", syntax, "--format", clean}, 2},
+      {"veskcheck", {"--syntax", syntax, "--output=sarif", script}, 2},
+      {"dnacomp", {"--help"}, 2},
+      {"VESK", {"--version"}, 1},
       {"veskcheck", {"--syntax", syntax, "--rtf", script}, 2},
       {"vesk-syntax", {"dump", syntax}, 1},
       {"vesk-syntax", {"lookup", syntax, "targ"}, 1},

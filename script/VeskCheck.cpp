@@ -1,6 +1,10 @@
 #include "script/VeskCheck.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <iterator>
@@ -11,6 +15,7 @@
 #include "engine/GameSyntaxFile.h"
 #include "engine/MessageReporter.h"
 #include "platform/RegularFile.h"
+#include "script/CheckReport.h"
 #include "script/RichText.h"
 
 namespace script {
@@ -23,15 +28,41 @@ constexpr size_t kMaxFileSize = size_t{32} << 20;
 constexpr char kTooLargeText[] = "file is larger than 32 MiB";
 constexpr char kReadFailedText[] = "read failed";
 constexpr char kStdinName[] = "<stdin>";
+constexpr char kNotFormattedText[] = ": the script has errors and was not formatted; correct them first.";
 
 enum class Mode { kCheck, kFormat, kRtf };
 
 struct Options {
   Mode mode = Mode::kCheck;
+  std::string output = "text";  // one of kOutputValues
+  std::string colour = "auto";  // one of kColourValues
   bool syntaxGiven = false;
   std::string syntaxPath;
   std::vector<std::string> files;
 };
+
+// The value of "--name=VALUE" when `arg` is one, else nullptr.
+const char* ValueOf(const std::string& arg, std::string_view name) {
+  if (arg.size() <= name.size() || arg.compare(0, name.size(), name) != 0 || arg[name.size()] != '=') {
+    return nullptr;
+  }
+  return arg.c_str() + name.size() + 1;
+}
+
+// The values --color and --output take.
+constexpr std::string_view kColourValues[] = {"auto", "always", "never"};
+constexpr std::string_view kOutputValues[] = {"text", "json", "sarif"};
+
+bool IsOneOf(std::string_view value, const auto& values) {
+  return std::find(std::begin(values), std::end(values), value) != std::end(values);
+}
+
+// Colour on `out` as `when` asks (CheckReport.h's ColourOn).
+bool UseColour(const std::string& when, const std::ostream& out) {
+  const bool terminal =
+      (&out == &std::cout && isatty(STDOUT_FILENO)) || (&out == &std::cerr && isatty(STDERR_FILENO));
+  return ColourOn(when, terminal, std::getenv("NO_COLOR"), std::getenv("TERM"));
+}
 
 // Parses `args`; false (with the reason in `error`) on a bad command line.
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error, bool& help) {
@@ -62,6 +93,18 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         options.syntaxPath = a.substr(std::strlen("--syntax="));
       }
       options.syntaxGiven = true;
+    } else if (const char* value = ValueOf(a, "--color")) {
+      if (!IsOneOf(value, kColourValues)) {
+        error = "--color takes auto, always or never, not '" + std::string(value) + "'";
+        return false;
+      }
+      options.colour = value;
+    } else if (const char* value = ValueOf(a, "--output")) {
+      if (!IsOneOf(value, kOutputValues)) {
+        error = "--output takes text, json or sarif, not '" + std::string(value) + "'";
+        return false;
+      }
+      options.output = value;
     } else if (a == "--format" || a == "--rtf") {
       if (modeGiven) {
         error = "only one of --format and --rtf may be given";
@@ -80,6 +123,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
   }
   if (options.mode != Mode::kCheck && options.files.size() != 1) {
     error = "--format and --rtf take exactly one script file";
+    return false;
+  }
+  if (options.mode != Mode::kCheck && options.output != "text") {
+    error = "--output applies only to checking, not to --format or --rtf";
     return false;
   }
   return true;
@@ -113,25 +160,6 @@ bool ReadScript(const std::string& path, std::istream& in, std::string& text, st
   return true;
 }
 
-// The token an error record's message names ("got '...'"): the token the
-// checker stopped at. It is the line break the error was found at, else the
-// token just before the rest of the line that the error painted, else the
-// statement's last token; -1 for errors at the end of the text. Other tokens
-// of the statement may be marked as errors too (readings tried and given up).
-int ErrorTokenOf(const StatementRecord& record, const TokenList& tokens) {
-  if (record.firstToken < 0 || record.result == ParseResult::kOutOfTokens) return -1;
-  // A line break that the error was found at is left out of the statement.
-  const int after = record.lastToken + 1;
-  if (after < static_cast<int>(tokens.size()) && IsLineBreak(tokens[after]) &&
-      tokens[after].tokenClass == TokenClass::kErrorToken) {
-    return after;
-  }
-  for (int i = record.firstToken + 1; i <= record.lastToken; ++i) {
-    if (tokens[i].tokenClass == TokenClass::kErrorRegion) return i - 1;
-  }
-  return record.lastToken;
-}
-
 // `path` as it is shown in a message: a control character in it (a line
 // feed, say) is written as an escape ("\n", "\t", "\r", "\xHH"), so that
 // one message stays one line.
@@ -155,29 +183,13 @@ std::string ShownFileName(const std::string& path) {
   return shown;
 }
 
-// Offset just after the text's last token that is not a line break.
-int EndOfLastToken(const TokenList& tokens) {
-  for (size_t i = tokens.size(); i-- > 0;) {
-    const Token t = tokens[i];
-    if (!IsLineBreak(t)) return t.sourceOffset + t.length;
-  }
-  return 0;
-}
-
 }  // namespace
 
 std::vector<std::string> ErrorLines(const std::string& fileName, const SourceText& source,
                                     const ScriptChecker& checker) {
   std::vector<std::string> lines;
-  const TokenList tokens = checker.tokens();
-  for (int index : checker.errorStatements()) {
-    const StatementRecord& record = checker.statements()[index];
-    const int token = ErrorTokenOf(record, tokens);
-    const int offset = token >= 0 ? tokens[token].sourceOffset : EndOfLastToken(tokens);
-    const SourceText::Location at = source.LocationOf(offset);
-    lines.push_back(fileName + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) +
-                    ": error: " + record.message);
-  }
+  for (const CheckFinding& finding : FindingsOf(source, checker))
+    lines.push_back(ErrorLine(fileName, finding));
   return lines;
 }
 
@@ -228,6 +240,8 @@ int RunVeskCheck(const std::vector<std::string>& args, std::istream& in, std::os
   // Only --rtf prints the rich-text document; the other modes skip writing it.
   checker.SetRichText(options.mode == Mode::kRtf);
   int status = kVeskCheckClean;
+  const bool colour = UseColour(options.colour, out);
+  std::vector<FileFindings> collected;  // for --output=json and sarif, written at the end
   for (const std::string& path : options.files) {
     const std::string name = path == "-" ? kStdinName : ShownFileName(path);
     std::string text;
@@ -246,15 +260,31 @@ int RunVeskCheck(const std::vector<std::string>& args, std::istream& in, std::os
       status = kVeskCheckUsage;
       continue;
     }
+    const bool clean = checker.errorStatements().empty();
+    if (!clean && status == kVeskCheckClean) status = kVeskCheckErrorsFound;
     switch (options.mode) {
       case Mode::kCheck:
-        for (const std::string& line : ErrorLines(name, source, checker)) out << line << std::endl;
-        if (!checker.errorStatements().empty() && status == kVeskCheckClean) status = kVeskCheckErrorsFound;
+        if (options.output == "text") {
+          WriteFindings(out, name, source, FindingsOf(source, checker), colour);
+        } else {
+          // The file as named, whatever it holds: JSON and URIs escape it themselves.
+          collected.push_back({path == "-" ? kStdinName : path, FindingsOf(source, checker)});
+        }
         break;
-      case Mode::kFormat: out << FormatPlainText(checker, "\n") << std::flush; break;
+      case Mode::kFormat:
+        // A text with errors would be laid out wrongly: its errors instead.
+        if (clean) {
+          out << FormatPlainText(checker, "\n") << std::flush;
+        } else {
+          WriteFindings(err, name, source, FindingsOf(source, checker), UseColour(options.colour, err));
+          err << "veskcheck: " << name << kNotFormattedText << std::endl;
+        }
+        break;
       case Mode::kRtf: out << checker.GetRichText() << std::flush; break;
     }
   }
+  if (options.output == "json") WriteFindingsJson(out, collected);
+  if (options.output == "sarif") WriteFindingsSarif(out, collected);
   return status;
 }
 

@@ -3,5 +3,6 @@
 #include "script/VeskCheck.h"
 
 int main(int argc, char** argv) {
-  return platform::RunProgramMain(argc, argv, "veskcheck", script::kVeskCheckUsage, script::RunVeskCheck);
+  return platform::RunProgramMain(argc, argv, "veskcheck", script::kVeskCheckUsage,
+                                  script::kVeskCheckUsageText, script::RunVeskCheck);
 }

@@ -1,6 +1,7 @@
 #include "zoengine/EngineConnection.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -16,39 +17,29 @@ int32_t CopyText(std::string_view text, char* buffer, int32_t size) {
   return length == text.size() ? ZOETRIANS_OK : ZOETRIANS_BAD_ARGUMENT;
 }
 
-EngineConnection::EngineConnection(std::string gameName) : gameName_(std::move(gameName)) {}
+EngineConnection::EngineConnection(std::string gameName)
+    : transport_(engine::MakeEngineTransport([name = std::move(gameName)] { return name; })) {
+  transport_->SetOpenPerExchange(false);
+}
 
 // Runs when the last user of the connection lets go of it, so no lock.
-EngineConnection::~EngineConnection() { channel_.Disconnect(); }
+EngineConnection::~EngineConnection() { transport_->Close(); }
 
 int32_t EngineConnection::Open() {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!connected_) connected_ = channel_.Connect(gameName_);
-  return connected_ ? ZOETRIANS_OK : ZOETRIANS_NO_ENGINE;
+  return transport_->Open() ? ZOETRIANS_OK : ZOETRIANS_NO_ENGINE;
 }
 
 int32_t EngineConnection::Execute(std::string_view text) {
   std::lock_guard<std::mutex> lock(mutex_);
-  reply_.clear();
-  if (!connected_ && !(connected_ = channel_.Connect(gameName_))) return ZOETRIANS_NO_ENGINE;
-
   request_.assign(engine::CommandRunner::kExecutePrefix);
   request_.append(text);
-  const bool sent = request_.size() < UINT32_MAX &&
-                    channel_.Transact(request_.c_str(), static_cast<uint32_t>(request_.size() + 1));
-  if (!sent) {
-    channel_.Disconnect();
-    connected_ = false;
-    return ZOETRIANS_NOT_ANSWERED;
+  uint32_t status = 0;
+  switch (transport_->Exchange(request_, status, reply_)) {
+    case engine::ExchangeOutcome::kNoEngine: return ZOETRIANS_NO_ENGINE;
+    case engine::ExchangeOutcome::kNotAnswered: return ZOETRIANS_NOT_ANSWERED;
+    case engine::ExchangeOutcome::kReplied: break;
   }
-  const uint32_t status = channel_.ReplyStatus();
-  try {
-    reply_.assign(channel_.ReplyText());
-  } catch (...) {
-    channel_.Release();  // never keep the engine's other clients waiting
-    throw;
-  }
-  channel_.Release();
   return status == 0 ? ZOETRIANS_OK : ZOETRIANS_ENGINE_ERROR;
 }
 

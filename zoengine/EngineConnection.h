@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 
-#include "engine/EngineChannel.h"
+#include "engine/EngineTransport.h"
 
 namespace zoengine {
 
@@ -15,10 +16,10 @@ namespace zoengine {
 int32_t CopyText(std::string_view text, char* buffer, int32_t size);
 
 // One connection of the library to the engine of one game: the engine's
-// request channel, held open between executions, and the reply to the last
-// execution. All operations are thread-safe; executions on one connection
-// run one at a time. Results are the library's ZOETRIANS_* codes. Throws
-// only std::bad_alloc, and never while it holds the engine's mutex.
+// request channel (or the link to the relay that ZOETRIANS_ENGINE names),
+// held open between executions, and the reply to the last execution. All operations are thread-safe;
+// executions on one connection run one at a time. Results are the library's ZOETRIANS_* codes. Throws only
+// std::bad_alloc, and never while it holds the engine's mutex.
 class EngineConnection {
  public:
   explicit EngineConnection(std::string gameName);
@@ -44,12 +45,10 @@ class EngineConnection {
   int32_t CopyReply(char* buffer, int32_t size);
 
  private:
-  std::mutex mutex_;  // held for each operation; guards all below
-  const std::string gameName_;
-  engine::EngineChannel channel_;
-  bool connected_ = false;  // channel_ is open
-  std::string request_;     // the last request, kept to reuse its storage
-  std::string reply_;       // the reply to the last execution
+  std::mutex mutex_;                                    // held for each operation; guards all below
+  std::unique_ptr<engine::EngineTransport> transport_;  // the channel, or the relay
+  std::string request_;                                 // the last request, kept to reuse its storage
+  std::string reply_;                                   // the reply to the last execution
 };
 
 }  // namespace zoengine

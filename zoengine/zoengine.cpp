@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/RelayTransport.h"
 #include "engine/WhichEngine.h"
 #include "platform/RegistryStore.h"
 #include "zoengine/EngineConnection.h"
@@ -42,10 +43,15 @@ int32_t ZoetriansLastGame(char* buffer, int32_t size) {
   buffer[0] = '\0';
   return Guarded([&]() -> int32_t {
     std::string name;
-    // The registry is read directly: WhichEngine would end the process when
-    // no game is registered.
-    platform::ReadRegistryString(platform::Hive::kCurrentUser, engine::WhichEngine::kEngineKey,
-                                 engine::WhichEngine::kDefaultGameValue, name);
+    // Behind a relay, its game; when it cannot be reached, the local one, so
+    // that the failure reads as it does for a missing local engine. The
+    // registry is read directly: WhichEngine would end the process when no
+    // game is registered.
+    const std::string relay = engine::RelayAddress();
+    if (relay.empty() || !engine::RelayTransport(relay, {}).FetchGameName(name)) {
+      platform::ReadRegistryString(platform::Hive::kCurrentUser, engine::WhichEngine::kEngineKey,
+                                   engine::WhichEngine::kDefaultGameValue, name);
+    }
     const int32_t copied = zoengine::CopyText(name, buffer, size);
     return name.empty() ? ZOETRIANS_NO_ENGINE : copied;
   });

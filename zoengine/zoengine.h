@@ -4,6 +4,11 @@
  * ran last, connects to that game's engine, has the engine execute VESK text
  * and fetches the engine's reply.
  *
+ * With the environment variable ZOETRIANS_ENGINE set to HOST:PORT, the
+ * engine is the one behind the relay (zoetrians-relay) there, reached over
+ * TCP with the relay's token (ZOETRIANS_ENGINE_TOKEN, or the token file the
+ * relay wrote for this user); every call keeps its meaning and its codes.
+ *
  * Texts are NUL-terminated strings of 8-bit characters. Handles, sizes and
  * results are 32-bit signed integers. Every call may come from any thread;
  * calls on one connection are carried out one at a time, and a disconnect
@@ -54,8 +59,9 @@ enum {
   ZOETRIANS_OUT_OF_MEMORY = 7
 };
 
-/* Writes the name of the game that ran last (the registry's default game)
- * into `buffer` of `size` bytes, NUL-terminated. Returns ZOETRIANS_OK;
+/* Writes the name of the game that ran last (the registry's default game;
+ * behind a relay, the relay's game, or the registry's when the relay cannot
+ * be reached) into `buffer` of `size` bytes, NUL-terminated. Returns ZOETRIANS_OK;
  * ZOETRIANS_NO_ENGINE with an empty text when no game is registered;
  * ZOETRIANS_BAD_ARGUMENT when the name does not fit (it is cut to size - 1
  * bytes) or `buffer` is null or `size` < 1 (nothing written). Never ends

@@ -1,0 +1,47 @@
+#include "engine/RelayToken.h"
+
+#include <cstdlib>
+
+#include "platform/FileReplacement.h"
+#include "platform/MessageAuthentication.h"
+#include "platform/RegularFile.h"
+#include "platform/SharedObject.h"
+
+namespace engine {
+
+std::string MakeToken() {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  const std::string bytes = platform::RandomBytes(kTokenBytes);
+  std::string text;
+  for (const unsigned char byte : bytes) {
+    text += kDigits[byte >> 4];
+    text += kDigits[byte & 15];
+  }
+  return text;
+}
+
+bool TokenFilePath(uint16_t port, std::string& path, std::string& error) {
+  return platform::SharedObjectPath("relay-" + std::to_string(port) + ".token", path, error);
+}
+
+bool WriteTokenFile(uint16_t port, const std::string& token, std::string& path, std::string& error) {
+  if (!TokenFilePath(port, path, error)) return false;
+  if (platform::ReplaceFile(path, token + "\n", error, 0600)) return true;
+  error = path + ": " + error;
+  return false;
+}
+
+bool FindToken(uint16_t port, std::string& token) {
+  if (const char* variable = std::getenv(kTokenVariable); variable != nullptr && *variable != '\0') {
+    token = variable;
+    return true;
+  }
+  std::string path, error, content;
+  if (!TokenFilePath(port, path, error) ||
+      platform::ReadRegularFile(path, 4096, content, error) != platform::FileRead::kRead)
+    return false;
+  token = content.substr(0, content.find('\n'));
+  return !token.empty();
+}
+
+}  // namespace engine

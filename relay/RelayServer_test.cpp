@@ -1,0 +1,448 @@
+// The relay between a real sample engine and clients over loopback TCP:
+// the same answers as the local channel, and every fault a network client
+// can bring.
+#include "relay/RelayServer.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/CommandRunner.h"
+#include "engine/EngineOption.h"
+#include "engine/LocalTransport.h"
+#include "engine/RelayProtocol.h"
+#include "engine/RelayToken.h"
+#include "engine/RelayTransport.h"
+#include "enginesim/EngineServerProcess.h"
+#include "platform/MessageAuthentication.h"
+#include "platform/NamedMutex.h"
+#include "platform/SharedObject.h"
+#include "platform/TcpSocket.h"
+#include "relay/RelayProcess.h"
+#include "relay/RelayProgram.h"
+#include "relay/RelayTexts.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/InProcessProgram.h"
+#include "testsupport/Programs.h"
+#include "testsupport/TestFolder.h"
+
+namespace relay {
+namespace {
+
+namespace proto = engine::relay;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using engine::CommandRunner;
+
+constexpr char kToken[] = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+
+// A client that speaks the link by hand, to send what a proper client never
+// would.
+class RawClient {
+ public:
+  explicit RawClient(uint16_t port) {
+    std::string error;
+    EXPECT_TRUE(socket_.Connect("127.0.0.1", port, 5s, error)) << error;
+  }
+  bool Send(const std::string& bytes) { return socket_.SendAll(bytes.data(), bytes.size(), 5s); }
+  engine::Received Read(char& kind, std::string& body, std::chrono::milliseconds limit = 5s) {
+    return engine::ReceiveFrame(socket_, reader_, kind, body, limit, limit);
+  }
+  // The challenge, or "" when none came.
+  std::string Challenge() {
+    char kind = 0;
+    std::string body;
+    return Read(kind, body) == engine::Received::kFrame && kind == proto::kChallenge ? body : "";
+  }
+  static std::string Proof(const std::string& token, const std::string& challenge) {
+    const platform::Mac mac = platform::HmacSha256(token, proto::kProofLabel + challenge);
+    return proto::EncodeFrame(proto::kProof, std::string(mac.begin(), mac.end()));
+  }
+  // Proves the token; true when the relay welcomed it.
+  bool Authenticate(const std::string& token = kToken) {
+    char kind = 0;
+    std::string body;
+    return Send(Proof(token, Challenge())) && Read(kind, body) == engine::Received::kFrame &&
+           kind == proto::kWelcome;
+  }
+  // True when the relay closes this connection within `limit` (anything it
+  // still sends is read and dropped).
+  bool ClosedWithin(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    char chunk[4096];
+    for (;;) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      bool timedOut = false;
+      const long got = socket_.ReceiveSome(chunk, sizeof chunk, left, timedOut);
+      if (got == 0 || (got < 0 && !timedOut)) return true;
+      if (timedOut) return false;
+    }
+  }
+
+ private:
+  platform::TcpSocket socket_;
+  engine::FrameReader reader_{proto::kClientFrameLimit};
+};
+
+class RelayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gameName = "Relay " + std::to_string(getpid());
+    setenv("ZOETRIANS_REGISTRY", scratch.path().c_str(), 1);
+    setenv(engine::kTokenVariable, kToken, 1);
+    StartEngine();
+  }
+  void TearDown() override {
+    StopRelay();
+    engine.Stop();
+    for (const char* suffix : {"_mutex", "_request", "_result", "_mem"})
+      platform::RemoveSharedObject(gameName + suffix);
+    unsetenv(engine::kTokenVariable);
+    unsetenv(engine::kEngineVariable);
+    unsetenv("ZOETRIANS_REGISTRY");
+  }
+
+  void StartEngine() {
+    std::string error;
+    ASSERT_TRUE(engine.Start(gameName, scratch.path().string(), {"--capacity", "256"}, error)) << error;
+  }
+  // Serves the game in this process with `options` (timeouts and caps
+  // short enough for a test).
+  void StartRelay(RelayOptions options = {}) {
+    options.gameName = gameName;
+    options.port = 0;
+    options.token = kToken;
+    server = std::make_unique<RelayServer>(options, log);
+    std::string error;
+    ASSERT_TRUE(server->Listen(error)) << error;
+    serving = std::thread([this] { server->Run(); });
+  }
+  // Stops the relay and returns what it logged.
+  std::string StopRelay() {
+    if (server) server->Stop();
+    if (serving.joinable()) serving.join();
+    server.reset();
+    return log.str();
+  }
+  std::string Address() const { return "127.0.0.1:" + std::to_string(server->port()); }
+  std::unique_ptr<CommandRunner> RemoteRunner(const std::string& game = "") {
+    return std::make_unique<CommandRunner>(std::make_unique<engine::RelayTransport>(
+        Address(), [game = game.empty() ? gameName : game] { return game; }));
+  }
+
+  testsupport::TestFolder scratch{"relay_test"};
+  std::string gameName;
+  enginesim::EngineServerProcess engine;
+  std::ostringstream log;  // read only once the relay has stopped
+  std::unique_ptr<RelayServer> server;
+  std::thread serving;
+};
+
+// Every kind of answer, through the local channel and through the relay,
+// kept and per request: the same result and the same text.
+TEST_F(RelayTest, AnswersAsTheLocalChannelDoes) {
+  StartRelay();
+  struct Case {
+    const char* name;
+    std::string text;
+    bool withPrefix;
+  };
+  const Case cases[] = {
+      {"output", "outs \"hello\"", true},
+      {"empty text", "", true},
+      {"nothing printed", "setv va00 1", true},
+      {"engine's error", "blargh", true},
+      {"no prefix", "outs \"x\"", false},
+      {"just fits", "outs \"" + std::string(256 - 17, 'a') + "\"", true},
+      {"one byte too long", "outs \"" + std::string(256 - 16, 'a') + "\"", true},
+  };
+  for (const bool perRequest : {true, false}) {
+    CommandRunner local(gameName);
+    const auto remote = RemoteRunner();
+    local.SetConnectPerRequest(perRequest);
+    remote->SetConnectPerRequest(perRequest);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (perRequest ? ", per request" : ", kept"));
+      std::string localReply, remoteReply;
+      const bool localDone = local.Execute(c.text, localReply, c.withPrefix);
+      EXPECT_EQ(remote->Execute(c.text, remoteReply, c.withPrefix), localDone);
+      EXPECT_EQ(remoteReply, localReply);
+    }
+  }
+}
+
+// The engine behind the relay stopped, killed, restarted: what a local
+// client sees of the same, and the relay finds the new engine by itself.
+TEST_F(RelayTest, EngineStoppedKilledOrRestartedBehindTheRelay) {
+  StartRelay();
+  const auto remote = RemoteRunner();
+  std::string reply;
+  ASSERT_TRUE(remote->Execute("outs \"first\"", reply, true)) << reply;
+  engine.Stop();
+  EXPECT_FALSE(remote->EngineRuns());
+  EXPECT_FALSE(remote->Execute("outs \"none\"", reply, true));
+  EXPECT_EQ(reply, CommandRunner::kConnectFailedText);
+  StartEngine();
+  EXPECT_TRUE(remote->EngineRuns());
+  ASSERT_TRUE(remote->Execute("outs \"second\"", reply, true)) << reply;
+  EXPECT_EQ(reply, "second");
+  // Killed, leaving its objects behind, and restarted with no request in
+  // between: the next request reaches the new engine.
+  ASSERT_TRUE(engine.Kill().ended);
+  StartEngine();
+  ASSERT_TRUE(remote->Execute("outs \"third\"", reply, true)) << reply;
+  EXPECT_EQ(reply, "third");
+  ASSERT_TRUE(engine.Kill().ended);
+  EXPECT_FALSE(remote->Execute("outs \"gone\"", reply, true));
+  EXPECT_EQ(reply, CommandRunner::kConnectFailedText);
+  // A relay that serves another game is no engine of this one.
+  StartEngine();
+  EXPECT_FALSE(RemoteRunner("Another game")->Execute("outs \"x\"", reply, true));
+  EXPECT_EQ(reply, CommandRunner::kConnectFailedText);
+}
+
+TEST_F(RelayTest, ProofsThatFailAreRefusedAfterTheDelayAndLogged) {
+  RelayOptions options;
+  options.failedProofDelay = 300ms;
+  StartRelay(options);
+  RawClient first(server->port());
+  const std::string firstChallenge = first.Challenge();
+  ASSERT_EQ(firstChallenge.size(), proto::kChallengeSize);
+  const std::string replayable = RawClient::Proof(kToken, firstChallenge);
+  ASSERT_TRUE(first.Send(replayable));
+  char kind = 0;
+  std::string body;
+  ASSERT_EQ(first.Read(kind, body), engine::Received::kFrame);
+  EXPECT_EQ(kind, proto::kWelcome);
+
+  struct Case {
+    const char* name;
+    std::string frame;  // in answer to the challenge; "" sends nothing
+  };
+  const Case cases[] = {
+      {"wrong token", "wrong"},
+      {"replayed proof", replayable},
+      {"empty proof", proto::EncodeFrame(proto::kProof, "")},
+      {"request instead of a proof", proto::EncodeFrame(proto::kRequest, "execute\nouts \"x\"")},
+      {"proof of another length", proto::EncodeFrame(proto::kProof, std::string(33, 'p'))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawClient client(server->port());
+    const std::string challenge = client.Challenge();
+    ASSERT_EQ(challenge.size(), proto::kChallengeSize);
+    EXPECT_NE(challenge, firstChallenge);
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_TRUE(client.Send(c.frame == "wrong" ? RawClient::Proof("not the token", challenge) : c.frame));
+    EXPECT_TRUE(client.ClosedWithin(5s));
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, 300ms);
+  }
+  // No token at all: the client does not even try.
+  unsetenv(engine::kTokenVariable);
+  std::string reply;
+  EXPECT_FALSE(RemoteRunner()->Execute("outs \"x\"", reply, true));
+  EXPECT_EQ(reply, CommandRunner::kConnectFailedText);
+  const std::string logged = StopRelay();
+  size_t failures = 0;
+  for (size_t at = logged.find(texts::kWrongProof); at != std::string::npos;
+       at = logged.find(texts::kWrongProof, at + 1))
+    ++failures;
+  EXPECT_EQ(failures, std::size(cases)) << logged;
+}
+
+// Bad frames after a good proof close their own connection at once; a
+// client that stops in the middle of a frame, or says nothing, is timed
+// out. Another client is served all the while.
+TEST_F(RelayTest, BadFramesAndStalledClientsCloseOnlyTheirConnection) {
+  RelayOptions options;
+  options.frameTimeout = 300ms;
+  options.idleTimeout = 2s;
+  StartRelay(options);
+  const auto other = RemoteRunner();
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* logged;  // why the relay closed it
+  };
+  const Case cases[] = {
+      {"2^31-byte frame", proto::EncodeU32(0x80000000u), texts::kMalformedFrame},
+      {"frame over the engine's capacity", proto::EncodeU32(257) + "R", texts::kMalformedFrame},
+      {"empty frame", proto::EncodeU32(0), texts::kMalformedFrame},
+      {"unknown kind", proto::EncodeFrame('?', "x"), texts::kMalformedFrame},
+      {"stops inside the length", std::string("\x10\x00", 2), texts::kTimedOut},
+      {"stops inside the body", proto::EncodeU32(20) + "Rexecute", texts::kTimedOut},
+      {"says nothing", "", texts::kTimedOut},
+  };
+  std::string reply;
+  ASSERT_TRUE(other->Execute("outs \"warm\"", reply, true));  // the relay knows the capacity now
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawClient client(server->port());
+    ASSERT_TRUE(client.Authenticate());
+    ASSERT_TRUE(client.Send(c.bytes));
+    ASSERT_TRUE(other->Execute("outs \"served\"", reply, true));
+    EXPECT_EQ(reply, "served");
+    EXPECT_TRUE(client.ClosedWithin(5s));
+  }
+  // The kept client was idle less than half the idle time between
+  // requests; one idle for longer links afresh without a failure.
+  std::this_thread::sleep_for(2500ms);
+  EXPECT_TRUE(other->Execute("outs \"again\"", reply, true));
+  const std::string logged = StopRelay();
+  for (const Case& c : cases) EXPECT_NE(logged.find(c.logged), std::string::npos) << c.name;
+}
+
+TEST_F(RelayTest, ConnectionsOverTheCapAreClosedAtOnce) {
+  RelayOptions options;
+  options.maxConnections = 2;
+  StartRelay(options);
+  auto first = std::make_unique<RawClient>(server->port());
+  RawClient second(server->port());
+  ASSERT_TRUE(first->Authenticate());
+  ASSERT_TRUE(second.Authenticate());
+  RawClient third(server->port());
+  EXPECT_EQ(third.Challenge(), "");
+  first.reset();
+  std::this_thread::sleep_for(200ms);  // the relay notices the end
+  RawClient fourth(server->port());
+  EXPECT_TRUE(fourth.Authenticate());
+  EXPECT_NE(StopRelay().find(texts::kTooManyConnections), std::string::npos);
+}
+
+// Clients killed at any point of a request, many of them, while two others
+// keep asking: each survivor gets its own reply every time, and the relay
+// goes on serving.
+TEST_F(RelayTest, ClientsKilledMidRequestLeaveNoReplyForOthers) {
+  constexpr int kKilled = 200;
+  constexpr int kWave = 20;  // killed clients alive at once, under the cap
+  StartRelay();
+  setenv(engine::kEngineVariable, Address().c_str(), 1);
+  std::atomic<bool> killing{true};
+  std::atomic<int> wrongReplies{0}, answered{0};
+  auto survivor = [&](const std::string& name) {
+    const auto runner = RemoteRunner();
+    for (int i = 0; killing || i < 5; ++i) {
+      const std::string mine = name + std::to_string(i);
+      std::string reply;
+      if (!runner->Execute("outs \"" + mine + "\"", reply, true) || reply != mine) ++wrongReplies;
+      ++answered;
+    }
+  };
+  std::thread a(survivor, "a"), b(survivor, "b");
+  const std::vector<std::string> environment = {std::string(engine::kEngineVariable) + "=" + Address(),
+                                                std::string(engine::kTokenVariable) + "=" + kToken};
+  for (int done = 0; done < kKilled; done += kWave) {
+    std::vector<std::unique_ptr<testsupport::ChildProcess>> wave;
+    for (int i = 0; i < kWave; ++i) {
+      auto console = std::make_unique<testsupport::ChildProcess>();
+      std::string error;
+      ASSERT_TRUE(console->Start(testsupport::ProgramPath("VESK"), {}, environment, error)) << error;
+      // A request that keeps the engine busy for a while.
+      console->Write("setv va00 0 reps 20000 addv va00 1 repe outv va00\n");
+      wave.push_back(std::move(console));
+    }
+    for (size_t i = 0; i < wave.size(); ++i) {
+      // Some before their request is out, most while it runs or waits.
+      if (i % 4 != 0) wave[i]->ReadUntil("> ", 200ms);
+      wave[i]->Signal(SIGKILL);
+    }
+    for (auto& console : wave) console->Wait(10s);
+  }
+  killing = false;
+  a.join();
+  b.join();
+  EXPECT_EQ(wrongReplies, 0) << "of " << answered;
+  std::string reply;
+  EXPECT_TRUE(RemoteRunner()->Execute("outs \"after\"", reply, true));
+  EXPECT_EQ(reply, "after");
+}
+
+// The relay program: its token file, and a relay killed during a request
+// and restarted on its port, which its clients see as no engine and then
+// as the engine again, never as a hang.
+TEST_F(RelayTest, TheRelayKilledAndRestartedIsNoEngineUntilItIsBack) {
+  RelayProcess relay;
+  std::string error;
+  ASSERT_TRUE(relay.Start(gameName, scratch.path().string(), 0, error)) << error;
+  std::string path;
+  ASSERT_TRUE(engine::TokenFilePath(relay.port(), path, error)) << error;
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(relay.Token().size(), 2 * engine::kTokenBytes);
+  // The token from the file, as a client on this machine finds it.
+  unsetenv(engine::kTokenVariable);
+  setenv(engine::kEngineVariable, relay.address().c_str(), 1);
+  CommandRunner runner(gameName);
+  std::string reply;
+  ASSERT_TRUE(runner.Execute("outs \"before\"", reply, true)) << reply;
+
+  // The engine kept busy by a local client that holds its mutex, so that
+  // the relay's request is surely pending when the relay dies.
+  platform::NamedMutex busy;
+  ASSERT_TRUE(busy.Open(gameName + "_mutex"));
+  ASSERT_EQ(busy.Wait(1s), platform::NamedMutex::WaitResult::kAcquired);
+  std::string slowReply;
+  std::thread slow([&] {
+    CommandRunner other(gameName);
+    other.Execute("outs \"never\"", slowReply, true);
+  });
+  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(relay.Kill().ended);
+  slow.join();
+  busy.Release();
+  EXPECT_EQ(slowReply, CommandRunner::kTransactionFailedText);
+  EXPECT_FALSE(runner.Execute("outs \"none\"", reply, true));
+  EXPECT_EQ(reply, CommandRunner::kConnectFailedText);
+
+  const uint16_t port = relay.port();
+  ASSERT_TRUE(relay.Start(gameName, scratch.path().string(), port, error)) << error;
+  ASSERT_TRUE(runner.Execute("outs \"after\"", reply, true)) << reply;
+  EXPECT_EQ(reply, "after");
+  relay.Stop();
+  EXPECT_NE(stat(path.c_str(), &info), 0) << "a stopped relay takes its token with it";
+}
+
+TEST_F(RelayTest, ArgumentsThatCannotServeAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {{"--listen", "0.0.0.0:47611"}, kRelayBadArguments,
+       "zoetrians-relay: 0.0.0.0:47611 is not a loopback address; the link is not encrypted, so listening there "
+       "needs --allow-remote (or reach the relay through an SSH tunnel, see its README)\n"},
+      {{"--listen", "127.0.0.1"}, kRelayBadArguments,
+       std::string("zoetrians-relay: 127.0.0.1 is not ADDR:PORT\n") + texts::kUsage},
+      {{"--listen", "127.0.0.1:70000"}, kRelayBadArguments,
+       std::string("zoetrians-relay: 127.0.0.1:70000 is not ADDR:PORT\n") + texts::kUsage},
+      {{"--game"}, kRelayBadArguments, texts::kUsage},
+      {{"--verbose"}, kRelayBadArguments, texts::kUsage},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), {"--game", gameName});
+    const testsupport::ProgramRun run = testsupport::RunInProcess(RunRelay, args, "");
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace relay
