@@ -172,7 +172,8 @@ void IncrementalChangeToPublishDiagnostics(benchmark::State& state) {
 BENCHMARK(IncrementalChangeToPublishDiagnostics)->Unit(benchmark::kMicrosecond);
 
 // A completion request at a point of the 2,000-line script, a different
-// line each time (statement starts and arguments), answered in full.
+// line each time (statement starts and arguments), answered with the
+// best 100 words.
 // Goal: under 2 ms each.
 void CompletionInTheScript(benchmark::State& state) {
   size_t written = 0;

@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "lsp/CodeActions.h"
+#include "lsp/Completion.h"
 #include "lsp/FoldingRanges.h"
 #include "lsp/Labels.h"
+#include "lsp/SignatureHelp.h"
 #include "lsp/ScriptDocument.h"
 #include "script/testing/TestSyntax.h"
 
@@ -16,11 +19,15 @@ using lsp::Position;
 // A checked document of `text`, with the test syntax.
 class Checked {
  public:
-  explicit Checked(std::string text) : text_(std::move(text)), document_(syntax_) { document_.Analyse(text_, 1); }
+  explicit Checked(std::string text, archive::SyntaxDescription syntax = script::testing::MakeTestSyntax())
+      : syntax_(std::move(syntax)), text_(std::move(text)), document_(syntax_) {
+    document_.Analyse(text_, 1);
+  }
+  const archive::SyntaxDescription& syntax() const { return syntax_; }
   const lsp::ScriptDocument& operator*() const { return document_; }
 
  private:
-  archive::SyntaxDescription syntax_ = script::testing::MakeTestSyntax();
+  archive::SyntaxDescription syntax_;
   std::string text_;
   lsp::ScriptDocument document_;
 };
@@ -104,3 +111,142 @@ TEST(FoldingRangesTest, BlocksFoldToTheLineBeforeTheirCloser) {
 }
 
 }  // namespace
+
+// The test syntax with 150 more variables, more than one answer carries.
+archive::SyntaxDescription ManyVariables() {
+  archive::SyntaxDescription syntax = script::testing::MakeTestSyntax();
+  static std::vector<std::string> names;
+  for (int i = static_cast<int>(names.size()); i < 150; ++i) names.push_back("vx" + std::to_string(100 + i));
+  for (const std::string& name : names) script::testing::AddEntry(syntax, 2, name.c_str(), "");
+  return syntax;
+}
+
+TEST(CompletionTest, RankedByTheWordTypedThenByTheArgumentsTypeAndCut) {
+  struct Case {
+    std::string line;  // completed at its end
+    bool many;         // with ManyVariables()
+    std::vector<std::string> first;  // the first items, in order
+    size_t count;
+    bool incomplete;
+    int replacedFrom;  // the character the typed word starts at
+  };
+  const Case cases[] = {
+      // a number: integers, then floats, then variables
+      {"setv va00 ", false, {"rand", "negv", "unid", "paws", "fmly", "posx", "va00", "va01", "ov00", "game"}, 10,
+       false, 10},
+      {"setv va00 va", false, {"va00", "va01", "rand", "negv"}, 10, false, 10},
+      {"setv va00 P", false, {"paws", "posx", "rand", "negv"}, 10, false, 10},  // any case
+      {"setv va00 zz", false, {"rand", "negv"}, 10, false, 10},  // nothing begins so: all, by type
+      {"dbg: t", false, {"tack", "tock", "play", "paws"}, 4, false, 5},
+      {"ta", false, {"targ", "outv", "outs"}, 20, false, 0},
+      {"outs \"x", false, {}, 0, false, 0},  // inside a string
+      {"setv ", true, {"va00", "va01", "ov00", "game", "vx100"}, lsp::kMaxCompletionItems, true, 5},
+      {"setv vx24", true, {"vx240", "vx241"}, lsp::kMaxCompletionItems, true, 5},
+      {"setv vx249", true, {"vx249", "va00"}, lsp::kMaxCompletionItems, true, 5},
+  };
+  for (const Case& c : cases) {
+    const Checked document(c.line, c.many ? ManyVariables() : script::testing::MakeTestSyntax());
+    const Position end{0, static_cast<int>(c.line.size())};
+    const lsp::CompletionList list = lsp::CompletionAt(*document, document.syntax(), end);
+    std::vector<std::string> first;
+    for (size_t i = 0; i < std::min(c.first.size(), list.items.size()); ++i) first.push_back(list.items[i].label);
+    EXPECT_EQ(first, c.first) << c.line;
+    EXPECT_EQ(list.items.size(), c.count) << c.line;
+    EXPECT_EQ(list.incomplete, c.incomplete) << c.line;
+    if (c.count) {
+      EXPECT_EQ(list.replaces, (lsp::TextRange{{0, c.replacedFrom}, end})) << c.line;
+    }
+  }
+}
+
+TEST(SignatureHelpTest, TheArgumentsOfTheWordBeingTypedWithTheCursorsOne) {
+  archive::SyntaxDescription syntax = script::testing::MakeTestSyntax();
+  for (archive::SyntaxEntry& entry : syntax.tables[0]) {
+    if (entry.name == "setv") {
+      entry.argumentNames = "var value";
+      entry.help = "Sets a variable.";
+    }
+  }
+  struct Case {
+    std::string line;  // the cursor at its end
+    std::string label;  // empty for none
+    int active;
+  };
+  const Case cases[] = {
+      {"setv ", "setv var:variable value:decimal", 0},
+      {"setv va", "setv var:variable value:decimal", 0},  // within the word typed
+      {"setv va00 ", "setv var:variable value:decimal", 1},
+      {"setv va00 rand ", "rand integer integer", 0},     // a value word's own arguments
+      {"setv va00 rand 1 ", "rand integer integer", 1},
+      {"  rtar 1 2 ", "rtar integer integer integer", 2},
+      {"dbg: tack ", "dbg: tack agent", 0},             // a two-part word
+      {"doif va00 eq ", "doif condition", 0},           // a condition runs to the line's end
+      {"subr ", "subr label", 0},                       // a block keyword
+      {"dbg: ", "", 0},                                 // the second part comes first
+      {"setv", "", 0},                                  // still the command
+      {"", "", 0},
+      {"outs \"a b", "", 0},                            // inside a string
+      {"blah ", "", 0},                                 // an unknown command
+  };
+  for (const Case& c : cases) {
+    const Checked document(c.line, syntax);
+    const std::optional<lsp::Signature> signature =
+        lsp::SignatureAt(*document, document.syntax(), {0, static_cast<int>(c.line.size())});
+    EXPECT_EQ(signature ? signature->label : "", c.label) << c.line;
+    if (signature) {
+      EXPECT_EQ(signature->activeParameter, c.active) << c.line;
+    }
+  }
+  const Checked document("setv va00 ", syntax);
+  EXPECT_EQ(lsp::SignatureAt(*document, document.syntax(), {0, 10}),
+            (lsp::Signature{"setv var:variable value:decimal", {"var:variable", "value:decimal"}, "Sets a variable.", 1}));
+}
+
+TEST(CodeActionsTest, AMissingCloserInsertedAndAnUnknownWordReplacedByTheNearest) {
+  struct Case {
+    std::string text;
+    int firstLine, lastLine;  // the lines asked about
+    std::vector<std::string> actions;  // "title @ line:character-line:character = new text"
+  };
+  const Case cases[] = {
+      {"doif va00 eq 1\n  outv 1\n", 0, 9, {"Insert 'endi' @ 2:0-2:0 = endi\n"}},
+      {"doif va00 eq 1\n  outv 1", 0, 9, {"Insert 'endi' @ 1:8-1:8 = \nendi\n"}},
+      {"doif va00 eq 1\r\n  outv 1\r\n", 0, 9, {"Insert 'endi' @ 2:0-2:0 = endi\r\n"}},
+      // the wrong closer leaves both blocks open: each error has its own fix
+      {"scrp 1 2 3 4\n  doif va00 eq 1\n    outv 1\n  endm\n",
+       0,
+       9,
+       {"Insert 'endi' @ 3:0-3:0 =   endi\n", "Insert 'endi' @ 4:0-4:0 = endi\n", "Insert 'endm' @ 4:0-4:0 = endm\n"}},
+      {"scrp 1 2 3 4\n  outv 1\n", 0, 9, {"Insert 'endm' @ 2:0-2:0 = endm\n"}},
+      {"  outz 1\n", 0, 0, {"Replace 'outz' with 'outv' @ 0:2-0:6 = outv"}},  // first of equally near
+      {"setv va00 VA0X\n", 0, 0, {"Replace 'VA0X' with 'va00' @ 0:10-0:14 = va00"}},
+      {"targ nul\n", 0, 0, {"Replace 'nul' with 'null' @ 0:5-0:8 = null"}},
+      {"outz 1\nsetv va00 va0x\n", 1, 1, {"Replace 'va0x' with 'va00' @ 1:10-1:14 = va00"}},  // only the lines asked
+      {"zzzzzz 1\n", 0, 0, {}},   // nothing near
+      {"setv va00 \"a\"\n", 0, 0, {}},  // not a word
+      {"outv 1\n", 0, 0, {}},     // no error
+  };
+  for (const Case& c : cases) {
+    const Checked document(c.text);
+    std::vector<std::string> actions;
+    for (const lsp::CodeAction& a :
+         lsp::CodeActionsIn(*document, document.syntax(), {{c.firstLine, 0}, {c.lastLine, 0}})) {
+      actions.push_back(a.title + " @ " + std::to_string(a.range.start.line) + ":" +
+                        std::to_string(a.range.start.character) + "-" + std::to_string(a.range.end.line) + ":" +
+                        std::to_string(a.range.end.character) + " = " + a.newText);
+    }
+    EXPECT_EQ(actions, c.actions) << c.text;
+  }
+}
+
+TEST(CodeActionsTest, EditDistanceCountsLettersInAnyCase) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int distance;
+  };
+  for (const Case& c : {Case{"outs", "OUTS", 0}, Case{"outs", "outv", 1}, Case{"out", "outs", 1},
+                        Case{"otus", "outs", 2}, Case{"", "abc", 3}, Case{"kitten", "sitting", 3}}) {
+    EXPECT_EQ(lsp::EditDistance(c.a, c.b), c.distance) << c.a << " " << c.b;
+  }
+}

@@ -16,13 +16,6 @@ namespace lsp {
 // over the word's range; null elsewhere.
 Json Hover(const ScriptDocument& document, const archive::SyntaxDescription& syntax, Position position);
 
-// textDocument/completion: at the start of a statement the command words,
-// in an argument position the value words whose type fits the argument.
-// Words of two parts ("dbg: outs") are offered as one item, which replaces
-// both parts. Each item carries its argument list as `detail` and its help
-// as documentation. Returns a CompletionList (empty where nothing fits).
-Json Completion(const ScriptDocument& document, const archive::SyntaxDescription& syntax, Position position);
-
 // The legend of SemanticTokens: the standard token types and modifiers used.
 Json SemanticTokensLegend();
 // textDocument/semanticTokens/full: every token the checker classed, with

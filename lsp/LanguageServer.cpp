@@ -106,6 +106,8 @@ void LanguageServer::HandleRequest(const Json& id, const std::string& method, co
       {"shutdown", &LanguageServer::Shutdown},
       {"textDocument/hover", &LanguageServer::HoverRequest},
       {"textDocument/completion", &LanguageServer::CompletionRequest},
+      {"textDocument/signatureHelp", &LanguageServer::SignatureHelpRequest},
+      {"textDocument/codeAction", &LanguageServer::CodeActionRequest},
       {"textDocument/formatting", &LanguageServer::FormattingRequest},
       {"textDocument/semanticTokens/full", &LanguageServer::SemanticTokensRequest},
       {"textDocument/documentSymbol", &LanguageServer::DocumentSymbolRequest},
@@ -183,6 +185,8 @@ Json LanguageServer::Initialize(const Json&) {
       {"textDocumentSync", {{"openClose", true}, {"change", kIncrementalSync}}},
       {"hoverProvider", true},
       {"completionProvider", {{"triggerCharacters", Json::array()}}},
+      {"signatureHelpProvider", {{"triggerCharacters", Json::array({" "})}}},
+      {"codeActionProvider", {{"codeActionKinds", Json::array({"quickfix"})}}},
       {"documentFormattingProvider", true},
       {"semanticTokensProvider", {{"legend", SemanticTokensLegend()}, {"full", true}}},
       {"documentSymbolProvider", true},
@@ -377,8 +381,15 @@ Json LanguageServer::HoverRequest(const Json& params) {
 Json LanguageServer::CompletionRequest(const Json& params) {
   const ScriptDocument& document = AnalysisOf(params);
   const Position position = PositionOf(params);
-  if (!syntaxFile_.loaded()) return Json{{"isIncomplete", false}, {"items", Json::array()}};
-  return Completion(document, syntax_, position);
+  if (!syntaxFile_.loaded()) return CompletionJson(CompletionList{});
+  return CompletionJson(CompletionAt(document, syntax_, position));
+}
+
+Json LanguageServer::SignatureHelpRequest(const Json& params) {
+  const ScriptDocument& document = AnalysisOf(params);
+  const Position position = PositionOf(params);
+  if (!syntaxFile_.loaded()) return Json();
+  return SignatureHelpJson(SignatureAt(document, syntax_, position));
 }
 
 Json LanguageServer::FormattingRequest(const Json& params) {
@@ -433,6 +444,19 @@ Json LanguageServer::RenameRequest(const Json& params) {
   const LabelUses uses = LabelAt(AnalysisOf(params), PositionOf(params));
   if (uses.occurrences.empty()) throw RequestError{kInvalidParams, texts::kNoLabelHere};
   return RenameJson(uri, uses, newName.get<std::string>());
+}
+
+Json LanguageServer::CodeActionRequest(const Json& params) {
+  std::string uri;
+  DocumentOf(params, &uri);
+  TextRange range;
+  const Json& at = Member(params, "range");
+  if (!ReadPosition(Member(at, "start"), range.start) || !ReadPosition(Member(at, "end"), range.end)) {
+    throw RequestError{kInvalidParams, std::string(texts::kInvalidParams) + "range missing"};
+  }
+  const ScriptDocument& document = AnalysisOf(params);
+  if (!syntaxFile_.loaded()) return Json::array();
+  return CodeActionsJson(uri, CodeActionsIn(document, syntax_, range));
 }
 
 Json LanguageServer::FoldingRangeRequest(const Json& params) {

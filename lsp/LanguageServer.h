@@ -72,6 +72,8 @@ class LanguageServer {
   Json Shutdown(const Json& params);
   Json HoverRequest(const Json& params);
   Json CompletionRequest(const Json& params);
+  Json SignatureHelpRequest(const Json& params);
+  Json CodeActionRequest(const Json& params);
   Json FormattingRequest(const Json& params);
   Json SemanticTokensRequest(const Json& params);
   Json DocumentSymbolRequest(const Json& params);

@@ -166,6 +166,8 @@ TEST_F(LanguageServerTest, InitializeAnnouncesWhatTheServerDoes) {
     EXPECT_EQ(capabilities[provider], true) << provider;
   }
   EXPECT_TRUE(capabilities.contains("completionProvider"));
+  EXPECT_EQ(capabilities["signatureHelpProvider"]["triggerCharacters"], Json::array({" "}));
+  EXPECT_EQ(capabilities["codeActionProvider"]["codeActionKinds"], Json::array({"quickfix"}));
   EXPECT_EQ(capabilities["semanticTokensProvider"]["full"], true);
   EXPECT_EQ(reply["result"]["serverInfo"]["name"], "vesk-lsp");
   EXPECT_TRUE(Notifications("window/showMessage").empty());
@@ -479,12 +481,14 @@ TEST_F(LanguageServerTest, CompletionOffersCommandsAtAStatementStart) {
   Open("\n  db\nouts \"x\" \nsetv va00\n");
   const std::vector<std::string> commands = {"outs", "outv", "setv", "targ", "doif",      "endi",     "scrp",
                                              "endm", "subr", "retn", "rscr", "dbg: tack", "mesg writ", "gsub"};
-  for (Json at : {At(0, 0), At(1, 4), At(2, 9), At(4, 0)}) {
+  for (Json at : {At(0, 0), At(2, 9), At(4, 0)}) {
     EXPECT_EQ(Labels(Request("textDocument/completion", at)), commands) << at.dump();
   }
-  // The item replaces the word typed so far, both parts of a two-part word at once.
-  const Json items = Request("textDocument/completion", At(1, 4))["result"]["items"];
-  const Json& tack = items[11];
+  // The item replaces the word typed so far, both parts of a two-part word
+  // at once; the words the typed one begins come first.
+  const Json result = Request("textDocument/completion", At(1, 4))["result"];
+  EXPECT_EQ(result["isIncomplete"], false);
+  const Json& tack = result["items"][0];
   EXPECT_EQ(tack["textEdit"], (Json{{"range", Range(1, 2, 1, 4)}, {"newText", "dbg: tack"}}));
   EXPECT_EQ(tack["detail"], "agent (agent)");
   EXPECT_EQ(tack["documentation"], "Follows the agent's code.");
@@ -517,6 +521,31 @@ TEST_F(LanguageServerTest, CompletionInAnArgumentOffersTheWordsOfItsType) {
               c.labels)
         << c.line;
   }
+}
+
+TEST_F(LanguageServerTest, SignatureHelpNamesTheArgumentTheCursorIsIn) {
+  StartWithSyntax();
+  Open("targ ownr\nstop\n");
+  const Json help = Request("textDocument/signatureHelp", At(0, 6))["result"];
+  ASSERT_EQ(help["signatures"].size(), 1u) << help.dump();
+  EXPECT_EQ(help["signatures"][0]["label"], "targ agent:agent");
+  EXPECT_EQ(help["signatures"][0]["parameters"], (Json::array({{{"label", "agent:agent"}}})));
+  EXPECT_EQ(help["activeParameter"], 0);
+  EXPECT_TRUE(Request("textDocument/signatureHelp", At(1, 2))["result"].is_null());
+}
+
+TEST_F(LanguageServerTest, CodeActionsAreQuickFixesWithTheirEdit) {
+  StartWithSyntax();
+  Open("outz \"a\"\n");
+  Json params = Document();
+  params["range"] = Range(0, 0, 0, 0);
+  params["context"] = {{"diagnostics", Json::array()}};
+  EXPECT_EQ(Request("textDocument/codeAction", params)["result"],
+            (Json::array({{{"title", "Replace 'outz' with 'outs'"},
+                           {"kind", "quickfix"},
+                           {"edit", {{"changes", {{kUri, {{{"range", Range(0, 0, 0, 4)}, {"newText", "outs"}}}}}}}}}})));
+  params.erase("range");
+  EXPECT_TRUE(Request("textDocument/codeAction", params).contains("error"));
 }
 
 // ---- Formatting ----

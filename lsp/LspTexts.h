@@ -59,4 +59,10 @@ inline constexpr char kInvalidParams[] = "Invalid params: ";
 inline constexpr char kUnknownDocument[] = "Invalid params: the document is not open: ";
 inline constexpr char kInternalError[] = "Internal error: ";
 
+// Quick fixes. Followed by the word and a closing "'".
+inline constexpr char kInsertCloser[] = "Insert '";
+// Followed by the word, kReplaceWith, the known word and a closing "'".
+inline constexpr char kReplaceWord[] = "Replace '";
+inline constexpr char kReplaceWith[] = "' with '";
+
 }  // namespace lsp::texts

@@ -50,4 +50,41 @@ Json FoldingRangesJson(const std::vector<FoldingRange>& ranges) {
   return json;
 }
 
+Json CompletionJson(const CompletionList& list) {
+  const Json range = RangeJson(list.replaces);
+  Json items = Json::array();
+  for (const CompletionItem& c : list.items) {
+    Json item = {{"label", c.label},
+                 {"kind", static_cast<int>(c.kind)},
+                 {"detail", c.detail},
+                 {"filterText", c.label},
+                 {"textEdit", {{"range", range}, {"newText", c.label}}}};
+    if (!c.documentation.empty()) item["documentation"] = c.documentation;
+    items.push_back(std::move(item));
+  }
+  return Json{{"isIncomplete", list.incomplete}, {"items", std::move(items)}};
+}
+
+Json SignatureHelpJson(const std::optional<Signature>& signature) {
+  if (!signature) return Json();
+  Json parameters = Json::array();
+  for (const std::string& p : signature->parameters) parameters.push_back({{"label", p}});
+  Json information = {{"label", signature->label}, {"parameters", std::move(parameters)}};
+  if (!signature->documentation.empty()) information["documentation"] = signature->documentation;
+  return Json{{"signatures", Json::array({std::move(information)})},
+              {"activeSignature", 0},
+              {"activeParameter", signature->activeParameter}};
+}
+
+Json CodeActionsJson(const std::string& uri, const std::vector<CodeAction>& actions) {
+  Json json = Json::array();
+  for (const CodeAction& a : actions) {
+    Json edit = {{"range", RangeJson(a.range)}, {"newText", a.newText}};
+    json.push_back({{"title", a.title},
+                    {"kind", "quickfix"},
+                    {"edit", {{"changes", {{uri, Json::array({std::move(edit)})}}}}}});
+  }
+  return json;
+}
+
 }  // namespace lsp
