@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -244,10 +247,28 @@ const char* HiveName(Hive hive) {
   return hive == Hive::kCurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
 }
 
+namespace {
+
+// A reader has no error to return: a hive refused for its size is said on
+// standard error instead, once for each file in a process, so that a user
+// learns why the tools find no game rather than wondering.
+void ReportRefusedHive(const std::string& path, const std::string& error) {
+  static std::mutex mutex;
+  static std::set<std::string> reported;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (reported.insert(path).second) std::cerr << "zoetrians registry: " << error << std::endl;
+}
+
+}  // namespace
+
 bool ReadRegistryString(Hive hive, const std::string& keyPath, const std::string& valueName,
                         std::string& value) {
+  const std::string path = HiveFile(hive);
   std::string content, error;
-  if (!ReadWholeFile(HiveFile(hive), content, error)) return false;
+  if (!ReadWholeFile(path, content, error)) {
+    if (error.find(" is larger than ") != std::string::npos) ReportRefusedHive(path, error);
+    return false;
+  }
   std::vector<HiveLine> lines = ParseHive(content);
   std::optional<size_t> at = FindValue(lines, FullKeyName(hive, keyPath), valueName);
   if (!at || !lines[*at].isString) return false;

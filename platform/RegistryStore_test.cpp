@@ -243,7 +243,12 @@ TEST_F(RegistryStoreTest, AHiveOverSixteenMebibytesIsRefusedAndKept) {
   fs::resize_file(folder / "user.reg", (std::size_t{16} << 20) + 1);
   const std::string before = ReadFile("user.reg");
   std::string error, value;
+  // A reader says why on standard error, once for the file.
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(platform::ReadRegistryString(Hive::kCurrentUser, kEngineKey, "Default Game", value));
+  EXPECT_FALSE(platform::ReadRegistryString(Hive::kCurrentUser, kEngineKey, "Other", value));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "zoetrians registry: " + (folder / "user.reg").string() + " is larger than 16 MiB; it is left as it is\n");
   EXPECT_FALSE(platform::WriteRegistryString(Hive::kCurrentUser, kEngineKey, "Other", "x", error));
   EXPECT_EQ(error, (folder / "user.reg").string() + " is larger than 16 MiB; it is left as it is");
   EXPECT_EQ(ReadFile("user.reg"), before);
