@@ -15,6 +15,9 @@
 #                    run every fuzz target (or those named) for SECONDS each
 #                    (default 600), one after another, keeping what each finds
 #   ./run.sh format  apply .clang-format to every C++ file
+#   ./run.sh package-vscode
+#                    pack the VS Code extension (editors/vscode) into
+#                    build/vesk-VERSION.vsix
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -78,6 +81,23 @@ fetch_sarif_schema() {
   rm -rf "$work"
 }
 
+# The VS Code extension's packages (editors/vscode/node_modules) as its
+# package-lock.json names them, fetched again only when the lock changes;
+# the editors' colour test needs them. Without npm, or when the registry
+# cannot be reached, that test skips and says why.
+vscode_modules() {
+  local folder="$root/editors/vscode" stamp="$root/editors/vscode/node_modules/.lock-stamp"
+  command -v npm >/dev/null 2>&1 || return 0
+  local lock
+  lock=$(sha256sum "$folder/package-lock.json" | cut -d' ' -f1)
+  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$lock" ] && return 0
+  if (cd "$folder" && npm ci --no-audit --no-fund --loglevel=error >/dev/null); then
+    echo "$lock" >"$stamp"
+  else
+    echo "npm ci failed in editors/vscode; the VS Code grammar's test will skip." >&2
+  fi
+}
+
 configure_and_build() {
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOETRIANS_WERROR=ON >/dev/null
   cmake --build "$build" -j "$(nproc)" "$@"
@@ -111,6 +131,7 @@ case "${1:-}" in
     install_missing
     configure_and_build
     fetch_sarif_schema "$build"
+    vscode_modules
     ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
     # The sanitizer stage; ZOETRIANS_SANITIZER_STAGE=0 leaves it out of a
     # quick local run.
@@ -177,6 +198,17 @@ case "${1:-}" in
       "$b"
     done
     ;;
+  package-vscode)
+    install_missing
+    vscode_modules
+    mkdir -p "$build"
+    version=$(cd "$root/editors/vscode" && node -p 'require("./package.json").version')
+    # The licence is the repository's; the extension names no repository.
+    (cd "$root/editors/vscode" &&
+      npx --no-install vsce package --skip-license --allow-missing-repository \
+        --out "$build/vesk-$version.vsix" >/dev/null)
+    echo "$build/vesk-$version.vsix"
+    ;;
   format)
     # Applies .clang-format to every C++ file in the repository.
     packages=(clang-format)
@@ -184,7 +216,7 @@ case "${1:-}" in
     git -C "$root" ls-files -z '*.h' '*.cpp' | xargs -0 clang-format -i --style=file
     ;;
   *)
-    echo "usage: ./run.sh test | windows | demo | bench | fuzz [SECONDS] [TARGET...] | format" >&2
+    echo "usage: ./run.sh test | windows | demo | bench | fuzz [SECONDS] [TARGET...] | format | package-vscode" >&2
     exit 2
     ;;
 esac
