@@ -23,18 +23,26 @@ function clientOptions() {
 }
 
 async function start() {
-  client = new LanguageClient('vesk', 'VESK language server', serverOptions(), clientOptions());
   try {
+    client = new LanguageClient('vesk', 'VESK language server', serverOptions(), clientOptions());
     await client.start();
   } catch (error) {
+    // A client whose start failed cannot be stopped: forget it.
+    client = undefined;
     const message = `vesk-lsp could not be started (${error.message || error}). ` +
       'Put vesk-lsp on PATH or set "vesk.server.path" to the program.';
     vscode.window.showErrorMessage(message);
   }
 }
 
+async function stop() {
+  const running = client;
+  client = undefined;
+  if (running) await running.stop().catch(() => {});
+}
+
 async function restart() {
-  if (client) await client.stop().catch(() => {});
+  await stop();
   await start();
 }
 
@@ -51,7 +59,7 @@ function activate(context) {
 }
 
 function deactivate() {
-  return client ? client.stop() : undefined;
+  return stop();
 }
 
 module.exports = { activate, deactivate };
