@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs colour-agreement.js with the sample game's words and a "gsub" (so
-# that labels have uses), built here into a syntax file of the test's own.
+# that labels have uses), built by label-syntax.sh into a folder of its own.
 # Skipped, with status 77, where node (or, with --emacs, Emacs) is missing;
 # colour-agreement.js skips the same way without the VS Code extension's
 # node_modules (./run.sh test runs "npm ci" where npm is installed).
@@ -25,13 +25,10 @@ lsp=$1
 syntax_tool=$2
 words=$3
 shift 3
-{
-  cat "$words"
-  echo 'command | gsub | # | label | Flow | Runs the subroutine of that label.'
-} >"$folder/words.txt"
-"$syntax_tool" build "$folder/words.txt" "$folder/vesk.syntax" >/dev/null || exit 1
-# The scripts use every word of the syntax but the numbered variables, so a
-# word added to it is checked here as soon as a script uses it.
+sh "$here/label-syntax.sh" "$syntax_tool" "$words" "$folder" || exit 1
+# The scripts use every word of the syntax but the numbered variables: a
+# word added to the sample game fails here until a script uses it, and so
+# until the editors' word lists class it as the checker does.
 missing=$(awk -F'|' '/^[^#]/ && NF >= 3 { gsub(/ /, "", $1); gsub(/ /, "", $2); if ($1 != "variable") print $2 }' \
   "$folder/words.txt" | sort -u | while read -r word; do
     cat "$@" | grep -qiE "(^|[[:space:]])$word([[:space:]]|\$)" || printf ' %s' "$word"
