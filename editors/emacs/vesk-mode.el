@@ -104,7 +104,9 @@
       (re-search-forward regexp limit t))))
 
 (defconst vesk-font-lock-keywords
-  `(;; subr and gsub name a label: the next token.
+  `(;; A byte string: from a token's "[" through the first "]" of the line.
+    ("\\(?:^\\|[ \t]\\)\\(\\[[^]\n]*\\]\\)" 1 'font-lock-string-face)
+    ;; subr and gsub name a label: the next token.
     ("\\_<\\(subr\\)[ \t]+\\(\\S-+\\)" (1 'font-lock-keyword-face) (2 'vesk-value-face))
     (,(vesk--case-fold "\\_<\\(gsub\\)[ \t]+\\(\\S-+\\)") (1 'vesk-command-face) (2 'vesk-value-face))
     ;; A namespace word and the word of its table that follows it.
