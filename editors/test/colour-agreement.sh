@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs colour-agreement.js with the sample game's words and a "gsub" (so
-# that labels have uses), built by label-syntax.sh into a folder of its own.
+# that labels have uses) and a command taking a byte string, built by
+# test-syntax.sh into a folder of its own.
 # Skipped, with status 77, where node (or, with --emacs, Emacs) is missing;
 # colour-agreement.js skips the same way without the VS Code extension's
 # node_modules (./run.sh test runs "npm ci" where npm is installed).
@@ -25,7 +26,7 @@ lsp=$1
 syntax_tool=$2
 words=$3
 shift 3
-sh "$here/label-syntax.sh" "$syntax_tool" "$words" "$folder" || exit 1
+sh "$here/test-syntax.sh" "$syntax_tool" "$words" "$folder" || exit 1
 # The scripts use every word of the syntax but the numbered variables: a
 # word added to the sample game fails here until a script uses it, and so
 # until the editors' word lists class it as the checker does.

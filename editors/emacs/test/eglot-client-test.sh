@@ -10,7 +10,7 @@ if ! command -v emacs >/dev/null 2>&1; then
 fi
 folder=$(mktemp -d "${TMPDIR:-/tmp}/vesk_eglot.XXXXXX") || exit 1
 trap 'rm -rf "$folder"' EXIT
-sh "$(dirname "$0")/../../test/label-syntax.sh" "$2" "$3" "$folder" || exit 1
+sh "$(dirname "$0")/../../test/test-syntax.sh" "$2" "$3" "$folder" || exit 1
 lsp="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 VESK_LSP="$lsp" VESK_SYNTAX="$folder/vesk.syntax" TEST_FOLDER="$folder" HOME="$folder" \
   timeout 120 emacs --batch -q -l "$(dirname "$0")/eglot-client-test.el"
