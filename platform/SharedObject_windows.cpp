@@ -5,6 +5,8 @@
 #include <random>
 #include <utility>
 
+#include "platform/WindowsHandle.h"
+
 // Windows names its kernel objects itself, per session, and drops an object
 // with its last handle: no folder, lock or creator's id is needed, so those
 // parts of the interface are trivially satisfied here.
@@ -18,15 +20,6 @@ namespace {
 bool UsableName(const std::string& objectName) {
   return !objectName.empty() && objectName.size() <= MAX_PATH &&
          objectName.find('\0') == std::string::npos && objectName.find('\\') == std::string::npos;
-}
-
-std::string SystemMessage(DWORD code) {
-  char buffer[512];
-  const DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                                   0, buffer, sizeof buffer, nullptr);
-  std::string text(buffer, n);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) text.pop_back();
-  return text.empty() ? "error " + std::to_string(code) : text;
 }
 
 }  // namespace
