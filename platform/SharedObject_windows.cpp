@@ -82,6 +82,9 @@ bool SharedObject::Prepare(const std::string& objectName, size_t size, uint64_t 
     return false;
   }
   mapping_.Reset(mapping);
+  // The object may be there already (a client keeps a dead creator's object
+  // alive): it is taken over only when it holds the size asked for.
+  size_ = size;
   if (!Map()) {
     error = "cannot map " + objectName + ": " + SystemMessage(::GetLastError());
     Close();
