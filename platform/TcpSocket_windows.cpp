@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/TcpAddresses.h"
 #include "platform/TcpSocket.h"
 #include "platform/WindowsHandle.h"
 
@@ -24,16 +25,6 @@ using std::chrono::milliseconds;
 
 // The longest single wait; Shutdown is noticed within it.
 constexpr milliseconds kSlice{100};
-
-// Winsock is started once per process, on first use, and left running
-// until the process ends.
-void StartWinsock() {
-  static std::once_flag started;
-  std::call_once(started, [] {
-    WSADATA data;
-    ::WSAStartup(MAKEWORD(2, 2), &data);
-  });
-}
 
 // The words the POSIX half gives for the same failures, so that a message
 // reads the same on either system; the system's own text for the rest.
@@ -60,38 +51,6 @@ std::string Reason(int code) {
     if (known.code == code) return known.text;
   }
   return SystemMessage(static_cast<unsigned long>(code));
-}
-
-struct AddressListDeleter {
-  void operator()(addrinfo* list) const { ::freeaddrinfo(list); }
-};
-using AddressList = std::unique_ptr<addrinfo, AddressListDeleter>;
-
-AddressList Resolve(const std::string& host, uint16_t port, bool passive, std::string& error) {
-  StartWinsock();
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_NUMERICSERV | (passive ? AI_PASSIVE : 0);
-  addrinfo* list = nullptr;
-  const int result = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &list);
-  if (result != 0) {
-    error = host + ": " + Reason(result);
-    return nullptr;
-  }
-  return AddressList(list);
-}
-
-bool IsLoopback(const sockaddr* address) {
-  if (address->sa_family == AF_INET) {
-    const auto* v4 = reinterpret_cast<const sockaddr_in*>(address);
-    return (ntohl(v4->sin_addr.s_addr) >> 24) == 127;
-  }
-  if (address->sa_family == AF_INET6) {
-    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(address);
-    return IN6_IS_ADDR_LOOPBACK(&v6->sin6_addr);
-  }
-  return false;
 }
 
 // A new socket of `entry`'s kind that child processes do not inherit and
@@ -148,15 +107,17 @@ void SetKeepAlive(SOCKET s) {
 
 }  // namespace
 
-bool IsLoopbackHost(const std::string& host) {
-  std::string error;
-  const AddressList list = Resolve(host, 1, false, error);
-  if (!list) return false;
-  for (const addrinfo* entry = list.get(); entry != nullptr; entry = entry->ai_next) {
-    if (!IsLoopback(entry->ai_addr)) return false;
-  }
-  return true;
+// Winsock is started once per process, on first use, and left running
+// until the process ends.
+void StartSockets() {
+  static std::once_flag started;
+  std::call_once(started, [] {
+    WSADATA data;
+    ::WSAStartup(MAKEWORD(2, 2), &data);
+  });
 }
+
+std::string ResolveFailureText(int code) { return Reason(code); }
 
 TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept {
   if (this != &other) {
@@ -257,17 +218,6 @@ void TcpSocket::Shutdown() {
 void TcpSocket::Close() {
   if (fd_ != kNoSocket) ::closesocket(fd_);
   fd_ = kNoSocket;
-}
-
-std::string TcpSocket::PeerName() const {
-  sockaddr_storage address{};
-  int size = sizeof address;
-  if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) return "?";
-  char host[NI_MAXHOST] = {}, port[NI_MAXSERV] = {};
-  if (::getnameinfo(reinterpret_cast<sockaddr*>(&address), size, host, sizeof host, port, sizeof port,
-                    NI_NUMERICHOST | NI_NUMERICSERV) != 0)
-    return "?";
-  return std::strchr(host, ':') ? "[" + std::string(host) + "]:" + port : std::string(host) + ":" + port;
 }
 
 bool TcpListener::Listen(const std::string& host, uint16_t port, std::string& error) {
