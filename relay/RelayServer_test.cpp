@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/ConsoleTexts.h"
 #include "engine/CommandRunner.h"
 #include "engine/EngineOption.h"
 #include "engine/LocalTransport.h"
@@ -460,6 +461,41 @@ TEST_F(RelayTest, TheRelayKilledAndRestartedIsNoEngineUntilItIsBack) {
   // program outlives to clean up after itself.)
   if (!testsupport::kOnWindows) {
     EXPECT_FALSE(fs::exists(path)) << "a stopped relay takes its token with it";
+  }
+}
+
+// VESK told the relay's address by its option (its token from the
+// environment): the engine's reply, or the console's connection failure
+// when no relay is there.
+TEST_F(RelayTest, TheConsoleFollowsItsEngineOption) {
+  StartRelay();
+  struct Case {
+    const char* name;
+    std::string address;
+    int exitCode;
+    std::string afterTrying;
+  };
+  const Case cases[] = {
+      {"a relay", Address(), 0, "Connected to engine.  Press CTRL-Break to exit.\n\n> hello\n> \n"},
+      {"no relay", "127.0.0.1:" + std::to_string(FreePort()), 1,
+       "Failed to connect to " + gameName + " engine, result code 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::ChildProcess console;
+    std::string error;
+    ASSERT_TRUE(console.Start(testsupport::ProgramPath("VESK"), {"--engine", c.address, "--game", gameName}, {},
+                              error))
+        << error;
+    console.Write("outs \"hello\"\n");
+    console.CloseInput();
+    EXPECT_TRUE(console.ReadToEnd(30s));
+    const testsupport::ChildProcess::Ending ending = console.Wait(10s);
+    EXPECT_EQ(ending.exitCode, c.exitCode);
+    // (The Windows console program ends its lines with CR LF.)
+    std::string output = console.output();
+    std::erase(output, '\r');
+    EXPECT_EQ(output, std::string(console::kBanner) + "\nTrying to connect to " + gameName + "...\n" + c.afterTrying);
   }
 }
 
