@@ -4,7 +4,8 @@
 #                    same with clang's sanitizers in build-san, fuzz targets included
 #                    (ZOETRIANS_SANITIZER_STAGE=0 skips that second stage); with
 #                    ZOETRIANS_WINDOWS_STAGE=1 also a third stage: the Windows
-#                    build in build-windows and its tests under Wine (its
+#                    build in build-windows and its tests under Wine, and
+#                    this build's tools against its engine and relay (its
 #                    packages are installed only then)
 #   ./run.sh windows install what is missing (the Windows packages included),
 #                    cross-build the Windows programs and
@@ -147,6 +148,10 @@ case "${1:-}" in
       install_missing
       configure_and_build_windows
       ctest --test-dir "$windows" --output-on-failure -j "$(nproc)" --timeout 600
+      # This build's VESK and CommandRunner against the Windows build's
+      # engine and relay under Wine (they skip in the first stage).
+      ZOETRIANS_WINDOWS_BIN="$windows/bin" ctest --test-dir "$build" -R '^RelayUnderWineTest[.]' \
+        --output-on-failure --timeout 600
     fi
     ;;
   windows)

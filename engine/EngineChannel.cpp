@@ -46,16 +46,17 @@ bool EngineChannel::Connect(const std::string& gameName) {
     const uint64_t instance = mapping_.instance();
     ok = block_.HasMagic() && block_.CapacityFits() && mutex_.instance() == instance &&
          requestEvent_.instance() == instance && resultEvent_.instance() == instance &&
-         mapping_.IsLockedElsewhere();
+         mapping_.IsLockedElsewhere() && EngineProcessRuns();
   }
   if (!ok) Disconnect();
   return ok;
 }
 
-bool EngineChannel::WaitForResult() {
-  // Most replies come within the first slice; the engine's process is
-  // looked up only for a longer wait.
-  if (resultEvent_.Wait(platform::kProcessCheckInterval)) return true;
+bool EngineChannel::StillServed() {
+  return isConnected() && mapping_.IsLockedElsewhere() && mapping_.StillNamed() && EngineProcessRuns();
+}
+
+bool EngineChannel::OpenEngineProcess() {
   // The handle stays open while the block names the same process, so a kept
   // connection opens the engine once; a handle on a process that has ended
   // keeps saying so, even if its id is reused meanwhile.
@@ -64,7 +65,20 @@ bool EngineChannel::WaitForResult() {
     engineId_ = id;
     if (!engine_.Open(static_cast<pid_t>(id))) engine_.Close();
   }
-  if (!engine_.isOpen()) return false;  // the engine's process has ended
+  return engine_.isOpen();
+}
+
+bool EngineChannel::EngineProcessRuns() {
+  // A block that names no process leaves the answer to its lock.
+  if (block_.ReadU32(channel::kProcessIdOffset) == 0) return true;
+  return OpenEngineProcess() && !engine_.HasEnded();
+}
+
+bool EngineChannel::WaitForResult() {
+  // Most replies come within the first slice; the engine's process is
+  // looked up only for a longer wait.
+  if (resultEvent_.Wait(platform::kProcessCheckInterval)) return true;
+  if (!OpenEngineProcess()) return false;  // the engine's process has ended
   // The result event and the process, and between slices the lock that the
   // engine holds for its life and the block's name, which a new engine takes
   // over.

@@ -71,8 +71,11 @@ class EngineChannel {
 
   bool isConnected() const { return block_.size() != 0; }
   // True while connected and the engine that made the objects still serves
-  // them (holds its block's lock, and no newer engine took over its name).
-  bool StillServed() const { return isConnected() && mapping_.IsLockedElsewhere() && mapping_.StillNamed(); }
+  // them (holds its block's lock, no newer engine took over its name, and
+  // the process the block names runs: on Windows, where the kernel keeps
+  // objects for as long as a client holds them, that is what tells a dead
+  // engine's objects from a live one's).
+  bool StillServed();
   // The capacity field of the connected block (0 when disconnected).
   uint32_t Capacity() const { return block_.ReadU32(channel::kCapacityOffset); }
 
@@ -86,6 +89,13 @@ class EngineChannel {
   // its process ended, nobody holds the block's lock, or its block was
   // replaced (false).
   bool WaitForResult();
+  // Opens the process that the block names as its engine into `engine_`
+  // (kept for as long as the block names the same one); false when there
+  // is no such process.
+  bool OpenEngineProcess();
+  // True when the process that the block names runs, or the block names
+  // none.
+  bool EngineProcessRuns();
   // After taking over an abandoned mutex: brings the channel back to idle.
   // False when the engine went away meanwhile.
   bool TakeOverAbandoned();
@@ -95,7 +105,7 @@ class EngineChannel {
   platform::NamedEvent resultEvent_;   // set by the engine when the reply is in the block
   platform::SharedObject mapping_;     // the engine's shared block (descriptor, then view)
   channel::BlockView block_;           // the mapped view; empty when not connected
-  platform::ProcessHandle engine_;     // the engine process, opened by the first Transact
+  platform::ProcessHandle engine_;     // the engine process, opened when first looked at
   uint32_t engineId_ = 0;              // the process id that `engine_` was opened for
   bool ownsMutex_ = false;             // between a true Transact and Release
 };

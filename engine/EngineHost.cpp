@@ -7,6 +7,7 @@
 #include <exception>
 #include <thread>
 
+#include "platform/ProcessHandle.h"
 #include "platform/SharedObject.h"
 
 namespace engine {
@@ -39,7 +40,10 @@ bool LiveEngineOwns(const std::string& mappingName, pid_t& pid) {
             ? static_cast<pid_t>(
                   channel::BlockView(existing.data(), existing.size()).ReadU32(channel::kProcessIdOffset))
             : 0;
-  return true;
+  // On Windows the objects outlive their engine while a client holds them;
+  // the process the block names tells whether it still runs.
+  platform::ProcessHandle engine;
+  return pid == 0 || (engine.Open(pid) && !engine.HasEnded());
 }
 
 }  // namespace

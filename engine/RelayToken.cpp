@@ -2,10 +2,9 @@
 
 #include <cstdlib>
 
-#include "platform/FileReplacement.h"
 #include "platform/MessageAuthentication.h"
+#include "platform/PrivateFile.h"
 #include "platform/RegularFile.h"
-#include "platform/SharedObject.h"
 
 namespace engine {
 
@@ -21,14 +20,11 @@ std::string MakeToken() {
 }
 
 bool TokenFilePath(uint16_t port, std::string& path, std::string& error) {
-  return platform::SharedObjectPath("relay-" + std::to_string(port) + ".token", path, error);
+  return platform::PrivateFilePath("relay-" + std::to_string(port) + ".token", path, error);
 }
 
 bool WriteTokenFile(uint16_t port, const std::string& token, std::string& path, std::string& error) {
-  if (!TokenFilePath(port, path, error)) return false;
-  if (platform::ReplaceFile(path, token + "\n", error, 0600)) return true;
-  error = path + ": " + error;
-  return false;
+  return TokenFilePath(port, path, error) && platform::WritePrivateFile(path, token + "\n", error);
 }
 
 bool FindToken(uint16_t port, std::string& token) {

@@ -5,6 +5,8 @@
 #include <random>
 #include <utility>
 
+#include "platform/WindowsHandle.h"
+
 // Windows names its kernel objects itself, per session, and drops an object
 // with its last handle: no folder, lock or creator's id is needed, so those
 // parts of the interface are trivially satisfied here.
@@ -18,15 +20,6 @@ namespace {
 bool UsableName(const std::string& objectName) {
   return !objectName.empty() && objectName.size() <= MAX_PATH &&
          objectName.find('\0') == std::string::npos && objectName.find('\\') == std::string::npos;
-}
-
-std::string SystemMessage(DWORD code) {
-  char buffer[512];
-  const DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                                   0, buffer, sizeof buffer, nullptr);
-  std::string text(buffer, n);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) text.pop_back();
-  return text.empty() ? "error " + std::to_string(code) : text;
 }
 
 }  // namespace
@@ -89,6 +82,9 @@ bool SharedObject::Prepare(const std::string& objectName, size_t size, uint64_t 
     return false;
   }
   mapping_.Reset(mapping);
+  // The object may be there already (a client keeps a dead creator's object
+  // alive): it is taken over only when it holds the size asked for.
+  size_ = size;
   if (!Map()) {
     error = "cannot map " + objectName + ": " + SystemMessage(::GetLastError());
     Close();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +11,18 @@ namespace platform {
 
 // TCP for the relay and its clients. A header of its own so that each
 // system's socket calls stand in a file of their own beside it
-// (TcpSocket_posix.cpp). Sockets are close-on-exec and never raise SIGPIPE.
+// (TcpSocket_posix.cpp, TcpSocket_windows.cpp over Winsock). Sockets are
+// not inherited by child processes and never raise SIGPIPE. Failures are
+// told in the same words on both systems ("Connection refused").
+
+// What the system calls a socket: a descriptor, or Winsock's SOCKET.
+#ifdef _WIN32
+using SocketHandle = uintptr_t;
+inline constexpr SocketHandle kNoSocket = ~SocketHandle{0};  // INVALID_SOCKET
+#else
+using SocketHandle = int;
+inline constexpr SocketHandle kNoSocket = -1;
+#endif
 
 // Splits "HOST:PORT" ("[::1]:PORT" for an IPv6 address) into its parts.
 // False when the host is empty or the port is not a number from 1 to 65535.
@@ -26,12 +38,12 @@ bool IsLoopbackHost(const std::string& host);
 class TcpSocket {
  public:
   TcpSocket() = default;
-  // Takes ownership of the connected descriptor `fd`.
-  explicit TcpSocket(int fd) : fd_(fd) {}
+  // Takes ownership of the connected socket `fd`.
+  explicit TcpSocket(SocketHandle fd) : fd_(fd) {}
   ~TcpSocket() { Close(); }
   TcpSocket(const TcpSocket&) = delete;
   TcpSocket& operator=(const TcpSocket&) = delete;
-  TcpSocket(TcpSocket&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  TcpSocket(TcpSocket&& other) noexcept : fd_(other.fd_) { other.fd_ = kNoSocket; }
   TcpSocket& operator=(TcpSocket&& other) noexcept;
 
   // Connects to `host`:`port` (each address the name resolves to in turn),
@@ -57,12 +69,18 @@ class TcpSocket {
   // Ends both directions; a ReceiveSome blocked in another thread returns.
   void Shutdown();
   void Close();
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return fd_ != kNoSocket; }
   // The peer's address as text ("127.0.0.1:51234"), for logs.
   std::string PeerName() const;
 
  private:
-  int fd_ = -1;
+  SocketHandle fd_ = kNoSocket;
+#ifdef _WIN32
+  // Set by Shutdown: a wait in another thread, which Winsock does not
+  // promise to end when the socket is shut down under it, sees it within
+  // one slice of its wait.
+  std::atomic<bool> shutDown_{false};
+#endif
 };
 
 // A listening TCP socket. Not copyable; movable.
@@ -86,9 +104,13 @@ class TcpListener {
   uint16_t port() const { return port_; }
 
  private:
-  int fd_ = -1;
+  SocketHandle fd_ = kNoSocket;
+#ifdef _WIN32
+  std::atomic<bool> shutDown_{false};  // set by Shutdown; Accept waits in short slices
+#else
   int wake_[2] = {-1, -1};  // a pipe whose write end Shutdown writes to
-  uint16_t port_ = 0;       // the port actually bound
+#endif
+  uint16_t port_ = 0;  // the port actually bound
 };
 
 }  // namespace platform

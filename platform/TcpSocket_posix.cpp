@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/TcpAddresses.h"
 #include "platform/TcpSocket.h"
 
 namespace platform {
@@ -18,37 +19,6 @@ namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct AddressListDeleter {
-  void operator()(addrinfo* list) const { freeaddrinfo(list); }
-};
-using AddressList = std::unique_ptr<addrinfo, AddressListDeleter>;
-
-AddressList Resolve(const std::string& host, uint16_t port, bool passive, std::string& error) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_NUMERICSERV | (passive ? AI_PASSIVE : 0);
-  addrinfo* list = nullptr;
-  const int result = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &list);
-  if (result != 0) {
-    error = host + ": " + gai_strerror(result);
-    return nullptr;
-  }
-  return AddressList(list);
-}
-
-bool IsLoopback(const sockaddr* address) {
-  if (address->sa_family == AF_INET) {
-    const auto* v4 = reinterpret_cast<const sockaddr_in*>(address);
-    return (ntohl(v4->sin_addr.s_addr) >> 24) == 127;
-  }
-  if (address->sa_family == AF_INET6) {
-    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(address);
-    return IN6_IS_ADDR_LOOPBACK(&v6->sin6_addr);
-  }
-  return false;
-}
 
 // Milliseconds left until `deadline` for poll: -1 without a deadline.
 int PollMilliseconds(std::chrono::milliseconds limit, Clock::time_point start) {
@@ -80,33 +50,9 @@ void SetKeepAlive(int fd) {
 
 }  // namespace
 
-bool ParseHostPort(std::string_view text, std::string& host, uint16_t& port) {
-  const size_t colon = text.rfind(':');
-  if (colon == std::string_view::npos || colon == 0) return false;
-  std::string_view name = text.substr(0, colon);
-  const std::string_view digits = text.substr(colon + 1);
-  if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
-  if (name.empty() || digits.empty() || digits.size() > 5) return false;
-  unsigned value = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (value < 1 || value > 65535) return false;
-  host.assign(name);
-  port = static_cast<uint16_t>(value);
-  return true;
-}
+void StartSockets() {}
 
-bool IsLoopbackHost(const std::string& host) {
-  std::string error;
-  const AddressList list = Resolve(host, 1, false, error);
-  if (!list) return false;
-  for (const addrinfo* entry = list.get(); entry != nullptr; entry = entry->ai_next) {
-    if (!IsLoopback(entry->ai_addr)) return false;
-  }
-  return true;
-}
+std::string ResolveFailureText(int code) { return gai_strerror(code); }
 
 TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept {
   if (this != &other) {
@@ -196,17 +142,6 @@ void TcpSocket::Shutdown() {
 void TcpSocket::Close() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
-}
-
-std::string TcpSocket::PeerName() const {
-  sockaddr_storage address{};
-  socklen_t size = sizeof address;
-  if (getpeername(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) return "?";
-  char host[NI_MAXHOST] = {}, port[NI_MAXSERV] = {};
-  if (getnameinfo(reinterpret_cast<sockaddr*>(&address), size, host, sizeof host, port, sizeof port,
-                  NI_NUMERICHOST | NI_NUMERICSERV) != 0)
-    return "?";
-  return std::strchr(host, ':') ? "[" + std::string(host) + "]:" + port : std::string(host) + ":" + port;
 }
 
 bool TcpListener::Listen(const std::string& host, uint16_t port, std::string& error) {

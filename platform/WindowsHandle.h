@@ -3,6 +3,7 @@
 // The Windows implementations' one owner of a kernel handle (Windows builds
 // only; nothing outside platform/ includes it).
 
+#include <string>
 #include <utility>
 
 namespace platform {
@@ -31,5 +32,9 @@ class WindowsHandle {
  private:
   void* handle_ = nullptr;
 };
+
+// The system's text for the error `code` (GetLastError's), without its
+// final full stop; "error <code>" when the system has none.
+std::string SystemMessage(unsigned long code);
 
 }  // namespace platform

@@ -1,13 +1,12 @@
 #include "relay/RelayProgram.h"
 
-#include <unistd.h>
-
 #include <ostream>
 #include <string_view>
 
 #include "engine/RelayToken.h"
 #include "engine/WhichEngine.h"
 #include "platform/ConsoleControl.h"
+#include "platform/PrivateFile.h"
 #include "platform/TcpSocket.h"
 #include "relay/RelayServer.h"
 #include "relay/RelayTexts.h"
@@ -80,11 +79,11 @@ int RunRelay(const std::vector<std::string>& args, std::istream& /*in*/, std::os
       << std::flush;
   // A control event takes the token with it and ends the process.
   platform::SetConsoleControlHandler([tokenPath](int /*signal*/) {
-    unlink(tokenPath.c_str());
+    platform::RemovePrivateFile(tokenPath);
     return false;
   });
   server.Run();
-  unlink(tokenPath.c_str());
+  platform::RemovePrivateFile(tokenPath);
   return kRelayStopped;
 }
 

@@ -7,6 +7,11 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+// (after windows.h, which it needs)
+#include <aclapi.h>
+#endif
 
 #include <atomic>
 #include <filesystem>
@@ -16,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/ConsoleTexts.h"
 #include "engine/CommandRunner.h"
 #include "engine/EngineOption.h"
 #include "engine/LocalTransport.h"
@@ -42,6 +48,49 @@ namespace proto = engine::relay;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using engine::CommandRunner;
+
+#ifdef _WIN32
+// Wine makes a file's DACL up from its Unix mode bits and keeps none that a
+// program gives it.
+bool UnderWine() {
+  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// True when the file at `path` has a protected DACL with one entry, which
+// grants the current user.
+bool OnlyTheUserMayRead(const std::string& path) {
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                            nullptr, &descriptor) != ERROR_SUCCESS)
+    return false;
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  void* entry = nullptr;
+  HANDLE token = nullptr;
+  std::vector<unsigned char> user(256);
+  DWORD size = static_cast<DWORD>(user.size());
+  const bool only = GetSecurityDescriptorControl(descriptor, &control, &revision) &&
+                    (control & SE_DACL_PROTECTED) != 0 && dacl != nullptr && dacl->AceCount == 1 &&
+                    GetAce(dacl, 0, &entry) &&
+                    static_cast<ACE_HEADER*>(entry)->AceType == ACCESS_ALLOWED_ACE_TYPE &&
+                    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) &&
+                    GetTokenInformation(token, TokenUser, user.data(), size, &size) &&
+                    EqualSid(&static_cast<ACCESS_ALLOWED_ACE*>(entry)->SidStart,
+                             reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid);
+  if (token != nullptr) CloseHandle(token);
+  LocalFree(descriptor);
+  return only;
+}
+#else
+bool UnderWine() { return false; }
+
+bool OnlyTheUserMayRead(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && (info.st_mode & 0777) == 0600;
+}
+#endif
 
 constexpr char kToken[] = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
@@ -99,7 +148,7 @@ class RelayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gameName = "Relay " + std::to_string(getpid());
-    setenv("ZOETRIANS_REGISTRY", scratch.path().c_str(), 1);
+    setenv("ZOETRIANS_REGISTRY", scratch.path().string().c_str(), 1);
     setenv(engine::kTokenVariable, kToken, 1);
     StartEngine();
   }
@@ -368,7 +417,7 @@ TEST_F(RelayTest, ClientsKilledMidRequestLeaveNoReplyForOthers) {
   EXPECT_EQ(reply, "after");
 }
 
-// The relay program: its token file, and a relay killed during a request
+// The relay program: its token file found by a client, and a relay killed during a request
 // and restarted on its port, which its clients see as no engine and then
 // as the engine again, never as a hang.
 TEST_F(RelayTest, TheRelayKilledAndRestartedIsNoEngineUntilItIsBack) {
@@ -377,10 +426,6 @@ TEST_F(RelayTest, TheRelayKilledAndRestartedIsNoEngineUntilItIsBack) {
   ASSERT_TRUE(relay.Start(gameName, scratch.path().string(), 0, error)) << error;
   std::string path;
   ASSERT_TRUE(engine::TokenFilePath(relay.port(), path, error)) << error;
-  struct stat info {};
-  ASSERT_EQ(stat(path.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
-  EXPECT_EQ(relay.Token().size(), 2 * engine::kTokenBytes);
   // The token from the file, as a client on this machine finds it.
   unsetenv(engine::kTokenVariable);
   setenv(engine::kEngineVariable, relay.address().c_str(), 1);
@@ -398,7 +443,7 @@ TEST_F(RelayTest, TheRelayKilledAndRestartedIsNoEngineUntilItIsBack) {
     CommandRunner other(gameName);
     other.Execute("outs \"never\"", slowReply, true);
   });
-  std::this_thread::sleep_for(100ms);
+  std::this_thread::sleep_for(500ms);
   ASSERT_TRUE(relay.Kill().ended);
   slow.join();
   busy.Release();
@@ -411,7 +456,67 @@ TEST_F(RelayTest, TheRelayKilledAndRestartedIsNoEngineUntilItIsBack) {
   ASSERT_TRUE(runner.Execute("outs \"after\"", reply, true)) << reply;
   EXPECT_EQ(reply, "after");
   relay.Stop();
-  EXPECT_NE(stat(path.c_str(), &info), 0) << "a stopped relay takes its token with it";
+  // A relay stopped by a control event takes its token with it. (A test on
+  // Windows can end a child only as TerminateProcess does, which no
+  // program outlives to clean up after itself.)
+  if (!testsupport::kOnWindows) {
+    EXPECT_FALSE(fs::exists(path)) << "a stopped relay takes its token with it";
+  }
+}
+
+// VESK told the relay's address by its option (its token from the
+// environment): the engine's reply, or the console's connection failure
+// when no relay is there.
+TEST_F(RelayTest, TheConsoleFollowsItsEngineOption) {
+  StartRelay();
+  struct Case {
+    const char* name;
+    std::string address;
+    int exitCode;
+    std::string afterTrying;
+  };
+  const Case cases[] = {
+      {"a relay", Address(), 0, "Connected to engine.  Press CTRL-Break to exit.\n\n> hello\n> \n"},
+      {"no relay", "127.0.0.1:" + std::to_string(FreePort()), 1,
+       "Failed to connect to " + gameName + " engine, result code 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::ChildProcess console;
+    std::string error;
+    ASSERT_TRUE(console.Start(testsupport::ProgramPath("VESK"), {"--engine", c.address, "--game", gameName}, {},
+                              error))
+        << error;
+    console.Write("outs \"hello\"\n");
+    console.CloseInput();
+    EXPECT_TRUE(console.ReadToEnd(30s));
+    const testsupport::ChildProcess::Ending ending = console.Wait(10s);
+    EXPECT_EQ(ending.exitCode, c.exitCode);
+    // (The Windows console program ends its lines with CR LF.)
+    std::string output = console.output();
+    std::erase(output, '\r');
+    EXPECT_EQ(output, std::string(console::kBanner) + "\nTrying to connect to " + gameName + "...\n" + c.afterTrying);
+  }
+}
+
+// The relay program's token: a new one at each start, in a file that only
+// its user can read.
+TEST_F(RelayTest, TheTokenFileIsItsUsersAlone) {
+  if (UnderWine())
+    GTEST_SKIP() << "Wine keeps no security descriptor that a program gives a file; it makes one up from "
+                    "the Unix mode bits";
+  RelayProcess relay;
+  std::string error, path;
+  ASSERT_TRUE(relay.Start(gameName, scratch.path().string(), 0, error)) << error;
+  ASSERT_TRUE(engine::TokenFilePath(relay.port(), path, error)) << error;
+  EXPECT_TRUE(OnlyTheUserMayRead(path)) << path;
+  const std::string first = relay.Token();
+  EXPECT_EQ(first.size(), 2 * engine::kTokenBytes);
+  relay.Kill();
+  ASSERT_TRUE(relay.Start(gameName, scratch.path().string(), relay.port(), error)) << error;
+  EXPECT_TRUE(OnlyTheUserMayRead(path)) << path;
+  EXPECT_EQ(relay.Token().size(), 2 * engine::kTokenBytes);
+  EXPECT_NE(relay.Token(), first);
 }
 
 TEST_F(RelayTest, ArgumentsThatCannotServeAreRefused) {
