@@ -9,6 +9,11 @@
 #   ./run.sh windows install what is missing (the Windows packages included),
 #                    cross-build the Windows programs and
 #                    pack build-windows/zoetrians-tools-windows.zip
+#   ./run.sh package install what is missing (lintian included), build, pack
+#                    build/zoetrians-tools_<version>_<arch>.deb, check it with
+#                    lintian, unpack it into a throw-away root and run what it
+#                    holds; then the other packages where run.sh makes them
+#                    (the Windows zip, the VS Code extension)
 #   ./run.sh demo    install what is missing, build, start the sample engine and the tools
 #   ./run.sh bench   install what is missing, build and run the benchmarks
 #   ./run.sh fuzz [SECONDS] [TARGET...]
@@ -39,12 +44,19 @@ packages=(
   nlohmann-json3-dev         # JSON for the language server
   neovim                     # a real LSP client for the language server's test
   python3-jsonschema         # veskcheck's JSON and SARIF checked against their schemas
+  scdoc                      # the man pages, from packaging/man
+  groff-base man-db          # the man pages' test formats them
+  bash-completion            # the completion's test runs it
+  desktop-file-utils appstream   # the desktop entry's and metadata's validators
 )
 # npm fetches the SARIF schema. Debian's npm only where no npm is there yet:
 # a Node.js from elsewhere brings its own, which Debian's npm conflicts with.
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 # The Windows build and its tests under Wine, installed only when they run.
 windows_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64)
+
+# The Debian package's tools, installed only for `./run.sh package`.
+package_packages=(dpkg-dev fakeroot file lintian)
 
 install_missing() {
   local missing=()
@@ -106,6 +118,28 @@ configure_and_build_windows() {
   cmake --build "$windows" -j "$(nproc)" "$@"
 }
 
+# The Debian package from the build: cpack, lintian (no errors allowed; its
+# whole report is shown), then the package unpacked into a throw-away root
+# and every program it holds run from there.
+package_debian() {
+  rm -f "$build"/zoetrians-tools_*.deb
+  (cd "$build" && cpack -G DEB >/dev/null)
+  local deb
+  deb=$(ls "$build"/zoetrians-tools_*.deb)
+  echo "== lintian $(basename "$deb")"
+  lintian --fail-on error --info "$deb"
+  local unpacked
+  unpacked="$(mktemp -d)"
+  dpkg -x "$deb" "$unpacked"
+  echo "== what $(basename "$deb") holds"
+  dpkg -c "$deb"
+  for program in "$unpacked"/usr/bin/*; do
+    QT_QPA_PLATFORM=offscreen "$program" --version
+  done
+  rm -rf "$unpacked"
+  echo "$deb"
+}
+
 case "${1:-}" in
   test)
     install_missing
@@ -134,6 +168,19 @@ case "${1:-}" in
     configure_and_build_windows
     (cd "$windows" && cpack -G ZIP >/dev/null)
     echo "$windows/zoetrians-tools-windows.zip"
+    ;;
+  package)
+    packages+=("${package_packages[@]}")
+    install_missing
+    configure_and_build
+    package_debian
+    # The other packages, made by their own commands where run.sh has them.
+    for other in windows package-vscode; do
+      if grep -qE "^  ${other}\)" "$root/run.sh"; then
+        echo "== ./run.sh $other"
+        "$root/run.sh" "$other"
+      fi
+    done
     ;;
   fuzz)
     seconds=${2:-600}
@@ -184,7 +231,7 @@ case "${1:-}" in
     git -C "$root" ls-files -z '*.h' '*.cpp' | xargs -0 clang-format -i --style=file
     ;;
   *)
-    echo "usage: ./run.sh test | windows | demo | bench | fuzz [SECONDS] [TARGET...] | format" >&2
+    echo "usage: ./run.sh test | windows | package | demo | bench | fuzz [SECONDS] [TARGET...] | format" >&2
     exit 2
     ;;
 esac
