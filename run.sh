@@ -136,7 +136,26 @@ package_debian() {
   for program in "$unpacked"/usr/bin/*; do
     QT_QPA_PLATFORM=offscreen "$program" --version
   done
+  # The unpacked sample engine, registered in a registry of the check's own,
+  # asked through the unpacked VESK and libzoengine; veskcheck reads the
+  # unpacked game's syntax through that registration.
+  local bin="$unpacked/usr/bin" game="Package check $$" rc=0
+  export ZOETRIANS_REGISTRY="$unpacked/registry"
+  "$bin/enginesim" --game "$game" --register >"$unpacked/engine.out" 2>&1 &
+  local engine=$!
+  for _ in $(seq 50); do
+    grep -q "ready, process" "$unpacked/engine.out" && break
+    sleep 0.1
+  done
+  echo "== VESK -c 'outv totl 0 0 0' on the unpacked enginesim"
+  "$bin/VESK" -c 'outv totl 0 0 0' || rc=$?
+  echo "== veskcheck with the unpacked game's syntax"
+  echo 'outv totl 0 0 0' | "$bin/veskcheck" - || rc=$?
+  kill -TERM "$engine" 2>/dev/null || true
+  wait "$engine" 2>/dev/null || true
+  unset ZOETRIANS_REGISTRY
   rm -rf "$unpacked"
+  [ "$rc" -eq 0 ] || { echo "the unpacked programs failed" >&2; exit 1; }
   echo "$deb"
 }
 

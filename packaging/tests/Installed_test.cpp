@@ -205,13 +205,14 @@ TEST_F(InstalledTest, TheDebuggersProfileFallsBackToTheDataFolder) {
 // and links and runs against it.
 TEST_F(InstalledTest, ACProgramLinksLibzoengineThroughPkgConfig) {
   const std::string pkgConfig = testsupport::FindOnPath("pkg-config");
-  const std::string cc = testsupport::FindOnPath("cc");
-  if (pkgConfig.empty() || cc.empty()) GTEST_SKIP() << "pkg-config or cc is missing (Debian packages pkg-config, gcc)";
+  const std::string cc = ZOETRIANS_C_COMPILER;
+  if (pkgConfig.empty()) GTEST_SKIP() << "pkg-config is missing (Debian package pkg-config)";
   const std::vector<std::string> searched = {"PKG_CONFIG_PATH=" + (kLib / "pkgconfig").string()};
   const testsupport::ProgramRun flags =
       testsupport::RunProgramFile(pkgConfig, {"--cflags", "--libs", "zoengine"}, "", searched);
   ASSERT_EQ(flags.status, 0) << flags.err;
   std::vector<std::string> args = {"-x", "c", "-", "-o", folder.Path("lastgame")};
+  if (const std::string sanitizers = ZOETRIANS_C_FLAGS; !sanitizers.empty()) args.push_back(sanitizers);
   std::string word;
   for (char c : flags.out + " ") {
     if (c == ' ' || c == '\n') {
