@@ -10,6 +10,11 @@
 #   ./run.sh windows install what is missing (the Windows packages included),
 #                    cross-build the Windows programs and
 #                    pack build-windows/zoetrians-tools-windows.zip
+#   ./run.sh package install what is missing (lintian included), build, pack
+#                    build/zoetrians-tools_<version>_<arch>.deb, check it with
+#                    lintian, unpack it into a throw-away root and run what it
+#                    holds; then the other packages where run.sh makes them
+#                    (the Windows zip, the VS Code extension)
 #   ./run.sh demo    install what is missing, build, start the sample engine and the tools
 #   ./run.sh bench   install what is missing, build and run the benchmarks
 #   ./run.sh fuzz [SECONDS] [TARGET...]
@@ -43,12 +48,19 @@ packages=(
   nlohmann-json3-dev         # JSON for the language server
   neovim                     # a real LSP client for the language server's test
   python3-jsonschema         # veskcheck's JSON and SARIF checked against their schemas
+  scdoc                      # the man pages, from packaging/man
+  groff-base man-db          # the man pages' test formats them
+  bash-completion            # the completion's test runs it
+  desktop-file-utils appstream   # the desktop entry's and metadata's validators
 )
 # npm fetches the SARIF schema. Debian's npm only where no npm is there yet:
 # a Node.js from elsewhere brings its own, which Debian's npm conflicts with.
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 # The Windows build and its tests under Wine, installed only when they run.
 windows_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64)
+
+# The Debian package's tools, installed only for `./run.sh package`.
+package_packages=(dpkg-dev fakeroot file lintian)
 
 install_missing() {
   local missing=()
@@ -127,6 +139,47 @@ configure_and_build_windows() {
   cmake --build "$windows" -j "$(nproc)" "$@"
 }
 
+# The Debian package from the build: cpack, lintian (no errors allowed; its
+# whole report is shown), then the package unpacked into a throw-away root
+# and every program it holds run from there.
+package_debian() {
+  rm -f "$build"/zoetrians-tools_*.deb
+  (cd "$build" && cpack -G DEB >/dev/null)
+  local deb
+  deb=$(ls "$build"/zoetrians-tools_*.deb)
+  echo "== lintian $(basename "$deb")"
+  lintian --fail-on error --info "$deb"
+  local unpacked
+  unpacked="$(mktemp -d)"
+  dpkg -x "$deb" "$unpacked"
+  echo "== what $(basename "$deb") holds"
+  dpkg -c "$deb"
+  for program in "$unpacked"/usr/bin/*; do
+    QT_QPA_PLATFORM=offscreen "$program" --version
+  done
+  # The unpacked sample engine, registered in a registry of the check's own,
+  # asked through the unpacked VESK and libzoengine; veskcheck reads the
+  # unpacked game's syntax through that registration.
+  local bin="$unpacked/usr/bin" game="Package check $$" rc=0
+  export ZOETRIANS_REGISTRY="$unpacked/registry"
+  "$bin/enginesim" --game "$game" --register >"$unpacked/engine.out" 2>&1 &
+  local engine=$!
+  for _ in $(seq 50); do
+    grep -q "ready, process" "$unpacked/engine.out" && break
+    sleep 0.1
+  done
+  echo "== VESK -c 'outv totl 0 0 0' on the unpacked enginesim"
+  "$bin/VESK" -c 'outv totl 0 0 0' || rc=$?
+  echo "== veskcheck with the unpacked game's syntax"
+  echo 'outv totl 0 0 0' | "$bin/veskcheck" - || rc=$?
+  kill -TERM "$engine" 2>/dev/null || true
+  wait "$engine" 2>/dev/null || true
+  unset ZOETRIANS_REGISTRY
+  rm -rf "$unpacked"
+  [ "$rc" -eq 0 ] || { echo "the unpacked programs failed" >&2; exit 1; }
+  echo "$deb"
+}
+
 case "${1:-}" in
   test)
     install_missing
@@ -160,6 +213,17 @@ case "${1:-}" in
     configure_and_build_windows
     (cd "$windows" && cpack -G ZIP >/dev/null)
     echo "$windows/zoetrians-tools-windows.zip"
+    ;;
+  package)
+    packages+=("${package_packages[@]}")
+    install_missing
+    configure_and_build
+    package_debian
+    # The Windows zip and the VS Code extension, made by their own commands.
+    for other in windows package-vscode; do
+      echo "== ./run.sh $other"
+      "$root/run.sh" "$other"
+    done
     ;;
   fuzz)
     seconds=${2:-600}
@@ -221,7 +285,7 @@ case "${1:-}" in
     git -C "$root" ls-files -z '*.h' '*.cpp' | xargs -0 clang-format -i --style=file
     ;;
   *)
-    echo "usage: ./run.sh test | windows | demo | bench | fuzz [SECONDS] [TARGET...] | format | package-vscode" >&2
+    echo "usage: ./run.sh test | windows | package | package-vscode | demo | bench | fuzz [SECONDS] [TARGET...] | format" >&2
     exit 2
     ;;
 esac

@@ -187,12 +187,12 @@ TEST_F(ConsoleTest, GameNameOfTwentyThreeCharactersIsPrintedWhole) {
 }
 
 TEST_F(ConsoleTest, AMovedTreeFindsItsLibraryBesideTheProgram) {
-  // bin/VESK and lib/libzoengine.so copied elsewhere: the program finds the
+  // bin/VESK and lib/libzoengine.so.1 copied elsewhere: the program finds the
   // library through its own folder, not through the build's path.
   fs::create_directories(folder / "moved/bin");
   fs::create_directories(folder / "moved/lib");
   fs::copy_file(testsupport::ProgramDirectory() + "/VESK", folder / "moved/bin/VESK");
-  const fs::path library = LibraryPath("libzoengine.so");
+  const fs::path library = LibraryPath("libzoengine.so.1");
   fs::copy_file(library, folder / "moved/lib" / library.filename());
   const std::string moved = (folder / "moved/bin/VESK").string();
   // The dynamic loader's own account of what it loads.

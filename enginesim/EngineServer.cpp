@@ -87,8 +87,17 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
 
 std::string SampleGameDirectory() {
   namespace fs = std::filesystem;
-  const fs::path beside = fs::path(platform::ProgramFolder()) / ".." / "game";
+  const fs::path program = platform::ProgramFolder();
+  fs::path beside = program / ".." / "game";
   std::error_code failed;
+#ifdef ZOETRIANS_INSTALLED_GAME_DIR
+  // An installed engine has no game/ beside bin/: its game lies in the
+  // data folder (share/zoetrians/game).
+  if (!fs::is_directory(beside, failed)) {
+    const fs::path installed = program / ZOETRIANS_INSTALLED_GAME_DIR;
+    if (fs::is_directory(installed, failed)) beside = installed;
+  }
+#endif
   fs::path folder = fs::weakly_canonical(beside, failed);
   if (failed) folder = beside;
   std::string directory = folder.string();

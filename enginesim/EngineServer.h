@@ -25,7 +25,9 @@ struct ServerOptions {
 bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& options, std::string& error);
 
 // The sample game's folder as its "Main Directory": an absolute path that
-// ends in '/', "<build>/game/" beside the program's own "<build>/bin/".
+// ends in '/', "<build>/game/" beside the program's own "<build>/bin/";
+// for an installed engine ("<prefix>/bin/" with no game/ beside it),
+// "<prefix>/share/zoetrians/game/".
 std::string SampleGameDirectory();
 
 // Registers `gameName` as a running game does: "Default Game" under
