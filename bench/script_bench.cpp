@@ -13,19 +13,16 @@
 // taken in turn. The NoDocument variants run checkers that do not write the
 // rich-text document (SetRichText(false)), as veskcheck's check mode and
 // the language server do. The VeskCheck runs start the veskcheck program
-// on a text of nothing but errors and take its peak resident memory
-// (getrusage of the child) less that of a run on an empty file.
+// on a text of nothing but errors and take its peak resident memory less
+// that of a run on an empty file.
 
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -255,28 +252,24 @@ void BM_AllErrorsPeakMemoryNoDocument(benchmark::State& state) {
 }
 
 // The peak resident memory, in bytes, of veskcheck checking the file
-// `path` against the sample syntax, its output thrown away.
+// `path` against the sample syntax, its output thrown away; 0 when it
+// cannot be run. A small Python launcher starts it and reads its peak
+// (getrusage of its children): a process started straight from this one
+// would count this one's peak as its own, since the kernel carries the
+// peak across fork and exec.
 std::size_t VeskCheckPeak(const std::string& path) {
-  const std::string program = testsupport::ProgramPath("veskcheck");
-  const std::string syntax = testsupport::SampleSyntaxPath();
-  std::vector<std::string> args = {program, "--color=never", "--syntax", syntax, path};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t child = 0;
-  if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-    posix_spawn_file_actions_destroy(&actions);
-    return 0;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child) return 0;
-  return static_cast<std::size_t>(usage.ru_maxrss) * 1024;  // ru_maxrss is in KiB
+  const std::string command =
+      "python3 -c 'import resource, subprocess, sys; "
+      "subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL); "
+      "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' '" +
+      testsupport::ProgramPath("veskcheck") + "' --color=never --syntax '" + testsupport::SampleSyntaxPath() +
+      "' '" + path + "'";
+  FILE* launcher = popen(command.c_str(), "r");
+  if (launcher == nullptr) return 0;
+  char line[64] = {};
+  const bool read = std::fgets(line, sizeof line, launcher) != nullptr;
+  if (pclose(launcher) != 0 || !read) return 0;
+  return static_cast<std::size_t>(std::strtoull(line, nullptr, 10)) * 1024;  // ru_maxrss is in KiB
 }
 
 // veskcheck on 8 MiB of nothing but errors, with CR LF line ends (as the
