@@ -12,13 +12,19 @@
 // floor then). The FreshBesideReused runs give that ratio from analyses
 // taken in turn. The NoDocument variants run checkers that do not write the
 // rich-text document (SetRichText(false)), as veskcheck's check mode and
-// the language server do.
+// the language server do. The VeskCheck runs start the veskcheck program
+// on a text of nothing but errors and take its peak resident memory less
+// that of a run on an empty file.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -245,6 +251,60 @@ void BM_AllErrorsPeakMemoryNoDocument(benchmark::State& state) {
   PeakMemory(state, false, text);
 }
 
+// The peak resident memory, in bytes, of veskcheck checking the file
+// `path` against the sample syntax, its output thrown away; 0 when it
+// cannot be run. A small Python launcher starts it and reads its peak
+// (getrusage of its children): a process started straight from this one
+// would count this one's peak as its own, since the kernel carries the
+// peak across fork and exec.
+std::size_t VeskCheckPeak(const std::string& path) {
+  const std::string command =
+      "python3 -c 'import resource, subprocess, sys; "
+      "subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL); "
+      "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' '" +
+      testsupport::ProgramPath("veskcheck") + "' --color=never --syntax '" + testsupport::SampleSyntaxPath() +
+      "' '" + path + "'";
+  FILE* launcher = popen(command.c_str(), "r");
+  if (launcher == nullptr) return 0;
+  char line[64] = {};
+  const bool read = std::fgets(line, sizeof line, launcher) != nullptr;
+  if (pclose(launcher) != 0 || !read) return 0;
+  return static_cast<std::size_t>(std::strtoull(line, nullptr, 10)) * 1024;  // ru_maxrss is in KiB
+}
+
+// veskcheck on 8 MiB of nothing but errors, with CR LF line ends (as the
+// checker benchmarks) and with LF alone (as files are written here, which
+// veskcheck turns into CR LF first). Goal: at most 10 bytes per text byte.
+void VeskCheckAllErrors(benchmark::State& state, const char* lineEnd) {
+  const std::string text = [&] {
+    std::string t;
+    while (t.size() < (std::size_t{8} << 20)) t += std::string("x") + lineEnd;
+    return t;
+  }();
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("veskcheck_bench." + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string errors = (folder / "errors.cos").string();
+  const std::string empty = (folder / "empty.cos").string();
+  std::ofstream(errors, std::ios::binary) << text;
+  std::ofstream(empty, std::ios::binary) << "";
+  std::size_t peak = 0, baseline = 0;
+  for (auto _ : state) {
+    baseline = VeskCheckPeak(empty);
+    peak = VeskCheckPeak(errors);
+  }
+  std::filesystem::remove_all(folder);
+  if (peak == 0) {
+    state.SkipWithError("veskcheck could not be run");
+    return;
+  }
+  const auto bytes = static_cast<double>(text.size());
+  state.counters["peak_B/byte"] = static_cast<double>(peak - std::min(peak, baseline)) / bytes;
+  state.counters["rss_MB"] = static_cast<double>(peak) / 1e6;
+  state.counters["baseline_MB"] = static_cast<double>(baseline) / 1e6;
+}
+void BM_VeskCheckAllErrorsCrLf(benchmark::State& state) { VeskCheckAllErrors(state, "\r\n"); }
+void BM_VeskCheckAllErrorsLf(benchmark::State& state) { VeskCheckAllErrors(state, "\n"); }
+
 void BM_AnalyseTextLinearLookups(benchmark::State& state) { AnalyseText(state, false); }
 
 void BM_SplitAndCopyFloor(benchmark::State& state) {
@@ -281,6 +341,8 @@ BENCHMARK(BM_AnalyseTextNoDocument)->Arg(1)->Arg(10)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_AnalyseTextFreshCheckerNoDocument)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseTextPeakMemoryNoDocument)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllErrorsPeakMemoryNoDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_VeskCheckAllErrorsCrLf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_VeskCheckAllErrorsLf)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FreshBesideReused)->Arg(10)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreshBesideReusedNoDocument)->Arg(10)->Iterations(10)->Unit(benchmark::kMillisecond);
 

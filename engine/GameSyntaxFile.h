@@ -17,11 +17,21 @@ inline constexpr char kSyntaxFileName[] = "vesk.syntax";
 // separator is inserted: the directory is stored with its trailing one).
 std::string GameSyntaxPath(const WhichEngine& engine);
 
+// Why the attached game's syntax path could not be found: what the
+// locator reports (caption and text) in that case.
+struct SyntaxPathFailure {
+  std::string caption;
+  std::string text;
+};
+
 // GameSyntaxPath of the game that ran last, for tools that must not end
 // the process: false when the registry names no default game or no main
-// directory for it; the reason has then been reported through
-// ReportMessage (engine/MessageReporter.h), caption first, as the locator
-// reports it.
+// directory for it (or an empty one), with the locator's report in
+// `failure` (left empty for an empty main directory). Reports nothing.
+bool FindAttachedGameSyntaxPath(std::string& path, SyntaxPathFailure& failure);
+
+// The same, with the reason reported through ReportMessage
+// (engine/MessageReporter.h), caption first, as the locator reports it.
 bool AttachedGameSyntaxPath(std::string& path);
 
 // The text shown when the syntax description at `path` cannot be loaded:

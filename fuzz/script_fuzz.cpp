@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   uncached.SetLookupCache(false);
   uncached.AnalyseText(source.checkedText());
   if (uncached.GetRichText() != checker.GetRichText() ||
-      uncached.errorStatements() != checker.errorStatements())
+      uncached.ErrorStatementsCopy() != checker.ErrorStatementsCopy())
     std::abort();
   return 0;
 }

@@ -1,47 +1,21 @@
 // The arguments still expected before the cursor.
 #include "lsp/ArgumentsExpected.h"
 
+#include <algorithm>
+
 #include "archive/SyntaxVocabulary.h"
 #include "lsp/SyntaxWords.h"
 #include "script/Lexer.h"
+#include "script/ScriptGrammar.h"
 
 namespace lsp {
 
 namespace {
 
-// The shapes the checker gives the block keywords, for a description that
-// does not list them.
-const archive::SyntaxEntry* KeywordShape(const std::string& word) {
-  static const std::vector<archive::SyntaxEntry> kShapes = [] {
-    std::vector<archive::SyntaxEntry> shapes;
-    for (auto [name, letters] : {std::pair{"doif", "c"},
-                                 {"elif", "c"},
-                                 {"untl", "c"},
-                                 {"reps", "d"},
-                                 {"enum", "ddd"},
-                                 {"etch", "ddd"},
-                                 {"esee", "ddd"},
-                                 {"epas", "ddd"},
-                                 {"econ", "a"},
-                                 {"subr", "#"},
-                                 {"scrp", "IIII"}}) {
-      archive::SyntaxEntry entry;
-      entry.name = name;
-      entry.argumentTypes = letters;
-      shapes.push_back(entry);
-    }
-    return shapes;
-  }();
-  for (const archive::SyntaxEntry& shape : kShapes) {
-    if (shape.name == word) return &shape;
-  }
-  return nullptr;
-}
-
-void PushFront(std::deque<Expected>& pending, const archive::SyntaxEntry& entry,
+void PushFront(std::deque<Expected>& pending, const archive::SyntaxEntry& entry, std::string_view letters,
                const archive::SyntaxEntry* space = nullptr) {
-  for (int i = static_cast<int>(entry.argumentTypes.size()) - 1; i >= 0; --i) {
-    pending.push_front({entry.argumentTypes[static_cast<size_t>(i)], &entry, i, space});
+  for (int i = static_cast<int>(letters.size()) - 1; i >= 0; --i) {
+    pending.push_front({letters[static_cast<size_t>(i)], &entry, letters, i, space});
   }
 }
 
@@ -53,10 +27,10 @@ bool ExpectedAfter(const archive::SyntaxDescription& syntax, const std::vector<s
   for (const script::Token& word : words) {
     if (word.tokenClass == script::TokenClass::kComment) return false;
     if (pending.empty()) {
-      const archive::SyntaxEntry* command = syntax.FindCommand(word.text);
-      if (!command) command = KeywordShape(word.text);
+      std::string_view letters;
+      const archive::SyntaxEntry* command = StatementWord(syntax, word.text, letters);
       if (!command) return false;
-      PushFront(pending, *command);
+      PushFront(pending, *command, letters);
       continue;
     }
     const Expected expected = pending.front();
@@ -65,11 +39,14 @@ bool ExpectedAfter(const archive::SyntaxDescription& syntax, const std::vector<s
     if (expected.letter != 'c') pending.pop_front();
     if (expected.letter == '*') {
       if (const archive::SyntaxEntry* sub = syntax.FindInSubtable(word.text, *expected.owner))
-        PushFront(pending, *sub, expected.owner);
+        PushFront(pending, *sub, sub->argumentTypes, expected.owner);
       continue;
     }
-    const std::vector<TableEntry> found = FindInTables(syntax, word.text, TablesFor(expected.letter));
-    if (!found.empty()) PushFront(pending, *found.front().entry);
+    // A word's table is the first that the checker tries and that has it.
+    const std::span<const std::int32_t> tables = script::ArgumentRuleOf(expected.letter).Tables();
+    const std::vector<TableEntry> found =
+        FindInTables(syntax, word.text, std::vector<std::int32_t>(tables.begin(), tables.end()));
+    if (!found.empty()) PushFront(pending, *found.front().entry, found.front().entry->argumentTypes);
   }
   return true;
 }
@@ -78,20 +55,15 @@ bool IsWordStart(char c) { return c != '"' && c != '[' && c != '\'' && c != '*';
 
 }  // namespace
 
-std::vector<std::int32_t> TablesFor(char letter) {
-  switch (letter) {
-    case 'v': return {archive::kVariableTable};
-    case 'i':
-    case 'f':
-    case 'd': return {archive::kIntegerTable, archive::kFloatTable, archive::kVariableTable};
-    case 's': return {archive::kStringTable, archive::kVariableTable};
-    case 'a': return {archive::kAgentTable, archive::kVariableTable};
-    case 'm':
-    case 'c': return ValueTables();
-    default: return {};
-  }
+std::vector<std::int32_t> TablesByFit(char letter) {
+  const std::span<const std::int32_t> tables = script::ArgumentRuleOf(letter).Tables();
+  std::vector<std::int32_t> fit(tables.begin(), tables.end());
+  // ValueTables() is in the order of fit.
+  const std::vector<std::int32_t>& order = ValueTables();
+  const auto place = [&order](std::int32_t table) { return std::find(order.begin(), order.end(), table) - order.begin(); };
+  std::stable_sort(fit.begin(), fit.end(), [&](std::int32_t a, std::int32_t b) { return place(a) < place(b); });
+  return fit;
 }
-
 
 CursorContext ContextAt(const ScriptDocument& document, const archive::SyntaxDescription& syntax,
                         Position position) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,10 +15,11 @@ namespace lsp {
 
 // An argument still to come.
 struct Expected {
-  char letter;                              // its type letter
-  const archive::SyntaxEntry* owner;        // the word it belongs to
-  int index;                                // its place among the owner's arguments
-  const archive::SyntaxEntry* space;        // the namespace word before the owner ("dbg:"), or null
+  char letter;                        // its type letter
+  const archive::SyntaxEntry* owner;  // the word it belongs to (names and help)
+  std::string_view letters;           // all the owner's letters as the checker reads them
+  int index;                          // its place among them
+  const archive::SyntaxEntry* space;  // the namespace word before the owner ("dbg:"), or null
 };
 
 struct CursorContext {
@@ -35,7 +37,9 @@ CursorContext ContextAt(const ScriptDocument& document, const archive::SyntaxDes
                         Position position);
 
 // The tables whose words fit an argument of type `letter`, as the checker
-// accepts them, the closest fit first; empty for arguments that take no word.
-std::vector<std::int32_t> TablesFor(char letter);
+// accepts them (script/ScriptGrammar.h), the closest fit first: integer,
+// float, string, agent, then variable tables; empty for arguments that
+// take no word.
+std::vector<std::int32_t> TablesByFit(char letter);
 
 }  // namespace lsp

@@ -10,37 +10,27 @@
 #include "lsp/ArgumentsExpected.h"
 #include "lsp/LspTexts.h"
 #include "script/CheckerMessages.h"
+#include "script/ScriptGrammar.h"
 
 namespace lsp {
 
 namespace {
 
-bool StartsWith(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
-
-// The closer to insert for a message saying the open block wants one.
-const char* CloserFor(const std::string& message) {
-  static constexpr std::pair<const char*, const char*> kClosers[] = {
-      {script::kEndmExpected, "endm"},         {script::kRepeExpected, "repe"},
-      {script::kRetnExpected, "retn"},         {script::kElifElseEndiExpected, "endi"},
-      {script::kEndiExpected, "endi"},         {script::kUntlEverExpected, "ever"},
-      {script::kNextExpected, "next"},
-  };
-  for (auto [head, closer] : kClosers) {
-    if (StartsWith(message, head)) return closer;
+// The closer to insert for an error saying the open block wants one: the
+// word that ends that kind of block for good.
+const char* CloserFor(script::CheckerMessage message) {
+  for (int kind = 0; kind < script::kBlockKindCount; ++kind) {
+    const script::BlockRule& block = script::BlockRuleOf(kind);
+    if (block.closerExpected == message) return block.closers[0];
   }
   return nullptr;
 }
 
-// The tables of the words that fit where a message says a word was expected.
-std::vector<std::int32_t> TablesExpected(const std::string& message) {
-  static constexpr std::pair<const char*, char> kLetters[] = {
-      {script::kDecimalRValueExpected, 'd'}, {script::kStringRValueExpected, 's'},
-      {script::kAgentRValueExpected, 'a'},   {script::kVariableExpected, 'v'},
-      {script::kRValueExpected, 'm'},
-  };
-  if (StartsWith(message, script::kCommandExpected)) return {archive::kCommandTable};
-  for (auto [head, letter] : kLetters) {
-    if (StartsWith(message, head)) return TablesFor(letter);
+// The tables of the words that fit where an error says a word was expected.
+std::vector<std::int32_t> TablesExpected(script::CheckerMessage message) {
+  if (message == script::CheckerMessage::kCommandExpected) return {archive::kCommandTable};
+  for (const char letter : {'v', 'd', 's', 'a', 'm'}) {
+    if (script::ArgumentRuleOf(letter).expected == message) return TablesByFit(letter);
   }
   return {};
 }
@@ -118,7 +108,7 @@ std::vector<CodeAction> CodeActionsIn(const ScriptDocument& document, const arch
     }
     if (lastLine < range.start.line || start.line > range.end.line) continue;
 
-    if (const char* closer = CloserFor(record.message)) {
+    if (const char* closer = CloserFor(record.messageCode)) {
       const char* lineEnd = LineEndOf(document.text());
       const std::string title = std::string(texts::kInsertCloser) + closer + "'";
       if (record.firstToken < 0) {
@@ -134,7 +124,7 @@ std::vector<CodeAction> CodeActionsIn(const ScriptDocument& document, const arch
       continue;
     }
 
-    const std::vector<std::int32_t> tables = TablesExpected(record.message);
+    const std::vector<std::int32_t> tables = TablesExpected(record.messageCode);
     if (tables.empty() || record.firstToken < 0) continue;
     for (int t = record.firstToken; t <= record.lastToken; ++t) {
       const script::Token token = tokens[static_cast<size_t>(t)];

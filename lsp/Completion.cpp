@@ -108,7 +108,7 @@ CompletionList CompletionAt(const ScriptDocument& document, const archive::Synta
                         space.kind == archive::kCommandTable ? CompletionKind::kKeyword
                                                              : CompletionKind::kFunction);
   } else {
-    candidates.AddWords(syntax, TablesFor(pending.front().letter), CompletionKind::kFunction);
+    candidates.AddWords(syntax, TablesByFit(pending.front().letter), CompletionKind::kFunction);
   }
   candidates.RankInto(list);
   return list;

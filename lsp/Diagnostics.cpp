@@ -75,7 +75,7 @@ std::string PublishDiagnosticsBody(const std::string& uri, const ScriptDocument&
       R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"diagnostics":[)";
   if (checked) {
     const script::ScriptChecker& checker = document.checker();
-    const std::vector<int>& errors = checker.errorStatements();
+    const script::ErrorStatementList errors = checker.errorStatements();
     const size_t shown = std::min(errors.size(), kMaxDiagnostics);
     for (size_t i = 0; i < shown; ++i) {
       if (i > 0) out += ',';

@@ -6,8 +6,12 @@
 
 #include "lsp/CodeActions.h"
 #include "lsp/Completion.h"
+#include "lsp/DocumentSymbols.h"
 #include "lsp/FoldingRanges.h"
+#include "lsp/Formatting.h"
+#include "lsp/Hover.h"
 #include "lsp/Labels.h"
+#include "lsp/SemanticTokens.h"
 #include "lsp/SignatureHelp.h"
 #include "lsp/ScriptDocument.h"
 #include "script/testing/TestSyntax.h"
@@ -248,5 +252,141 @@ TEST(CodeActionsTest, EditDistanceCountsLettersInAnyCase) {
   for (const Case& c : {Case{"outs", "OUTS", 0}, Case{"outs", "outv", 1}, Case{"out", "outs", 1},
                         Case{"otus", "outs", 2}, Case{"", "abc", 3}, Case{"kitten", "sitting", 3}}) {
     EXPECT_EQ(lsp::EditDistance(c.a, c.b), c.distance) << c.a << " " << c.b;
+  }
+}
+
+TEST(HoverTest, TheEntriesOfTheWordUnderTheCursor) {
+  archive::SyntaxDescription syntax = script::testing::MakeTestSyntax();
+  syntax.categoryNames = {"Flow"};
+  for (archive::SyntaxEntry& entry : syntax.tables[0]) {
+    if (entry.name == "setv") {
+      entry.argumentNames = "var value";
+      entry.help = "Sets a variable.";
+    }
+  }
+  struct Case {
+    std::string line;
+    int character;
+    std::string markdown;  // empty for no hover
+    lsp::TextRange range;
+  };
+  const Case cases[] = {
+      {"setv va00 1", 2,
+       "**`setv`** (command)\n\narguments: variable decimal (var value)\n\ncategory: Flow\n\nSets a variable.\n",
+       {{0, 0}, {0, 4}}},
+      {"setv va00 1", 6, "**`va00`** (variable)\n\narguments: none\n\ncategory: Flow\n\n", {{0, 5}, {0, 9}}},
+      // a word of a namespace's table is that table's, not the agent "tack"
+      {"dbg: tack targ", 6, "**`DBG: tack`** (command)\n\narguments: agent ()\n\ncategory: Flow\n\n", {{0, 5}, {0, 9}}},
+      {"targ null", 1,
+       "**`targ`** (command)\n\narguments: agent ()\n\ncategory: Flow\n\n", {{0, 0}, {0, 4}}},
+      {"setv va00 1", 10, "", {}},  // a number
+      {"setv va00 1", 4, "", {}},   // between words
+      {"zzzz", 1, "", {}},          // an unknown word
+  };
+  for (const Case& c : cases) {
+    const Checked document(c.line, syntax);
+    const std::optional<lsp::HoverResult> hover = lsp::HoverAt(*document, document.syntax(), {0, c.character});
+    EXPECT_EQ(hover ? hover->markdown : "", c.markdown) << c.line << " @" << c.character;
+    if (hover) {
+      EXPECT_EQ(hover->range, c.range) << c.line << " @" << c.character;
+    }
+  }
+}
+
+TEST(SemanticTokensTest, EachClassedTokenWithItsTypeAndTheErrorsMarked) {
+  using lsp::SemanticType;
+  struct Case {
+    std::string text;
+    std::vector<lsp::SemanticToken> tokens;
+  };
+  const Case cases[] = {
+      // every token of a statement in error is marked, the comment where a
+      // logical operator belongs included
+      {"doif va00 eq 1 and posx < 2.5 * why\n",
+       {{{0, 0}, 4, SemanticType::kKeyword, true},
+        {{0, 5}, 4, SemanticType::kVariable, true},
+        {{0, 10}, 2, SemanticType::kOperator, true},
+        {{0, 13}, 1, SemanticType::kNumber, true},
+        {{0, 15}, 3, SemanticType::kOperator, true},
+        {{0, 19}, 4, SemanticType::kVariable, true},
+        {{0, 24}, 1, SemanticType::kOperator, true},
+        {{0, 26}, 3, SemanticType::kNumber, true},
+        {{0, 30}, 5, SemanticType::kVariable, true}}},
+      {"doif va00 eq 1 and posx < 2.5\n",
+       {{{0, 0}, 4, SemanticType::kKeyword, false},
+        {{0, 5}, 4, SemanticType::kVariable, false},
+        {{0, 10}, 2, SemanticType::kOperator, false},
+        {{0, 13}, 1, SemanticType::kNumber, false},
+        {{0, 15}, 3, SemanticType::kOperator, false},
+        {{0, 19}, 4, SemanticType::kVariable, false},
+        {{0, 24}, 1, SemanticType::kOperator, false},
+        {{0, 26}, 3, SemanticType::kNumber, false}}},
+      {"outs \"h\u00e9\" [1]\n* note\n",
+       {{{0, 0}, 4, SemanticType::kKeyword, false},
+        {{0, 5}, 4, SemanticType::kString, false},
+        {{0, 10}, 3, SemanticType::kVariable, true},  // a byte string where nothing more belongs
+        {{1, 0}, 6, SemanticType::kComment, false}}},
+      {"gsub up\n", {{{0, 0}, 4, SemanticType::kKeyword, false}, {{0, 5}, 2, SemanticType::kVariable, false}}},
+  };
+  for (const Case& c : cases) {
+    const Checked document(c.text);
+    EXPECT_EQ(lsp::SemanticTokensOf(*document), c.tokens) << c.text;
+  }
+}
+
+// Each symbol as "name [detail] start-end", a child indented under its script.
+std::vector<std::string> Outline(const std::vector<lsp::DocumentSymbol>& symbols, const std::string& indent = "") {
+  std::vector<std::string> out;
+  for (const lsp::DocumentSymbol& s : symbols) {
+    out.push_back(indent + s.name + " [" + s.detail + "] " + std::to_string(s.range.start.line) + "-" +
+                  std::to_string(s.range.end.line));
+    for (const std::string& child : Outline(s.children, indent + "  ")) out.push_back(child);
+  }
+  return out;
+}
+
+TEST(DocumentSymbolsTest, ScriptsWithTheirSubroutines) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> outline;
+  };
+  const Case cases[] = {
+      {kTwoScripts,
+       {"scrp 1 2 3 4 [event script] 0-11", "  subr up [subroutine] 3-7", "  subr down [subroutine] 8-10",
+        "scrp 1 2 3 5 [event script] 12-15", "  subr up [subroutine] 13-14"}},
+      {"outv 1\nendm\nrscr\nouts \"x\"\nendm\n",
+       {"install script [install script] 0-1", "rscr [remove script] 2-4"}},
+      {"iscr\noutv 1\nendm\n", {"iscr [install script] 0-2"}},
+      // a "subr" in error opens nothing
+      {"scrp 1 2 3 4\n  subr 5\nendm\n", {"scrp 1 2 3 4 [event script] 0-2"}},
+  };
+  for (const Case& c : cases) {
+    const Checked document(c.text);
+    EXPECT_EQ(Outline(lsp::DocumentSymbolsOf(*document)), c.outline) << c.text;
+  }
+  const Checked document("scrp 1 2 3 4\n  outv 1\nendm\n");
+  const std::vector<lsp::DocumentSymbol> symbols = lsp::DocumentSymbolsOf(*document);
+  ASSERT_EQ(symbols.size(), 1u);
+  EXPECT_EQ(symbols[0].range, (lsp::TextRange{{0, 0}, {2, 4}}));
+  EXPECT_EQ(symbols[0].selectionRange, (lsp::TextRange{{0, 0}, {0, 12}}));
+  EXPECT_EQ(symbols[0].kind, lsp::SymbolKind::kEvent);
+}
+
+TEST(FormattingTest, TheLayoutOfFormatAsOneEditUnlessAlreadySoOrInError) {
+  struct Case {
+    std::string text;
+    lsp::FormattingResult result;
+  };
+  const Case cases[] = {
+      {"doif va00 eq 1\nouts   \"a\"\nendi\n",
+       {false, {{{{0, 0}, {3, 0}}, "doif va00 eq 1\n\touts \"a\"\nendi\n"}}}},
+      {"doif va00 eq 1\r\nouts \"a\"\r\nendi\r\n",
+       {false, {{{{0, 0}, {3, 0}}, "doif va00 eq 1\r\n\touts \"a\"\r\nendi\r\n"}}}},  // the text's own line end
+      {"doif va00 eq 1\n\touts \"a\"\nendi\n", {false, {}}},  // already laid out
+      {"outz 1\n", {true, {}}},
+  };
+  for (const Case& c : cases) {
+    const Checked document(c.text);
+    EXPECT_EQ(lsp::FormattingOf(*document), c.result) << c.text;
   }
 }

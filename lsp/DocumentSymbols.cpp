@@ -1,39 +1,31 @@
 // textDocument/documentSymbol: the scripts of a file and their subroutines.
+#include "lsp/DocumentSymbols.h"
+
 #include <optional>
 
-#include "lsp/DocumentRequests.h"
+#include "script/ScriptGrammar.h"
 
 namespace lsp {
 
 namespace {
 
-// SymbolKind values.
-constexpr int kSymbolModule = 2;
-constexpr int kSymbolFunction = 12;
-constexpr int kSymbolEvent = 24;
-
-// One symbol being built: its name, kind, detail and byte range in the
-// checked text, and (for a script) its subroutines.
-struct Symbol {
-  std::string name;
-  std::string detail;
-  int kind = kSymbolFunction;
+// One symbol being built: its byte range in the checked text, and what it
+// becomes.
+struct Building {
+  DocumentSymbol symbol;
   int begin = 0;         // first byte of the symbol
   int selectionEnd = 0;  // end of the line that names it
   int end = 0;           // end of its last statement
-  std::vector<Symbol> children;
+  std::vector<Building> children;
 };
 
-Json ToJson(const Symbol& symbol, const TextPositions& positions) {
-  Json json = {{"name", symbol.name},
-               {"kind", symbol.kind},
-               {"range", RangeJson(positions, symbol.begin, symbol.end)},
-               {"selectionRange", RangeJson(positions, symbol.begin, symbol.selectionEnd)}};
-  if (!symbol.detail.empty()) json["detail"] = symbol.detail;
-  Json children = Json::array();
-  for (const Symbol& child : symbol.children) children.push_back(ToJson(child, positions));
-  if (!children.empty()) json["children"] = std::move(children);
-  return json;
+DocumentSymbol Finished(Building& building, const TextPositions& positions) {
+  DocumentSymbol symbol = std::move(building.symbol);
+  const Position start = positions.PositionOf(building.begin);
+  symbol.range = {start, positions.PositionOf(building.end)};
+  symbol.selectionRange = {start, positions.PositionOf(building.selectionEnd)};
+  for (Building& child : building.children) symbol.children.push_back(Finished(child, positions));
+  return symbol;
 }
 
 // The statement's tokens joined by blanks ("scrp 2 3 4 5").
@@ -48,15 +40,26 @@ std::string StatementText(const script::TokenList& tokens, const script::Stateme
   return text;
 }
 
+Building Opened(std::string name, const char* detail, SymbolKind kind, int begin, int end) {
+  Building building;
+  building.symbol.name = std::move(name);
+  building.symbol.detail = detail;
+  building.symbol.kind = kind;
+  building.begin = begin;
+  building.selectionEnd = end;
+  building.end = end;
+  return building;
+}
+
 }  // namespace
 
-Json DocumentSymbols(const ScriptDocument& document) {
+std::vector<DocumentSymbol> DocumentSymbolsOf(const ScriptDocument& document) {
   const script::ScriptChecker& checker = document.checker();
   const script::TokenList tokens = checker.tokens();
-  std::vector<Symbol> scripts;
-  std::optional<Symbol> script;      // the script being read
-  std::optional<Symbol> subroutine;  // the subroutine being read, inside it
-  int subroutineDepth = 0;           // block depth of its "subr" line
+  std::vector<Building> scripts;
+  std::optional<Building> script;      // the script being read
+  std::optional<Building> subroutine;  // the subroutine being read, inside it
+  int subroutineDepth = 0;             // block depth of the line that opened it
 
   const auto closeSubroutine = [&] {
     if (!subroutine) return;
@@ -79,58 +82,39 @@ Json DocumentSymbols(const ScriptDocument& document) {
     const int end = last.sourceOffset + (script::IsLineBreak(last) ? 0 : last.length);
     const bool ok =
         record.result == script::ParseResult::kSuccess && first.tokenClass == script::TokenClass::kCommand;
-    const uint32_t code = ok ? first.code : 0;
+    const script::KeywordRule* rule = ok ? script::KeywordRuleOf(first.code) : nullptr;
+    const script::ScriptRole role = rule ? rule->script : script::ScriptRole::kNone;
 
-    if (code == script::FourCharCode("iscr") || code == script::FourCharCode("rscr") ||
-        code == script::FourCharCode("scrp")) {
+    if (role == script::ScriptRole::kStartsEvent) {
       closeScript();
-      Symbol opened;
-      opened.begin = begin;
-      opened.selectionEnd = end;
-      if (code == script::FourCharCode("scrp")) {
-        opened.name = StatementText(tokens, record);
-        opened.detail = "event script";
-        opened.kind = kSymbolEvent;
-      } else {
-        opened.name = first.text;
-        opened.detail = code == script::FourCharCode("iscr") ? "install script" : "remove script";
-        opened.kind = kSymbolModule;
-      }
-      script = std::move(opened);
+      script = Opened(StatementText(tokens, record), "event script", SymbolKind::kEvent, begin, end);
+    } else if (role == script::ScriptRole::kStartsInstall || role == script::ScriptRole::kStartsRemove) {
+      closeScript();
+      const bool install = role == script::ScriptRole::kStartsInstall;
+      script = Opened(first.text, install ? "install script" : "remove script", SymbolKind::kModule, begin, end);
     } else if (!script && record.scriptState == script::ScriptState::kInstall) {
       // Statements before the first script make the install script.
-      Symbol opened;
-      opened.name = "install script";
-      opened.detail = "install script";
-      opened.kind = kSymbolModule;
-      opened.begin = begin;
-      opened.selectionEnd = end;
-      script = std::move(opened);
+      script = Opened("install script", "install script", SymbolKind::kModule, begin, end);
     }
     if (script) script->end = end;  // a script runs to its last statement
 
-    if (code == script::FourCharCode("subr") && script) {
+    if (rule && rule->opens == script::kSubrBlock && script) {
       closeSubroutine();
-      Symbol opened;
-      opened.name = StatementText(tokens, record);
-      opened.detail = "subroutine";
-      opened.kind = kSymbolFunction;
-      opened.begin = begin;
-      opened.selectionEnd = end;
-      opened.end = end;
-      subroutine = std::move(opened);
+      subroutine = Opened(StatementText(tokens, record), "subroutine", SymbolKind::kFunction, begin, end);
       subroutineDepth = record.indent;
     } else if (subroutine) {
       subroutine->end = end;
-      if (code == script::FourCharCode("retn") && record.indent == subroutineDepth) closeSubroutine();
+      if (rule && rule->closes && script::BlockAccepts(script::kSubrBlock, first.code) &&
+          record.indent == subroutineDepth)
+        closeSubroutine();
     }
-    if (code == script::FourCharCode("endm")) closeScript();
+    if (role == script::ScriptRole::kEndsScript) closeScript();
   }
   closeScript();
 
-  Json list = Json::array();
-  for (const Symbol& symbol : scripts) list.push_back(ToJson(symbol, document.positions()));
-  return list;
+  std::vector<DocumentSymbol> symbols;
+  for (Building& building : scripts) symbols.push_back(Finished(building, document.positions()));
+  return symbols;
 }
 
 }  // namespace lsp

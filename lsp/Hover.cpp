@@ -1,9 +1,10 @@
 // textDocument/hover: what the syntax description says of a word.
 #include <optional>
+#include <vector>
 
 #include "archive/SyntaxListing.h"
 #include "archive/SyntaxVocabulary.h"
-#include "lsp/DocumentRequests.h"
+#include "lsp/Hover.h"
 #include "lsp/SyntaxWords.h"
 
 namespace lsp {
@@ -38,13 +39,14 @@ std::optional<script::Token> PreviousOnLine(const script::TokenList& tokens, int
 
 }  // namespace
 
-Json Hover(const ScriptDocument& document, const archive::SyntaxDescription& syntax, Position position) {
+std::optional<HoverResult> HoverAt(const ScriptDocument& document, const archive::SyntaxDescription& syntax,
+                                   Position position) {
   const int index = document.TokenAt(document.positions().OffsetOf(position));
-  if (index < 0) return Json();
+  if (index < 0) return std::nullopt;
   const script::TokenList tokens = document.checker().tokens();
   const script::Token token = tokens[static_cast<size_t>(index)];
   if (token.tokenClass != script::TokenClass::kCommand && token.tokenClass != script::TokenClass::kValueWord)
-    return Json();
+    return std::nullopt;
 
   std::vector<TableEntry> entries;
   // The word after a namespace word ("tack" in "dbg: tack") is that
@@ -64,16 +66,16 @@ Json Hover(const ScriptDocument& document, const archive::SyntaxDescription& syn
   } else {
     entries = FindInTables(syntax, token.text, ValueTables());
   }
-  if (entries.empty()) return Json();
+  if (entries.empty()) return std::nullopt;
 
   std::string markdown;
   for (const TableEntry& found : entries) {
     if (!markdown.empty()) markdown += "\n---\n\n";
     markdown += EntryMarkdown(syntax, found);
   }
-  return Json{
-      {"contents", {{"kind", "markdown"}, {"value", markdown}}},
-      {"range", RangeJson(document.positions(), token.sourceOffset, token.sourceOffset + token.length)}};
+  const TextPositions& positions = document.positions();
+  return HoverResult{std::move(markdown),
+                     {positions.PositionOf(token.sourceOffset), positions.PositionOf(token.sourceOffset + token.length)}};
 }
 
 }  // namespace lsp

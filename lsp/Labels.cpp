@@ -4,11 +4,20 @@
 #include <algorithm>
 #include <cctype>
 
+#include "script/ScriptGrammar.h"
+
 namespace lsp {
 
 namespace {
 
 bool SameLabel(std::string_view a, std::string_view b) { return a == b; }
+
+// True for the keyword that opens a subroutine ("subr"): its label is the
+// definition.
+bool OpensSubroutine(const script::Token& token) {
+  const script::KeywordRule* rule = script::KeywordRuleOf(token.code);
+  return rule != nullptr && rule->opens == script::kSubrBlock;
+}
 
 // The script a statement belongs to: statements of one script share it.
 struct ScriptKey {
@@ -52,7 +61,7 @@ LabelUses LabelAt(const ScriptDocument& document, Position position) {
     for (int i = record.firstToken; i <= record.lastToken; ++i) {
       const script::Token token = tokens[static_cast<size_t>(i)];
       if (token.tokenClass != script::TokenClass::kLabel || !SameLabel(token.text, uses.name)) continue;
-      const bool definition = i > record.firstToken && tokens[static_cast<size_t>(i - 1)].text == "subr";
+      const bool definition = i > record.firstToken && OpensSubroutine(tokens[static_cast<size_t>(i - 1)]);
       found.push_back({key, i, definition});
       if (i == target) targetKey = key;
     }

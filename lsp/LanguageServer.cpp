@@ -4,14 +4,12 @@
 #include <exception>
 #include <utility>
 
-#include "engine/MessageReporter.h"
+#include "engine/GameSyntaxFile.h"
 #include "lsp/Diagnostics.h"
-#include "lsp/DocumentRequests.h"
 #include "lsp/LspTexts.h"
 #include "lsp/MessageJson.h"
 #include "lsp/ProtocolResults.h"
 #include "lsp/TextEdits.h"
-#include "script/VeskCheck.h"
 
 namespace lsp {
 
@@ -99,23 +97,50 @@ void LanguageServer::Handle(std::string_view body) {
   }
 }
 
+namespace {
+
+// What a request about a document answers while no syntax description is
+// loaded (every word would be an error): nothing for hover and signature
+// help, empty lists for the others that read words, and nothing special
+// (the request runs) for those that do not depend on the words.
+struct WithoutSyntax {
+  enum Answer { kRuns, kNull, kEmptyList, kEmptyCompletion, kNoTokens } answer = kRuns;
+  const char* warning = nullptr;  // shown with the answer, when given
+};
+
+Json AnswerWithoutSyntax(WithoutSyntax::Answer answer) {
+  switch (answer) {
+    case WithoutSyntax::kEmptyList: return Json::array();
+    case WithoutSyntax::kEmptyCompletion: return CompletionJson(CompletionList{});
+    case WithoutSyntax::kNoTokens: return SemanticTokensJson({});
+    default: return Json();
+  }
+}
+
+}  // namespace
+
 void LanguageServer::HandleRequest(const Json& id, const std::string& method, const Json& params) {
-  static const std::map<std::string, Handler, std::less<>> kRequests = {
+  struct Route {
+    Handler handler;
+    WithoutSyntax withoutSyntax;
+  };
+  static const std::map<std::string, Route, std::less<>> kRequests = {
       // clang-format off
-      {"initialize", &LanguageServer::Initialize},
-      {"shutdown", &LanguageServer::Shutdown},
-      {"textDocument/hover", &LanguageServer::HoverRequest},
-      {"textDocument/completion", &LanguageServer::CompletionRequest},
-      {"textDocument/signatureHelp", &LanguageServer::SignatureHelpRequest},
-      {"textDocument/codeAction", &LanguageServer::CodeActionRequest},
-      {"textDocument/formatting", &LanguageServer::FormattingRequest},
-      {"textDocument/semanticTokens/full", &LanguageServer::SemanticTokensRequest},
-      {"textDocument/documentSymbol", &LanguageServer::DocumentSymbolRequest},
-      {"textDocument/definition", &LanguageServer::DefinitionRequest},
-      {"textDocument/references", &LanguageServer::ReferencesRequest},
-      {"textDocument/documentHighlight", &LanguageServer::HighlightRequest},
-      {"textDocument/rename", &LanguageServer::RenameRequest},
-      {"textDocument/foldingRange", &LanguageServer::FoldingRangeRequest},
+      {"initialize", {&LanguageServer::Initialize, {}}},
+      {"shutdown", {&LanguageServer::Shutdown, {}}},
+      {"textDocument/hover", {&LanguageServer::HoverRequest, {WithoutSyntax::kNull}}},
+      {"textDocument/completion", {&LanguageServer::CompletionRequest, {WithoutSyntax::kEmptyCompletion}}},
+      {"textDocument/signatureHelp", {&LanguageServer::SignatureHelpRequest, {WithoutSyntax::kNull}}},
+      {"textDocument/codeAction", {&LanguageServer::CodeActionRequest, {WithoutSyntax::kEmptyList}}},
+      {"textDocument/formatting",
+       {&LanguageServer::FormattingRequest, {WithoutSyntax::kEmptyList, texts::kNotFormattedNoSyntax}}},
+      {"textDocument/semanticTokens/full", {&LanguageServer::SemanticTokensRequest, {WithoutSyntax::kNoTokens}}},
+      {"textDocument/documentSymbol", {&LanguageServer::DocumentSymbolRequest, {}}},
+      {"textDocument/definition", {&LanguageServer::DefinitionRequest, {}}},
+      {"textDocument/references", {&LanguageServer::ReferencesRequest, {}}},
+      {"textDocument/documentHighlight", {&LanguageServer::HighlightRequest, {}}},
+      {"textDocument/rename", {&LanguageServer::RenameRequest, {}}},
+      {"textDocument/foldingRange", {&LanguageServer::FoldingRangeRequest, {}}},
       // clang-format on
   };
   if (!initialized_ && method != "initialize") {
@@ -126,8 +151,8 @@ void LanguageServer::HandleRequest(const Json& id, const std::string& method, co
     SendError(id, kInvalidRequest, texts::kShutDown);
     return;
   }
-  const auto handler = kRequests.find(method);
-  if (handler == kRequests.end()) {
+  const auto route = kRequests.find(method);
+  if (route == kRequests.end()) {
     SendError(id, kMethodNotFound, texts::kMethodNotFound + method);
     return;
   }
@@ -136,8 +161,15 @@ void LanguageServer::HandleRequest(const Json& id, const std::string& method, co
     return;
   }
   const bool firstInitialize = method == "initialize" && !initialized_;
+  const WithoutSyntax& withoutSyntax = route->second.withoutSyntax;
   try {
-    SendResult(id, (this->*handler->second)(params));
+    if (withoutSyntax.answer != WithoutSyntax::kRuns && !syntaxFile_.loaded()) {
+      DocumentOf(params);  // an unknown document is still an error
+      if (withoutSyntax.warning) ShowMessage(kMessageWarning, withoutSyntax.warning);
+      SendResult(id, AnswerWithoutSyntax(withoutSyntax.answer));
+    } else {
+      SendResult(id, (this->*route->second.handler)(params));
+    }
   } catch (const RequestError& e) {
     SendError(id, e.code, e.message);
   } catch (const std::exception& e) {
@@ -207,12 +239,9 @@ void LanguageServer::LoadSyntax(const Json& initializationOptions) {
     if (file.is_string()) path = file.get<std::string>();
   }
   if (path.empty()) {
-    std::string report;
-    engine::SetMessageReporter(
-        [&report](const std::string& caption, const std::string& text) { report += caption + ": " + text; });
-    const bool found = script::AttachedGameSyntaxPath(path);
-    engine::SetMessageReporter({});
-    if (!found) {
+    engine::SyntaxPathFailure failure;
+    if (!engine::FindAttachedGameSyntaxPath(path, failure)) {
+      const std::string report = failure.text.empty() ? std::string() : failure.caption + ": " + failure.text;
       ShowMessage(kMessageError, texts::kNoAttachedGame + report);
       return;
     }
@@ -371,50 +400,38 @@ Json LanguageServer::DidClose(Json& params) {
 
 // ---- Requests about a document ----
 
+// Each of these runs only with a syntax description loaded (HandleRequest).
+
 Json LanguageServer::HoverRequest(const Json& params) {
   const ScriptDocument& document = AnalysisOf(params);
-  const Position position = PositionOf(params);
-  if (!syntaxFile_.loaded()) return Json();
-  return Hover(document, syntax_, position);
+  return HoverJson(HoverAt(document, syntax_, PositionOf(params)));
 }
 
 Json LanguageServer::CompletionRequest(const Json& params) {
   const ScriptDocument& document = AnalysisOf(params);
-  const Position position = PositionOf(params);
-  if (!syntaxFile_.loaded()) return CompletionJson(CompletionList{});
-  return CompletionJson(CompletionAt(document, syntax_, position));
+  return CompletionJson(CompletionAt(document, syntax_, PositionOf(params)));
 }
 
 Json LanguageServer::SignatureHelpRequest(const Json& params) {
   const ScriptDocument& document = AnalysisOf(params);
-  const Position position = PositionOf(params);
-  if (!syntaxFile_.loaded()) return Json();
-  return SignatureHelpJson(SignatureAt(document, syntax_, position));
+  return SignatureHelpJson(SignatureAt(document, syntax_, PositionOf(params)));
 }
 
 Json LanguageServer::FormattingRequest(const Json& params) {
-  const ScriptDocument& document = AnalysisOf(params);
-  std::string text;
-  if (!syntaxFile_.loaded()) {
-    ShowMessage(kMessageWarning, texts::kNotFormattedNoSyntax);
-    return Json::array();
-  }
-  if (!FormattedText(document, text)) {
-    ShowMessage(kMessageWarning, texts::kNotFormatted);
-    return Json::array();
-  }
-  if (text == document.text()) return Json::array();
-  const Json edit = {{"range", RangeJson(Position{}, document.positions().End())}, {"newText", text}};
-  return Json::array({edit});
+  const FormattingResult result = FormattingOf(AnalysisOf(params));
+  if (result.hasErrors) ShowMessage(kMessageWarning, texts::kNotFormatted);
+  return TextEditsJson(result.edits);
 }
 
 Json LanguageServer::SemanticTokensRequest(const Json& params) {
-  const ScriptDocument& document = AnalysisOf(params);
-  if (!syntaxFile_.loaded()) return Json{{"data", Json::array()}};
-  return SemanticTokens(document);
+  return SemanticTokensJson(SemanticTokensOf(AnalysisOf(params)));
 }
 
-Json LanguageServer::DocumentSymbolRequest(const Json& params) { return DocumentSymbols(AnalysisOf(params)); }
+// These read the checker's results alone, with or without a description.
+
+Json LanguageServer::DocumentSymbolRequest(const Json& params) {
+  return DocumentSymbolsJson(DocumentSymbolsOf(AnalysisOf(params)));
+}
 
 Json LanguageServer::DefinitionRequest(const Json& params) {
   std::string uri;
@@ -454,9 +471,7 @@ Json LanguageServer::CodeActionRequest(const Json& params) {
   if (!ReadPosition(Member(at, "start"), range.start) || !ReadPosition(Member(at, "end"), range.end)) {
     throw RequestError{kInvalidParams, std::string(texts::kInvalidParams) + "range missing"};
   }
-  const ScriptDocument& document = AnalysisOf(params);
-  if (!syntaxFile_.loaded()) return Json::array();
-  return CodeActionsJson(uri, CodeActionsIn(document, syntax_, range));
+  return CodeActionsJson(uri, CodeActionsIn(AnalysisOf(params), syntax_, range));
 }
 
 Json LanguageServer::FoldingRangeRequest(const Json& params) {

@@ -8,6 +8,11 @@ namespace {
 constexpr int kHighlightRead = 2;
 constexpr int kHighlightWrite = 3;
 
+// The legend's token types, in the order of SemanticType, and modifiers.
+constexpr const char* kTokenTypes[] = {"keyword", "variable", "operator", "string", "number", "comment"};
+constexpr const char* kTokenModifiers[] = {"deprecated"};
+constexpr int kDeprecatedBit = 1;
+
 Json LocationsJson(const std::string& uri, const LabelUses& uses, bool definitions, bool uses_) {
   Json locations = Json::array();
   for (const LabelOccurrence& o : uses.occurrences) {
@@ -74,6 +79,49 @@ Json SignatureHelpJson(const std::optional<Signature>& signature) {
   return Json{{"signatures", Json::array({std::move(information)})},
               {"activeSignature", 0},
               {"activeParameter", signature->activeParameter}};
+}
+
+Json HoverJson(const std::optional<HoverResult>& hover) {
+  if (!hover) return Json();
+  return Json{{"contents", {{"kind", "markdown"}, {"value", hover->markdown}}}, {"range", RangeJson(hover->range)}};
+}
+
+Json SemanticTokensLegend() { return Json{{"tokenTypes", kTokenTypes}, {"tokenModifiers", kTokenModifiers}}; }
+
+Json SemanticTokensJson(const std::vector<SemanticToken>& tokens) {
+  std::vector<int> data;
+  data.reserve(tokens.size() * 5);
+  Position previous;
+  for (const SemanticToken& token : tokens) {
+    data.push_back(token.start.line - previous.line);
+    data.push_back(token.start.line == previous.line ? token.start.character - previous.character
+                                                     : token.start.character);
+    data.push_back(token.length);
+    data.push_back(static_cast<int>(token.type));
+    data.push_back(token.inError ? kDeprecatedBit : 0);
+    previous = token.start;
+  }
+  return Json{{"data", std::move(data)}};
+}
+
+Json DocumentSymbolsJson(const std::vector<DocumentSymbol>& symbols) {
+  Json list = Json::array();
+  for (const DocumentSymbol& symbol : symbols) {
+    Json json = {{"name", symbol.name},
+                 {"kind", static_cast<int>(symbol.kind)},
+                 {"range", RangeJson(symbol.range)},
+                 {"selectionRange", RangeJson(symbol.selectionRange)}};
+    if (!symbol.detail.empty()) json["detail"] = symbol.detail;
+    if (!symbol.children.empty()) json["children"] = DocumentSymbolsJson(symbol.children);
+    list.push_back(std::move(json));
+  }
+  return list;
+}
+
+Json TextEditsJson(const std::vector<TextEdit>& edits) {
+  Json json = Json::array();
+  for (const TextEdit& edit : edits) json.push_back({{"range", RangeJson(edit.range)}, {"newText", edit.newText}});
+  return json;
 }
 
 Json CodeActionsJson(const std::string& uri, const std::vector<CodeAction>& actions) {

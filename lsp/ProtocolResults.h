@@ -6,13 +6,19 @@
 
 #include "lsp/CodeActions.h"
 #include "lsp/Completion.h"
+#include "lsp/DocumentSymbols.h"
 #include "lsp/FoldingRanges.h"
+#include "lsp/Formatting.h"
+#include "lsp/Hover.h"
 #include "lsp/Labels.h"
+#include "lsp/SemanticTokens.h"
 #include "lsp/ProtocolJson.h"
 #include "lsp/SignatureHelp.h"
 #include "lsp/TextRange.h"
 
-// The plain results of the document features as the protocol's JSON.
+// The plain results of the document features as the protocol's JSON. (The
+// diagnostics, written straight into their text for speed, are the one
+// exception: Diagnostics.h.)
 namespace lsp {
 
 Json RangeJson(const TextRange& range);
@@ -34,6 +40,19 @@ Json CompletionJson(const CompletionList& list);
 // textDocument/signatureHelp: a SignatureHelp of the one signature, null
 // for none.
 Json SignatureHelpJson(const std::optional<Signature>& signature);
+// textDocument/hover: a Hover with Markdown contents, null for none.
+Json HoverJson(const std::optional<HoverResult>& hover);
+// The legend of the semantic tokens: the token types in the order of
+// SemanticType, and the one modifier "deprecated" (a token in error).
+Json SemanticTokensLegend();
+// textDocument/semanticTokens/full: {"data": [...]} in the protocol's
+// relative encoding (line delta, start delta on the same line, length,
+// type, modifiers) of tokens in text order.
+Json SemanticTokensJson(const std::vector<SemanticToken>& tokens);
+// textDocument/documentSymbol: DocumentSymbols with their children.
+Json DocumentSymbolsJson(const std::vector<DocumentSymbol>& symbols);
+// textDocument/formatting: the TextEdits.
+Json TextEditsJson(const std::vector<TextEdit>& edits);
 // textDocument/codeAction: each fix as a "quickfix" CodeAction with its
 // WorkspaceEdit.
 Json CodeActionsJson(const std::string& uri, const std::vector<CodeAction>& actions);

@@ -19,7 +19,7 @@ std::optional<Signature> SignatureAt(const ScriptDocument& document, const archi
   Signature signature;
   signature.label = next.space ? next.space->name + " " + word.name : word.name;
   std::istringstream names(word.argumentNames);
-  for (char letter : word.argumentTypes) {
+  for (char letter : next.letters) {
     std::string name;
     if (letter != '-') names >> name;
     std::string parameter = name.empty() ? std::string(archive::ArgumentTypeWord(letter))

@@ -1,6 +1,8 @@
 #include "lsp/SyntaxWords.h"
 
 #include "archive/SyntaxVocabulary.h"
+#include "script/ScriptGrammar.h"
+#include "script/Token.h"
 
 namespace lsp {
 
@@ -31,6 +33,35 @@ const std::vector<std::int32_t>& ValueTables() {
                                                     archive::kStringTable, archive::kAgentTable,
                                                     archive::kVariableTable};
   return kTables;
+}
+
+const archive::SyntaxEntry* KeywordEntry(const std::string& word) {
+  static const std::vector<archive::SyntaxEntry> kEntries = [] {
+    std::vector<archive::SyntaxEntry> entries;
+    for (const script::KeywordRule& rule : script::KeywordRules()) {
+      archive::SyntaxEntry entry;
+      entry.name = rule.word;
+      entry.argumentTypes = rule.arguments;
+      entries.push_back(entry);
+    }
+    return entries;
+  }();
+  for (const archive::SyntaxEntry& entry : kEntries) {
+    if (entry.name == word) return &entry;
+  }
+  return nullptr;
+}
+
+const archive::SyntaxEntry* StatementWord(const archive::SyntaxDescription& syntax, const std::string& word,
+                                          std::string_view& letters) {
+  if (const script::KeywordRule* rule = script::KeywordRuleOf(script::FourCharCode(word))) {
+    letters = rule->arguments;
+    if (const archive::SyntaxEntry* listed = syntax.FindCommand(word)) return listed;
+    return KeywordEntry(word);
+  }
+  const archive::SyntaxEntry* command = syntax.FindCommand(word);
+  if (command) letters = command->argumentTypes;
+  return command;
 }
 
 const char* ResultWord(std::int32_t table) {

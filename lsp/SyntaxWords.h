@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archive/SyntaxDescription.h"
@@ -29,6 +30,20 @@ const archive::SyntaxEntry* FindNamespaceWord(const archive::SyntaxDescription& 
 
 // The tables of plain value words: integer, float, string, agent, variable.
 const std::vector<std::int32_t>& ValueTables();
+
+// The entry a statement-start word is read with, as the checker reads it:
+// a block or script keyword (ScriptGrammar.h, lower case only) with the
+// arguments the checker gives it, named and described by the description's
+// entry of the same name where it has one; else the command table's entry.
+// `letters` is set to the argument letters the checker reads after the
+// word. Null for a word that is neither.
+const archive::SyntaxEntry* StatementWord(const archive::SyntaxDescription& syntax, const std::string& word,
+                                          std::string_view& letters);
+
+// An entry made from a keyword's rule alone (its name and argument
+// letters), for a description that does not list the keyword; null for
+// any word that is no keyword.
+const archive::SyntaxEntry* KeywordEntry(const std::string& word);
 
 // What a word of `table` yields: "command", "integer", ... "agent".
 const char* ResultWord(std::int32_t table);

@@ -109,6 +109,12 @@ std::string_view LineAt(const SourceText& source, int offset) {
 
 std::vector<CheckFinding> FindingsOf(const SourceText& source, const ScriptChecker& checker) {
   std::vector<CheckFinding> findings;
+  ForEachFinding(source, checker, [&findings](const CheckFinding& finding) { findings.push_back(finding); });
+  return findings;
+}
+
+void ForEachFinding(const SourceText& source, const ScriptChecker& checker,
+                    const std::function<void(const CheckFinding&)>& take) {
   const TokenList tokens = checker.tokens();
   const std::vector<int> openers = OpenersAtEnd(checker);
   int ordinary = 0;  // records before the end-of-text ones
@@ -132,9 +138,8 @@ std::vector<CheckFinding> FindingsOf(const SourceText& source, const ScriptCheck
       finding.opener = opener.text;
       finding.openedAt = PlaceOf(source, opener.sourceOffset, opener.length);
     }
-    findings.push_back(std::move(finding));
+    take(finding);
   }
-  return findings;
 }
 
 }  // namespace script

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,11 @@ struct CheckFinding {
 // painted, else the statement's last token; an error at the end of the text
 // just after the last token.
 std::vector<CheckFinding> FindingsOf(const SourceText& source, const ScriptChecker& checker);
+
+// The same findings handed to `take` one at a time, in the same order, so
+// that a caller that writes each at once never holds them all.
+void ForEachFinding(const SourceText& source, const ScriptChecker& checker,
+                    const std::function<void(const CheckFinding&)>& take);
 
 // Bytes in the well-formed UTF-8 sequence that starts at `text[at]`, or 1
 // when none starts there (a byte of an 8-bit character set, say).

@@ -110,15 +110,17 @@ std::string MarkerLine(std::string_view line, int column, int length) {
   return marker;
 }
 
+void WriteFinding(std::ostream& out, const std::string& fileName, const SourceText& source,
+                  const CheckFinding& finding, bool colour) {
+  WriteOne(out, fileName, source, finding.at, "error", kRed, finding.message, colour);
+  if (!finding.opener.empty()) {
+    WriteOne(out, fileName, source, finding.openedAt, "note", kCyan, "'" + finding.opener + kOpenedHere, colour);
+  }
+}
+
 void WriteFindings(std::ostream& out, const std::string& fileName, const SourceText& source,
                    const std::vector<CheckFinding>& findings, bool colour) {
-  for (const CheckFinding& finding : findings) {
-    WriteOne(out, fileName, source, finding.at, "error", kRed, finding.message, colour);
-    if (!finding.opener.empty()) {
-      WriteOne(out, fileName, source, finding.openedAt, "note", kCyan, "'" + finding.opener + kOpenedHere,
-               colour);
-    }
-  }
+  for (const CheckFinding& finding : findings) WriteFinding(out, fileName, source, finding, colour);
   out << std::flush;
 }
 

@@ -22,6 +22,9 @@ std::string ErrorLine(const std::string& fileName, const CheckFinding& finding);
 // ANSI colours mark the location, "error"/"note" and the caret.
 void WriteFindings(std::ostream& out, const std::string& fileName, const SourceText& source,
                    const std::vector<CheckFinding>& findings, bool colour);
+// One finding so, not flushed.
+void WriteFinding(std::ostream& out, const std::string& fileName, const SourceText& source,
+                  const CheckFinding& finding, bool colour);
 
 // The source line as shown (every control character but the tab shown as
 // '?', so that no byte of the file can drive the terminal) and the marker

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace script {
 
 // Every message text of the statement checker and the colouring, once.
@@ -47,6 +49,51 @@ inline constexpr char kNoMatchingEnum[] = "No matching 'enum', 'etch', 'esee', '
 // arguments that are themselves words with arguments).
 inline constexpr char kBlocksTooDeep[] = "Blocks cannot be nested more than 99 deep";
 inline constexpr char kArgumentsTooDeep[] = "Arguments nested too deeply";
+
+// Each message above (the head of a record's message, before the ending the
+// colouring appends), as a code that does not depend on its wording:
+// StatementRecord::messageCode, the quick fixes and the grammar's data
+// (ScriptGrammar.h) name messages by it.
+enum class CheckerMessage : std::uint8_t {
+  kNone,
+  kDecimalConstantExpected,
+  kStringConstantExpected,
+  kByteStringExpected,
+  kRelationalOperatorExpected,
+  kLabelExpected,
+  kVariableExpected,
+  kDecimalRValueExpected,
+  kStringRValueExpected,
+  kAgentRValueExpected,
+  kRValueExpected,
+  kLogicalOperatorExpected,
+  kCommandExpected,
+  kNotInsideScript,
+  kCannotBeNested,
+  kOneInstallScript,
+  kOneRemoveScript,
+  kEndmExpected,
+  kRepeExpected,
+  kRetnExpected,
+  kElifElseEndiExpected,
+  kEndiExpected,
+  kUntlEverExpected,
+  kNextExpected,
+  kNoMatchingScrp,
+  kNoMatchingReps,
+  kNoMatchingSubr,
+  kNoMatchingDoifElif,
+  kNoMatchingDoifElifElse,
+  kNoMatchingLoop,
+  kNoMatchingEnum,
+  kBlocksTooDeep,
+  kArgumentsTooDeep,
+};
+
+// The text of `message` (one of the constants above); "" for kNone.
+const char* CheckerMessageText(CheckerMessage message);
+// The code of a message head: one of the constants above, else kNone.
+CheckerMessage CheckerMessageOf(const char* head);
 
 // Endings the colouring appends.
 inline constexpr char kGotEndOfLine[] = ", got end-of-line";

@@ -214,7 +214,7 @@ TEST(HugeRegionTest, BigScriptChecksAsItsPieces) {
   const archive::SyntaxDescription syntax = testing::MakeTestSyntax();
   ScriptChecker one(syntax);
   one.AnalyseText(piece);
-  const std::vector<int> errorsOfOne = one.errorStatements();
+  const std::vector<int> errorsOfOne = one.ErrorStatementsCopy();
   const std::string& documentOfOne = one.GetRichText();
   const std::string_view bodyOfOne =
       std::string_view(documentOfOne)

@@ -7,68 +7,11 @@
 #include "script/CheckerMessages.h"
 #include "script/Lexer.h"
 #include "script/RichText.h"
+#include "script/ScriptGrammar.h"
 
 namespace script {
 
 namespace {
-
-// Block kinds, with the words that open and close them.
-enum BlockKind {
-  kScrpBlock = 0,  // "scrp" ... "endm"
-  kRepsBlock = 1,  // "reps" ... "repe"
-  kSubrBlock = 2,  // "subr" ... "retn"
-  kDoifBlock = 3,  // "doif" ... "elif" / "else" / "endi"
-  kElifBlock = 4,  // "elif" ... "elif" / "else" / "endi"
-  kElseBlock = 5,  // "else" ... "endi"
-  kLoopBlock = 6,  // "loop" ... "untl" / "ever"
-  kEnumBlock = 7,  // "enum", "etch", "esee", "epas", "econ" ... "next"
-};
-
-constexpr uint32_t C(const char* word) { return FourCharCode(word); }
-
-bool Accepts(int kind, uint32_t word) {
-  switch (kind) {
-    case kScrpBlock: return word == C("endm");
-    case kRepsBlock: return word == C("repe");
-    case kSubrBlock: return word == C("retn");
-    case kDoifBlock:
-    case kElifBlock: return word == C("elif") || word == C("else") || word == C("endi");
-    case kElseBlock: return word == C("endi");
-    case kLoopBlock: return word == C("untl") || word == C("ever");
-    case kEnumBlock: return word == C("next");
-  }
-  return false;
-}
-
-// The message when `kind` is the innermost block and a closer it does not
-// take comes (or the text ends).
-const char* CloserExpected(int kind) {
-  switch (kind) {
-    case kScrpBlock: return kEndmExpected;
-    case kRepsBlock: return kRepeExpected;
-    case kSubrBlock: return kRetnExpected;
-    case kDoifBlock:
-    case kElifBlock: return kElifElseEndiExpected;
-    case kElseBlock: return kEndiExpected;
-    case kLoopBlock: return kUntlEverExpected;
-    default: return kNextExpected;
-  }
-}
-
-// The message when `word` closes a block and none is open.
-const char* NothingOpen(uint32_t word) {
-  switch (word) {
-    case C("endm"): return kNoMatchingScrp;
-    case C("repe"): return kNoMatchingReps;
-    case C("retn"): return kNoMatchingSubr;
-    case C("elif"):
-    case C("else"): return kNoMatchingDoifElif;
-    case C("endi"): return kNoMatchingDoifElifElse;
-    case C("untl"):
-    case C("ever"): return kNoMatchingLoop;
-    default: return kNoMatchingEnum;
-  }
-}
 
 // Reads the leading base-10 integer of a constant ("2.5" gives 2, "%10"
 // gives 0), clamped to int.
@@ -111,9 +54,9 @@ void ScriptChecker::Reset() {
   statements_.clear();
   openAtEnd_ = 0;
   classifiers_.clear();
+  fragmentStarts_.clear();
+  openMessages_.clear();
   errorStatements_.clear();
-  errorDetails_.clear();
-  errorHeads_.clear();
   endPosition_ = 0;
   richText_.assign(kRtfHeader);
   richText_.append(kRtfEnd);
@@ -176,14 +119,14 @@ uint32_t ScriptChecker::CodeOf(int index) const {
 
 int ScriptChecker::LastTokenOf(int statement) const {
   const int next = statement + 1 < static_cast<int>(statements_.size())
-                       ? static_cast<int>(statements_[statement + 1].firstToken)
+                       ? static_cast<int>(statements_[statement + 1].FirstToken())
                        : static_cast<int>(tokens_.size());
-  return next - 1 - (statements_[statement].steppedOver ? 1 : 0);
+  return next - 1 - (statements_[statement].SteppedOver() ? 1 : 0);
 }
 
 int ScriptChecker::EndPositionOf(int statement) const {
   return statement + 1 < static_cast<int>(statements_.size())
-             ? static_cast<int>(statements_[statement + 1].position)
+             ? static_cast<int>(statements_[statement + 1].Position())
              : endPosition_;
 }
 
@@ -193,7 +136,7 @@ int ScriptChecker::RichTextPositionOf(int index) const {
   int low = 0, high = static_cast<int>(statements_.size());
   while (low < high) {
     const int middle = low + (high - low) / 2;
-    if (static_cast<int>(statements_[middle].firstToken) <= index)
+    if (static_cast<int>(statements_[middle].FirstToken()) <= index)
       low = middle + 1;
     else
       high = middle;
@@ -202,12 +145,12 @@ int ScriptChecker::RichTextPositionOf(int index) const {
   const int statement = low - 1;
   const CompactStatement& s = statements_[statement];
   const int last = LastTokenOf(statement);
-  if (index > last) return s.steppedOver && index == last + 1 ? EndPositionOf(statement) - 2 : -1;
+  if (index > last) return s.SteppedOver() && index == last + 1 ? EndPositionOf(statement) - 2 : -1;
   // The same steps as the colouring's running position.
-  int position = static_cast<int>(s.position);
-  if (IsLineBreakAt(static_cast<int>(s.firstToken))) return position;
-  if (s.indent > 0) position += s.indent;
-  for (int i = static_cast<int>(s.firstToken); i < index; ++i) position += LengthOf(i) + 1;
+  int position = static_cast<int>(s.Position());
+  if (IsLineBreakAt(static_cast<int>(s.FirstToken()))) return position;
+  if (s.Indent() > 0) position += s.Indent();
+  for (int i = static_cast<int>(s.FirstToken()); i < index; ++i) position += LengthOf(i) + 1;
   return position;
 }
 
@@ -227,26 +170,28 @@ StatementRecord ScriptChecker::MakeStatement(int statement) const {
   const int ordinary = static_cast<int>(statements_.size());
   if (statement >= ordinary) {  // a block left open at the end
     record.result = ParseResult::kErrorAtToken;
-    record.message = ErrorMessage(errorStatements_.size() - static_cast<size_t>(ordinary + openAtEnd_ - statement));
+    record.message = ErrorMessage(statement);
+    record.messageCode = openMessages_[static_cast<size_t>(statement - ordinary)];
     record.lineNumber = ordinary;
     return record;
   }
   const CompactStatement& s = statements_[statement];
-  record.firstToken = static_cast<int>(s.firstToken);
+  record.firstToken = static_cast<int>(s.FirstToken());
   record.lastToken = LastTokenOf(statement);
-  record.result = s.result;
-  if (s.result != ParseResult::kSuccess) {
-    const auto error = std::lower_bound(errorStatements_.begin(), errorStatements_.end(), statement);
-    record.message = ErrorMessage(static_cast<size_t>(error - errorStatements_.begin()));
+  record.result = s.Result();
+  if (s.Result() != ParseResult::kSuccess) {
+    record.message = ErrorMessage(statement);
+    record.messageCode = s.Message();
   }
   if (documentWritten_) {
-    const size_t end = statement + 1 < ordinary ? statements_[statement + 1].fragmentStart
+    const size_t end = statement + 1 < ordinary ? fragmentStarts_[static_cast<size_t>(statement) + 1]
                                                 : richText_.size() - kRtfEnd.size();
-    record.fragment = std::string_view(richText_).substr(s.fragmentStart, end - s.fragmentStart);
+    const size_t start = fragmentStarts_[static_cast<size_t>(statement)];
+    record.fragment = std::string_view(richText_).substr(start, end - start);
     record.fragmentLength = static_cast<int>(record.fragment.size());
   }
-  record.indent = s.indent;
-  record.scriptState = s.scriptState;
+  record.indent = s.Indent();
+  record.scriptState = s.ScriptStateOf();
   auto from = std::upper_bound(
       classifiers_.begin(), classifiers_.end(), statement,
       [](int i, const std::pair<int, ScriptClassifier>& change) { return i < change.first; });
@@ -263,6 +208,11 @@ Token CheckerResultList<Token>::operator[](std::size_t index) const {
 template <>
 StatementRecord CheckerResultList<StatementRecord>::operator[](std::size_t index) const {
   return checker_->MakeStatement(static_cast<int>(index));
+}
+
+template <>
+int CheckerResultList<int>::operator[](std::size_t index) const {
+  return static_cast<int>(checker_->errorStatements_[index]);
 }
 
 const archive::SyntaxEntry* ScriptChecker::Find(std::string_view text, uint32_t code, int table) {
@@ -353,41 +303,27 @@ int ScriptChecker::TryTables(int word, const int* tables, int count, const char*
   return result;
 }
 
-int ScriptChecker::ExpectVariable() {
-  const int t = Take(kVariableExpected);
+int ScriptChecker::ExpectValue(char letter) {
+  const ArgumentRule& rule = ArgumentRuleOf(letter);
+  const char* message = CheckerMessageText(rule.expected);
+  const int t = Take(message);
   if (t < 0) return ParseResult::kOutOfTokens;
-  static constexpr int kTables[] = {archive::kVariableTable};
-  return TryTables(t, kTables, 1, kVariableExpected, nullptr);
-}
-
-int ScriptChecker::ExpectDecimalRValue() {
-  const int t = Take(kDecimalRValueExpected);
-  if (t < 0) return ParseResult::kOutOfTokens;
-  if (IsNumberAt(t)) {
+  if (rule.number && IsNumberAt(t)) {
     SetClass(t, TokenClass::kNumber);
     return ParseResult::kSuccess;
   }
-  static constexpr int kTables[] = {archive::kVariableTable, archive::kFloatTable, archive::kIntegerTable};
-  return TryTables(t, kTables, 3, kDecimalRValueExpected, nullptr);
+  if (rule.stringLiteral && IsStringLiteralAt(t)) return ParseResult::kSuccess;
+  return TryTables(t, rule.tables, rule.tableCount, message, nullptr);
 }
 
-int ScriptChecker::ExpectStringRValue() {
-  const int t = Take(kStringRValueExpected);
-  if (t < 0) return ParseResult::kOutOfTokens;
-  if (IsStringLiteralAt(t)) return ParseResult::kSuccess;
-  static constexpr int kTables[] = {archive::kVariableTable, archive::kStringTable};
-  return TryTables(t, kTables, 2, kStringRValueExpected, nullptr);
-}
-
-int ScriptChecker::ExpectAgentRValue() {
-  const int t = Take(kAgentRValueExpected);
-  if (t < 0) return ParseResult::kOutOfTokens;
-  static constexpr int kTables[] = {archive::kAgentTable, archive::kVariableTable};
-  return TryTables(t, kTables, 2, kAgentRValueExpected, nullptr);
-}
+int ScriptChecker::ExpectDecimalRValue() { return ExpectValue('d'); }
+int ScriptChecker::ExpectStringRValue() { return ExpectValue('s'); }
+int ScriptChecker::ExpectAgentRValue() { return ExpectValue('a'); }
 
 int ScriptChecker::ExpectAnyRValue(ValueType& type) {
-  const int t = Take(kRValueExpected);
+  const ArgumentRule& rule = ArgumentRuleOf('m');
+  const char* message = CheckerMessageText(rule.expected);
+  const int t = Take(message);
   if (t < 0) return ParseResult::kOutOfTokens;
   if (IsNumberAt(t)) {
     SetClass(t, TokenClass::kNumber);
@@ -398,13 +334,17 @@ int ScriptChecker::ExpectAnyRValue(ValueType& type) {
     type = ValueType::kString;
     return ParseResult::kSuccess;
   }
-  static constexpr int kTables[] = {archive::kFloatTable, archive::kIntegerTable, archive::kStringTable,
-                                    archive::kAgentTable, archive::kVariableTable};
-  static constexpr ValueType kTypes[] = {ValueType::kDecimal, ValueType::kDecimal, ValueType::kString,
-                                         ValueType::kAgent, ValueType::kVariable};
   int winner = 0;
-  const int result = TryTables(t, kTables, 5, kRValueExpected, &winner);
-  if (result == ParseResult::kSuccess) type = kTypes[winner];
+  const int result = TryTables(t, rule.tables, rule.tableCount, message, &winner);
+  if (result == ParseResult::kSuccess) {
+    // The type of a word is what its table yields.
+    switch (archive::SyntaxTableResultType(rule.tables[winner])) {
+      case archive::SyntaxResultType::kString: type = ValueType::kString; break;
+      case archive::SyntaxResultType::kAgent: type = ValueType::kAgent; break;
+      case archive::SyntaxResultType::kVariable: type = ValueType::kVariable; break;
+      default: type = ValueType::kDecimal; break;
+    }
+  }
   return result;
 }
 
@@ -460,70 +400,83 @@ int ScriptChecker::MatchArguments(int token, int tokenClass, const archive::Synt
 
   const std::string* types = &entry->argumentTypes;
   for (size_t i = 0; i < types->size(); ++i) {
-    int result = ParseResult::kSuccess;
-    switch ((*types)[i]) {
-      case 'v': result = ExpectVariable(); break;
-      case 'i':
-      case 'f':
-      case 'd': result = ExpectDecimalRValue(); break;
-      case 's': result = ExpectStringRValue(); break;
-      case 'a': result = ExpectAgentRValue(); break;
-      case 'm': {
-        ValueType type;
-        result = ExpectAnyRValue(type);
-        break;
-      }
-      case 'b': result = ExpectByteString(); break;
-      case '#': result = ExpectLabel(); break;
-      case 'c': result = ExpectCondition(); break;
-      case 'I': result = ExpectDecimalConstant(); break;
-      case 'S': result = ExpectStringConstant(); break;
-      case '*': {
-        if (cursor_ >= static_cast<int>(tokens_.size())) {
-          message_ = message;
-          messageHead_ = message;
-          return ParseResult::kOutOfTokens;
-        }
-        const int word = cursor_++;
-        const archive::SyntaxEntry* found = syntax_.FindInSubtable(std::string(TextOf(word)), *entry);
-        if (!found) {
-          --cursor_;
-          message_ = message;
-          messageHead_ = message;
-          return ParseResult::kErrorAtToken;
-        }
-        SetClass(word, TokenClass::kCommand);
-        entry = found;
-        types = &entry->argumentTypes;
-        i = static_cast<size_t>(-1);  // start again with the found word's letters
-        continue;
-      }
-      default: break;  // takes nothing
+    const char letter = (*types)[i];
+    if (letter != '*') {
+      const int result = ExpectArgument(letter);
+      if (result != ParseResult::kSuccess) return result;
+      continue;
     }
-    if (result != ParseResult::kSuccess) return result;
+    // A namespace word: the next word is one of its subtable's, whose own
+    // letters follow.
+    if (cursor_ >= static_cast<int>(tokens_.size())) {
+      message_ = message;
+      messageHead_ = message;
+      return ParseResult::kOutOfTokens;
+    }
+    const int word = cursor_++;
+    const archive::SyntaxEntry* found = syntax_.FindInSubtable(std::string(TextOf(word)), *entry);
+    if (!found) {
+      --cursor_;
+      message_ = message;
+      messageHead_ = message;
+      return ParseResult::kErrorAtToken;
+    }
+    SetClass(word, TokenClass::kCommand);
+    entry = found;
+    types = &entry->argumentTypes;
+    i = static_cast<size_t>(-1);  // start again with the found word's letters
   }
   return ParseResult::kSuccess;
+}
+
+int ScriptChecker::ExpectArgument(char letter) {
+  switch (ArgumentRuleOf(letter).kind) {
+    case ArgumentKind::kVariable:
+    case ArgumentKind::kDecimal:
+    case ArgumentKind::kString:
+    case ArgumentKind::kAgent: return ExpectValue(letter);
+    case ArgumentKind::kAny: {
+      ValueType type;
+      return ExpectAnyRValue(type);
+    }
+    case ArgumentKind::kByteString: return ExpectByteString();
+    case ArgumentKind::kLabel: return ExpectLabel();
+    case ArgumentKind::kCondition: return ExpectCondition();
+    case ArgumentKind::kDecimalConstant: return ExpectDecimalConstant();
+    case ArgumentKind::kStringConstant: return ExpectStringConstant();
+    case ArgumentKind::kSubcommand:
+    case ArgumentKind::kNothing: break;
+  }
+  return ParseResult::kSuccess;  // takes nothing
 }
 
 // ---- Blocks ----
 
-int ScriptChecker::OpenAfter(int keyword, int kind, int (ScriptChecker::*expect)(), int count) {
+int ScriptChecker::ReadArguments(const char* letters) {
+  for (const char* letter = letters; *letter != '\0'; ++letter) {
+    const int result = ExpectArgument(*letter);
+    if (result != ParseResult::kSuccess) return result;
+  }
+  return ParseResult::kSuccess;
+}
+
+int ScriptChecker::Open(int keyword, int kind, const char* letters) {
   // Refused before its arguments are read, so that the error is the
   // keyword's and the arguments are painted as the rest of its line.
   if (depth() >= kMaxDepth) return Fail(keyword, kBlocksTooDeep);
-  for (int i = 0; i < count; ++i) {
-    const int result = (this->*expect)();
-    if (result != ParseResult::kSuccess) return result;
-  }
+  const int result = ReadArguments(letters);
+  if (result != ParseResult::kSuccess) return result;
   blockStack_.push_back(kind);
   return ParseResult::kSuccess;
 }
 
-const char* ScriptChecker::InnermostCloserExpected() const { return CloserExpected(blockStack_.back()); }
+const char* ScriptChecker::InnermostCloserExpected() const {
+  return CheckerMessageText(BlockRuleOf(blockStack_.back()).closerExpected);
+}
 
-int ScriptChecker::Close(int keyword, uint32_t word) {
-  if (blockStack_.empty()) return Fail(keyword, NothingOpen(word));
-  if (!Accepts(blockStack_.back(), word)) return Fail(keyword, CloserExpected(blockStack_.back()));
+int ScriptChecker::Close(int keyword, const KeywordRule& rule) {
+  if (blockStack_.empty()) return Fail(keyword, CheckerMessageText(rule.nothingOpen));
+  if (!BlockAccepts(blockStack_.back(), FourCharCode(rule.word))) return Fail(keyword, InnermostCloserExpected());
   blockStack_.pop_back();
   return ParseResult::kSuccess;
 }
@@ -547,11 +500,12 @@ int ScriptChecker::ParseStatement(int& indent, int& stateOfStatement, ScriptClas
   }
   const int keyword = first;
   SetClass(keyword, TokenClass::kCommand);
+  const KeywordRule* rule = KeywordRuleOf(code);
   int result = ParseResult::kSuccess;
 
   // Scripts.
-  if (code == C("iscr") || code == C("rscr")) {
-    const bool install = code == C("iscr");
+  if (rule && (rule->script == ScriptRole::kStartsInstall || rule->script == ScriptRole::kStartsRemove)) {
+    const bool install = rule->script == ScriptRole::kStartsInstall;
     if (depth() > 0) return Fail(keyword, kCannotBeNested);
     bool& seen = install ? installSeen_ : removeSeen_;
     if (seen) return Fail(keyword, install ? kOneInstallScript : kOneRemoveScript);
@@ -562,77 +516,55 @@ int ScriptChecker::ParseStatement(int& indent, int& stateOfStatement, ScriptClas
     statementClassifier = classifier_;
     return ParseResult::kSuccess;
   }
-  if (code == C("scrp")) {
-    int numbers[4];
-    for (int& number : numbers) {
-      result = ExpectDecimalConstant();
+  if (rule && rule->script == ScriptRole::kStartsEvent) {
+    // Its arguments are the classifier's four numbers.
+    int numbers[4] = {-1, -1, -1, -1};
+    int count = 0;
+    for (const char* letter = rule->arguments; *letter != '\0'; ++letter, ++count) {
+      result = ExpectArgument(*letter);
       if (result != ParseResult::kSuccess) return result;
-      number = LeadingInteger(TextOf(cursor_ - 1));
+      if (count < 4) numbers[count] = LeadingInteger(TextOf(cursor_ - 1));
     }
     if (depth() > 0) {
-      cursor_ -= 4;
+      cursor_ -= count;
       return Fail(keyword, kCannotBeNested);
     }
     scriptState_ = ScriptState::kEvent;
     stateOfStatement = scriptState_;
     classifier_ = ScriptClassifier{numbers[0], numbers[1], numbers[2], numbers[3]};
     statementClassifier = classifier_;
-    blockStack_.push_back(kScrpBlock);
+    blockStack_.push_back(rule->opens);
     return ParseResult::kSuccess;
   }
   if (scriptState_ == ScriptState::kOutside) return Fail(keyword, kNotInsideScript);
 
-  switch (code) {
-    case C("doif"): return OpenAfter(keyword, kDoifBlock, &ScriptChecker::ExpectCondition, 1);
-    case C("elif"):
-      result = ExpectCondition();
-      if (result != ParseResult::kSuccess) return result;
-      result = Close(keyword, code);
-      if (result != ParseResult::kSuccess) return result;
-      indent = depth();
-      return OpenAfter(keyword, kElifBlock, nullptr, 0);
-    case C("else"):
-      result = Close(keyword, code);
-      if (result != ParseResult::kSuccess) return result;
-      indent = depth();
-      return OpenAfter(keyword, kElseBlock, nullptr, 0);
-    case C("untl"):
-      result = ExpectCondition();
-      if (result != ParseResult::kSuccess) return result;
-      [[fallthrough]];
-    case C("endi"):
-    case C("repe"):
-    case C("retn"):
-    case C("next"):
-    case C("ever"):
-      result = Close(keyword, code);
-      if (result != ParseResult::kSuccess) return result;
-      indent = depth();
-      return ParseResult::kSuccess;
-    case C("loop"): return OpenAfter(keyword, kLoopBlock, nullptr, 0);
-    case C("reps"): return OpenAfter(keyword, kRepsBlock, &ScriptChecker::ExpectDecimalRValue, 1);
-    case C("subr"): return OpenAfter(keyword, kSubrBlock, &ScriptChecker::ExpectLabel, 1);
-    case C("enum"):
-    case C("etch"):
-    case C("esee"):
-    case C("epas"): return OpenAfter(keyword, kEnumBlock, &ScriptChecker::ExpectDecimalRValue, 3);
-    case C("econ"): return OpenAfter(keyword, kEnumBlock, &ScriptChecker::ExpectAgentRValue, 1);
-    case C("endm"):
-      if (depth() == 0 && (scriptState_ == ScriptState::kInstall || scriptState_ == ScriptState::kRemove)) {
-        stateOfStatement = scriptState_;
-        statementClassifier = ScriptClassifier{};
-      } else {
-        result = Close(keyword, code);
-        if (result != ParseResult::kSuccess) return result;
-        indent = depth();
-      }
-      scriptState_ = ScriptState::kOutside;
-      classifier_ = ScriptClassifier{};
-      return ParseResult::kSuccess;
-    default:
-      return MatchArguments(keyword, TokenClass::kCommand,
-                            Find(TextOf(keyword), code, archive::kCommandTable), kCommandExpected);
+  if (!rule) {
+    return MatchArguments(keyword, TokenClass::kCommand, Find(TextOf(keyword), code, archive::kCommandTable),
+                          kCommandExpected);
   }
+  if (rule->script == ScriptRole::kEndsScript && depth() == 0 &&
+      (scriptState_ == ScriptState::kInstall || scriptState_ == ScriptState::kRemove)) {
+    // The install or remove script ends.
+    stateOfStatement = scriptState_;
+    statementClassifier = ScriptClassifier{};
+  } else if (!rule->closes) {
+    return Open(keyword, rule->opens, rule->arguments);
+  } else {
+    // A closer reads its arguments ("untl"'s condition), closes the
+    // innermost block, and may open the next ("elif", "else").
+    result = ReadArguments(rule->arguments);
+    if (result != ParseResult::kSuccess) return result;
+    result = Close(keyword, *rule);
+    if (result != ParseResult::kSuccess) return result;
+    indent = depth();
+    if (rule->opens != kNoBlock) return Open(keyword, rule->opens, "");
+  }
+  if (rule->script == ScriptRole::kEndsScript) {
+    // The event script's statement keeps the values of its start.
+    scriptState_ = ScriptState::kOutside;
+    classifier_ = ScriptClassifier{};
+  }
+  return ParseResult::kSuccess;
 }
 
 }  // namespace script

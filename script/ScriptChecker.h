@@ -11,6 +11,7 @@
 #include "archive/SyntaxDescription.h"
 #include "script/ChunkedArray.h"
 #include "script/GrowingText.h"
+#include "script/ScriptGrammar.h"
 #include "script/StatementRecord.h"
 #include "script/Token.h"
 
@@ -64,6 +65,7 @@ class CheckerResultList {
 
 using TokenList = CheckerResultList<Token>;
 using StatementList = CheckerResultList<StatementRecord>;
+using ErrorStatementList = CheckerResultList<int>;
 
 // Checks VESK source statement by statement against a syntax description
 // and colours it as rich text.
@@ -148,10 +150,14 @@ class ScriptChecker {
   // copied records' fragments still point into this checker's document.
   void CopyResults(std::vector<Token>& tokens, std::vector<StatementRecord>& statements,
                    std::vector<int>& errorStatements) const;
+  // errorStatements() as a vector.
+  std::vector<int> ErrorStatementsCopy() const;
 
   StatementList statements() const { return StatementList(*this, statements_.size() + openAtEnd_); }
-  // Indices into statements() of every record whose result is not Success.
-  const std::vector<int>& errorStatements() const { return errorStatements_; }
+  // Indices into statements() of every record whose result is not Success,
+  // in order. (Kept in chunks, not a vector: a text of nothing but errors
+  // would otherwise double a vector of them as it grows.)
+  ErrorStatementList errorStatements() const { return ErrorStatementList(*this, errorStatements_.size()); }
 
   // Remembers each lookup's answer for the rest of one analysis, so that a
   // word costs one scan of its table per analysis instead of one per use.
@@ -170,6 +176,7 @@ class ScriptChecker {
  private:
   friend class CheckerResultList<Token>;
   friend class CheckerResultList<StatementRecord>;
+  friend class CheckerResultList<int>;
 
   enum class ValueType { kDecimal, kString, kAgent, kVariable };
 
@@ -182,17 +189,47 @@ class ScriptChecker {
   };
   static constexpr int kLongToken = 15;
 
-  // One statement of an analysis. Its last token comes from the next
-  // statement's first; its rich-text fragment ends where the next begins.
-  struct CompactStatement {
-    std::uint32_t firstToken = 0;
-    std::uint32_t position = 0;       // running position at its start
-    std::uint32_t fragmentStart = 0;  // offset of its line in richText_
-    std::int8_t indent = 0;
-    std::int8_t result = 0;
-    std::int8_t scriptState = 0;
-    bool steppedOver = false;  // the line break after its last token is its
+  // One statement of an analysis in eleven bytes. Its last token comes
+  // from the next statement's first; its rich-text fragment ends where the
+  // next begins. An error's message is its head's code; the ending comes
+  // from the tokens (ErrorMessage).
+  class CompactStatement {
+   public:
+    std::uint32_t FirstToken() const { return Load(firstToken_); }
+    void SetFirstToken(std::uint32_t token) { Store(firstToken_, token); }
+    // The running position at its start.
+    std::uint32_t Position() const { return Load(position_); }
+    void SetPosition(std::uint32_t position) { Store(position_, position); }
+    int Indent() const { return indent_; }
+    void SetIndent(int indent) { indent_ = static_cast<std::int8_t>(indent); }
+    int Result() const { return kResults[flags_ & 3]; }
+    int ScriptStateOf() const { return 1 << ((flags_ >> 2) & 3); }
+    // The line break after its last token is its.
+    bool SteppedOver() const { return (flags_ & 16) != 0; }
+    void SetFlags(int result, int scriptState, bool steppedOver) {
+      const int r = result == ParseResult::kSuccess ? 0 : result == ParseResult::kOutOfTokens ? 1 : 2;
+      const int state = scriptState == 2 ? 1 : scriptState == 4 ? 2 : scriptState == 8 ? 3 : 0;
+      flags_ = static_cast<std::uint8_t>(r | (state << 2) | (steppedOver ? 16 : 0));
+    }
+    CheckerMessage Message() const { return static_cast<CheckerMessage>(message_); }
+    void SetMessage(CheckerMessage message) { message_ = static_cast<std::uint8_t>(message); }
+
+   private:
+    static constexpr int kResults[] = {ParseResult::kSuccess, ParseResult::kOutOfTokens, ParseResult::kErrorAtToken,
+                                       ParseResult::kErrorAtToken};
+    static std::uint32_t Load(const std::uint8_t (&b)[4]) {
+      return b[0] | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) | (std::uint32_t{b[3]} << 24);
+    }
+    static void Store(std::uint8_t (&b)[4], std::uint32_t value) {
+      for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+    std::uint8_t firstToken_[4] = {};
+    std::uint8_t position_[4] = {};
+    std::int8_t indent_ = 0;
+    std::uint8_t flags_ = 0;    // result (2 bits), script state (2 bits), stepped over
+    std::uint8_t message_ = 0;  // CheckerMessage of an error
   };
+  static_assert(sizeof(CompactStatement) == 11);
 
   // The text given to one Tokenize: tokens from firstToken on lie in
   // text_[begin, end).
@@ -264,7 +301,12 @@ class ScriptChecker {
   int ExpectByteString();
   int ExpectRelationalOperator();
   int ExpectLabel();
-  int ExpectVariable();
+  // A value of the type `letter` (v, i, f, d, s, a) as ScriptGrammar.h's
+  // rule says: a number or string where it fits, else a word of its tables.
+  int ExpectValue(char letter);
+  // One argument of type `letter`; '*' and letters that take nothing
+  // take nothing here.
+  int ExpectArgument(char letter);
   int ExpectDecimalRValue();
   int ExpectStringRValue();
   int ExpectAgentRValue();
@@ -278,10 +320,13 @@ class ScriptChecker {
   int MatchArguments(int token, int tokenClass, const archive::SyntaxEntry* entry, const char* message);
 
   // Blocks.
-  // Takes `count` arguments with `expect`, then opens a block of `kind`;
+  // Takes an argument of each of `letters` in turn.
+  int ReadArguments(const char* letters);
+  // Takes the arguments of `letters`, then opens a block of `kind`;
   // refuses a block beyond kMaxDepth.
-  int OpenAfter(int keyword, int kind, int (ScriptChecker::*expect)(), int count);
-  int Close(int keyword, uint32_t word);
+  int Open(int keyword, int kind, const char* letters);
+  // Closes the innermost block with the keyword of `rule`.
+  int Close(int keyword, const KeywordRule& rule);
   // The message for the innermost open block when its closer is missing.
   const char* InnermostCloserExpected() const;
 
@@ -290,7 +335,8 @@ class ScriptChecker {
   bool IsStatementStartAt(int index);
 
   // Colouring: the length of the statement's line in the document and the
-  // running position after it; then the line itself.
+  // running position after it; then the line itself. `first` and `result`
+  // are the statement's.
   std::size_t MeasureFragment(const CompactStatement& statement, int lastToken, int& position) const;
   void RenderFragment(const CompactStatement& statement, int lastToken);
 
@@ -312,22 +358,15 @@ class ScriptChecker {
 
   bool analysed_ = false;                                      // the tokens belong to a whole analysis
   ChunkedArray<CompactStatement, 11> statements_;              // the ordinary records
+  ChunkedArray<std::uint32_t, 12> fragmentStarts_;             // offset of each one's line in richText_
   int openAtEnd_ = 0;                                          // end-of-text records after them
+  std::vector<CheckerMessage> openMessages_;                   // theirs, in order
   std::vector<std::pair<int, ScriptClassifier>> classifiers_;  // from which record on
-  std::vector<int> errorStatements_;
-  // The message of each of errorStatements_, kept as its parts and put
-  // together when read: a text of nothing but errors would otherwise hold
-  // a string per error, many times the text.
-  enum class Ending : std::uint8_t { kEndOfLine, kEndOfSource, kToken };
-  struct ErrorDetail {
-    std::uint32_t token = 0;  // the token an kToken ending names
-    std::uint16_t head = 0;   // index into errorHeads_
-    Ending ending = Ending::kEndOfSource;
-  };
-  ChunkedArray<ErrorDetail, 12> errorDetails_;
-  std::vector<const char*> errorHeads_;  // the distinct heads, in order of first use
-  void AddError(int statement, const char* head, Ending ending, int token);
-  std::string ErrorMessage(std::size_t error) const;
+  ChunkedArray<std::uint32_t, 12> errorStatements_;
+  // The message of a record in error: its head, then the ending the
+  // colouring gave it (the line end or the text's end it met, or the token
+  // it stopped at, before the rest of the line it painted).
+  std::string ErrorMessage(int statement) const;
   int endPosition_ = 0;                     // running position after the last statement
   std::string richText_;
 
@@ -341,5 +380,7 @@ template <>
 Token CheckerResultList<Token>::operator[](std::size_t index) const;
 template <>
 StatementRecord CheckerResultList<StatementRecord>::operator[](std::size_t index) const;
+template <>
+int CheckerResultList<int>::operator[](std::size_t index) const;
 
 }  // namespace script

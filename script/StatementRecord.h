@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "script/CheckerMessages.h"
+
 namespace script {
 
 // Family, genus, species and event number of an event script; all -1 when
@@ -37,6 +39,7 @@ struct StatementRecord {
   int lastToken = -1;   // index of the last token; -1 in an end-of-text record
   int result = ParseResult::kSuccess;
   std::string message;        // full error message; empty when result is Success
+  CheckerMessage messageCode = CheckerMessage::kNone;  // its head as a code; kNone on Success
   std::string_view fragment;  // the statement's line of the checker's rich text
                               // (valid as long as the document); empty in an
                               // end-of-text record

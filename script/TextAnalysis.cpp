@@ -12,7 +12,6 @@
 namespace script {
 
 namespace {
-constexpr size_t kInitialErrorRoom = 500;
 
 // Length of `text` once AppendEscaped has put a backslash before each '\',
 // '{' and '}'.
@@ -23,41 +22,29 @@ size_t EscapedLength(std::string_view text) {
 }
 }  // namespace
 
-void ScriptChecker::AddError(int statement, const char* head, Ending ending, int token) {
-  errorStatements_.push_back(statement);
-  ErrorDetail detail;
-  detail.token = static_cast<std::uint32_t>(token);
-  detail.ending = ending;
-  // Texts of nothing but errors repeat one head: look at the last one first.
-  size_t index = errorHeads_.size();
-  if (!errorDetails_.empty() && errorHeads_[errorDetails_[errorDetails_.size() - 1].head] == head) {
-    index = errorDetails_[errorDetails_.size() - 1].head;
-  } else {
-    index = static_cast<size_t>(std::find(errorHeads_.begin(), errorHeads_.end(), head) - errorHeads_.begin());
-    if (index == errorHeads_.size()) errorHeads_.push_back(head);
+std::string ScriptChecker::ErrorMessage(int statement) const {
+  const int ordinary = static_cast<int>(statements_.size());
+  if (statement >= ordinary) {  // a block left open: the text ended
+    return std::string(CheckerMessageText(openMessages_[static_cast<size_t>(statement - ordinary)])) +
+           kGotEndOfSource;
   }
-  detail.head = static_cast<std::uint16_t>(index);
-  errorDetails_.push_back(detail);
-}
-
-std::string ScriptChecker::ErrorMessage(size_t error) const {
-  const ErrorDetail& detail = errorDetails_[error];
-  std::string message = errorHeads_[detail.head];
-  switch (detail.ending) {
-    case Ending::kEndOfLine: message += kGotEndOfLine; break;
-    case Ending::kEndOfSource: message += kGotEndOfSource; break;
-    case Ending::kToken:
-      message += kGotToken;
-      message += TextOf(static_cast<int>(detail.token));
-      message += '\'';
-      break;
-  }
+  const CompactStatement& s = statements_[statement];
+  std::string message = CheckerMessageText(s.Message());
+  if (s.Result() == ParseResult::kOutOfTokens) return message + kGotEndOfSource;
+  // An error at a line break left it out of the statement and marked it
+  // ErrorToken; any other error token is the last before the rest of the
+  // line that the colouring painted ErrorRegion.
+  int last = LastTokenOf(statement);
+  if (s.SteppedOver() && ClassOf(last + 1) == TokenClass::kErrorToken) return message + kGotEndOfLine;
+  while (last > static_cast<int>(s.FirstToken()) && ClassOf(last) == TokenClass::kErrorRegion) --last;
+  message += kGotToken;
+  message += TextOf(last);
+  message += '\'';
   return message;
 }
 
 void ScriptChecker::AnalyseText(std::string_view source) {
   Reset();
-  errorStatements_.reserve(kInitialErrorRoom);
   Tokenize(source);
   // The text and its tokens are complete: room that a big one's last
   // region has past them is given back before the statements and the
@@ -71,13 +58,11 @@ void ScriptChecker::AnalyseText(std::string_view source) {
 
   while (cursor_ < count) {
     CompactStatement statement;
-    statement.firstToken = static_cast<uint32_t>(cursor_);
+    statement.SetFirstToken(static_cast<uint32_t>(cursor_));
     int indent = 0, scriptState = 0;
     ScriptClassifier classifier;
     const int result = ParseStatement(indent, scriptState, classifier);
     int last = cursor_ - 1;
-    Ending ending = Ending::kEndOfSource;
-    int errorToken = 0;
     bool steppedOver = false;  // a line break taken after the statement
     if (result == ParseResult::kSuccess) {
       if (cursor_ < count && !IsLineBreakAt(last) && IsLineBreakAt(cursor_)) {
@@ -87,15 +72,12 @@ void ScriptChecker::AnalyseText(std::string_view source) {
     } else if (result == ParseResult::kErrorAtToken) {
       if (IsLineBreakAt(last)) {
         message_ += kGotEndOfLine;
-        ending = Ending::kEndOfLine;
         steppedOver = true;
         --last;
       } else {
         message_ += kGotToken;
         message_ += TextOf(last);
         message_ += '\'';
-        ending = Ending::kToken;
-        errorToken = last;
         while (cursor_ < count) {
           const int t = cursor_;
           if (IsLineBreakAt(t)) {
@@ -111,30 +93,34 @@ void ScriptChecker::AnalyseText(std::string_view source) {
     } else {
       message_ += kGotEndOfSource;
     }
-    statement.position = static_cast<uint32_t>(position);
-    statement.fragmentStart = static_cast<uint32_t>(documentSize);
-    statement.indent = static_cast<int8_t>(indent);
-    statement.result = static_cast<int8_t>(result);
-    statement.scriptState = static_cast<int8_t>(scriptState);
-    statement.steppedOver = steppedOver;
+    statement.SetPosition(static_cast<uint32_t>(position));
+    statement.SetIndent(indent);
+    statement.SetFlags(result, scriptState, steppedOver);
+    if (writeRichText_) fragmentStarts_.push_back(static_cast<uint32_t>(documentSize));
     documentSize += MeasureFragment(statement, last, position);
     const int index = static_cast<int>(statements_.size());
     if (!(classifier == lastClassifier)) {
       classifiers_.emplace_back(index, classifier);
       lastClassifier = classifier;
     }
+    if (result != ParseResult::kSuccess) {
+      statement.SetMessage(CheckerMessageOf(messageHead_));
+      errorStatements_.push_back(static_cast<uint32_t>(index));
+    }
     statements_.push_back(statement);
-    if (result != ParseResult::kSuccess) AddError(index, messageHead_, ending, errorToken);
   }
   endPosition_ = position;
   statements_.ShrinkToFit();
+  fragmentStarts_.ShrinkToFit();
 
   const int ordinaryRecords = static_cast<int>(statements_.size());
   while (!blockStack_.empty()) {
-    AddError(ordinaryRecords + openAtEnd_, InnermostCloserExpected(), Ending::kEndOfSource, 0);
+    errorStatements_.push_back(static_cast<uint32_t>(ordinaryRecords + openAtEnd_));
+    openMessages_.push_back(CheckerMessageOf(InnermostCloserExpected()));
     ++openAtEnd_;
     blockStack_.pop_back();
   }
+  errorStatements_.ShrinkToFit();
   if (!writeRichText_) {
     // The empty document, as after Reset; a larger one written before is let go.
     std::string().swap(richText_);
@@ -161,19 +147,19 @@ void ScriptChecker::AnalyseText(std::string_view source) {
 
 size_t ScriptChecker::MeasureFragment(const CompactStatement& statement, int lastToken, int& position) const {
   size_t length = kRtfLineStart.size();
-  const int first = static_cast<int>(statement.firstToken);
+  const int first = static_cast<int>(statement.FirstToken());
   if (IsLineBreakAt(first)) {
     position += 2;
     return length + kRtfLineEnd.size();
   }
-  if (statement.indent > 0) {
-    length += kRtfIndent.size() * static_cast<size_t>(statement.indent);
-    position += statement.indent;
+  if (statement.Indent() > 0) {
+    length += kRtfIndent.size() * static_cast<size_t>(statement.Indent());
+    position += statement.Indent();
   }
   for (int i = first; i <= lastToken; ++i) {
     const std::string_view text = TextOf(i);
     length +=
-        kRtfTokenStart.size() + RtfColourCode(ClassOf(i), statement.result).size() + EscapedLength(text);
+        kRtfTokenStart.size() + RtfColourCode(ClassOf(i), statement.Result()).size() + EscapedLength(text);
     if (i < lastToken) {
       length += 1;
       position += LengthOf(i) + 1;
@@ -188,15 +174,15 @@ size_t ScriptChecker::MeasureFragment(const CompactStatement& statement, int las
 void ScriptChecker::RenderFragment(const CompactStatement& statement, int lastToken) {
   std::string& out = richText_;
   out.append(kRtfLineStart);
-  const int first = static_cast<int>(statement.firstToken);
+  const int first = static_cast<int>(statement.FirstToken());
   if (IsLineBreakAt(first)) {
     out.append(kRtfLineEnd);
     return;
   }
-  for (int i = 0; i < statement.indent; ++i) out.append(kRtfIndent);
+  for (int i = 0; i < statement.Indent(); ++i) out.append(kRtfIndent);
   for (int i = first; i <= lastToken; ++i) {
     out.append(kRtfTokenStart);
-    out.append(RtfColourCode(ClassOf(i), statement.result));
+    out.append(RtfColourCode(ClassOf(i), statement.Result()));
     AppendRtfEscaped(out, TextOf(i));
     if (i < lastToken)
       out.push_back(' ');
@@ -220,20 +206,25 @@ void ScriptChecker::CopyResults(std::vector<Token>& tokens, std::vector<Statemen
     for (int i = 0; i < count; ++i) tokens.push_back(MakeToken(i, false));
     for (int s = 0; s < static_cast<int>(statements_.size()); ++s) {
       const CompactStatement& statement = statements_[s];
-      const int first = static_cast<int>(statement.firstToken);
+      const int first = static_cast<int>(statement.FirstToken());
       const int last = LastTokenOf(s);
-      int position = static_cast<int>(statement.position);
-      if (!IsLineBreakAt(first) && statement.indent > 0) position += statement.indent;
+      int position = static_cast<int>(statement.Position());
+      if (!IsLineBreakAt(first) && statement.Indent() > 0) position += statement.Indent();
       for (int i = first; i <= last; ++i) {
         tokens[i].richTextPosition = position;
         position += tokens[i].length + 1;
       }
-      if (statement.steppedOver) tokens[last + 1].richTextPosition = EndPositionOf(s) - 2;
+      if (statement.SteppedOver()) tokens[last + 1].richTextPosition = EndPositionOf(s) - 2;
     }
   }
   const StatementList statementList = this->statements();
   statements.assign(statementList.begin(), statementList.end());
-  errorStatements = errorStatements_;
+  errorStatements = ErrorStatementsCopy();
+}
+
+std::vector<int> ScriptChecker::ErrorStatementsCopy() const {
+  const ErrorStatementList errors = errorStatements();
+  return std::vector<int>(errors.begin(), errors.end());
 }
 
 }  // namespace script

@@ -91,7 +91,7 @@ TEST_F(TextAnalysisTest, ErrorStatementIsRedWithTheErrorTokenBold) {
                 L + T("3 ", "stop\\line") + "}");
   // "seta va00 5 6\r\n" "outv 1\r\n" "reps\r\n" "stop\r\n"
   EXPECT_EQ(Positions(), (std::vector<int>{0, 5, 10, 12, 15, 20, 21, 23, 27, 29}));
-  EXPECT_EQ(checker.errorStatements(), (std::vector<int>{0, 2}));
+  EXPECT_EQ(checker.ErrorStatementsCopy(), (std::vector<int>{0, 2}));
   const StatementRecord& reps = checker.statements()[2];
   EXPECT_EQ(reps.result, ParseResult::kErrorAtToken);
   EXPECT_EQ(reps.message, "Decimal r-value expected, got end-of-line");
@@ -103,7 +103,7 @@ TEST_F(TextAnalysisTest, ErrorStatementIsRedWithTheErrorTokenBold) {
 TEST_F(TextAnalysisTest, OpenBlocksGiveEndOfTextRecords) {
   checker.AnalyseText("scrp 1 2 3 4\r\ndoif va00 eq 1\r\nouts 5");
   ASSERT_EQ(checker.statements().size(), 5u);
-  EXPECT_EQ(checker.errorStatements(), (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(checker.ErrorStatementsCopy(), (std::vector<int>{2, 3, 4}));
   const StatementRecord& doif = checker.statements()[3];
   EXPECT_EQ(doif.message, "'elif', 'else' or 'endi' expected, got end-of-source");
   EXPECT_EQ(doif.result, ParseResult::kErrorAtToken);

@@ -13,7 +13,6 @@
 
 #include "archive/SyntaxDescription.h"
 #include "engine/GameSyntaxFile.h"
-#include "engine/MessageReporter.h"
 #include "platform/RegularFile.h"
 #include "script/CheckReport.h"
 #include "script/RichText.h"
@@ -193,23 +192,6 @@ std::vector<std::string> ErrorLines(const std::string& fileName, const SourceTex
   return lines;
 }
 
-std::string FormatPlainText(const ScriptChecker& checker, const std::string& lineEnd) {
-  std::string text;
-  const TokenList tokens = checker.tokens();
-  for (const StatementRecord& record : checker.statements()) {
-    if (record.firstToken < 0) continue;  // a block left open at the end
-    if (!IsLineBreak(tokens[record.firstToken])) {
-      text.append(static_cast<size_t>(std::max(record.indent, 0)), '\t');
-      for (int i = record.firstToken; i <= record.lastToken; ++i) {
-        if (i > record.firstToken) text.push_back(' ');
-        text.append(tokens[i].text);
-      }
-    }
-    text.append(lineEnd);
-  }
-  return text;
-}
-
 int RunVeskCheck(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                  std::ostream& err) {
   Options options;
@@ -224,13 +206,12 @@ int RunVeskCheck(const std::vector<std::string>& args, std::istream& in, std::os
     return kVeskCheckClean;
   }
 
-  engine::SetMessageReporter([&err](const std::string& caption, const std::string& text) {
-    err << caption << "\n" << text << std::endl;
-  });
   std::string syntaxPath = options.syntaxPath;
-  const bool havePath = options.syntaxGiven || AttachedGameSyntaxPath(syntaxPath);
-  engine::SetMessageReporter({});
-  if (!havePath) return kVeskCheckUsage;
+  engine::SyntaxPathFailure failure;
+  if (!options.syntaxGiven && !engine::FindAttachedGameSyntaxPath(syntaxPath, failure)) {
+    if (!failure.text.empty()) err << failure.caption << "\n" << failure.text << std::endl;
+    return kVeskCheckUsage;
+  }
   if (!archive::LoadSyntaxDescription(syntaxPath)) {
     err << SyntaxLoadFailureText(ShownFileName(syntaxPath)) << std::endl;
     return kVeskCheckUsage;
@@ -265,7 +246,12 @@ int RunVeskCheck(const std::vector<std::string>& args, std::istream& in, std::os
     switch (options.mode) {
       case Mode::kCheck:
         if (options.output == "text") {
-          WriteFindings(out, name, source, FindingsOf(source, checker), colour);
+          // Each written as it is found: a text of nothing but errors would
+          // otherwise hold them all, many times its size.
+          ForEachFinding(source, checker, [&](const CheckFinding& finding) {
+            WriteFinding(out, name, source, finding, colour);
+          });
+          out << std::flush;
         } else {
           // The file as named, whatever it holds: JSON and URIs escape it themselves.
           collected.push_back({path == "-" ? kStdinName : path, FindingsOf(source, checker)});

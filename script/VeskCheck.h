@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/GameSyntaxFile.h"
+#include "script/PlainLayout.h"
 #include "script/ScriptChecker.h"
 #include "script/SourceText.h"
 
@@ -51,12 +52,6 @@ using engine::SyntaxLoadFailureText;
 // CheckFindings.h). `checker` must have analysed source.checkedText().
 std::vector<std::string> ErrorLines(const std::string& fileName, const SourceText& source,
                                     const ScriptChecker& checker);
-
-// The last analysis laid out as plain text: one statement per line, a tab
-// per block level, tokens separated by single blanks, each line ended by
-// `lineEnd`. With "\r\n" every token's richTextPosition is its offset in
-// the result.
-std::string FormatPlainText(const ScriptChecker& checker, const std::string& lineEnd);
 
 // Runs the tool with `args` (without the program name); returns the exit
 // status. Reads "-" from `in`; results go to `out`, complaints to `err`.
