@@ -217,9 +217,11 @@ void CAgentTree::SetFilter(const AgentFilter& filter, bool reveal) {
 void CAgentTree::ApplyFilter() {
   // The items with a passing agent at or below them.
   std::unordered_set<QTreeWidgetItem*> passing;
+  passing_ = 0;
   if (filter_.active()) {
     for (const AgentKey& key : agents_) {
       if (!filter_.Matches(key)) continue;
+      ++passing_;
       for (QTreeWidgetItem* item = ItemFor(key); item && passing.insert(item).second; item = item->parent()) {
       }
     }

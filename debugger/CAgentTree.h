@@ -66,6 +66,8 @@ class CAgentTree : public QTreeWidget {
   // Whether the item of `key` is shown (it and every item above it are not
   // hidden); false when there is no such item.
   bool Shown(const AgentKey& key) const;
+  // How many agents pass the filter (all of them without one).
+  std::size_t PassingCount() const { return filter_.active() ? passing_ : agents_.size(); }
   // The agents that pass the filter, ascending.
   std::vector<AgentKey> PassingAgents() const;
   // The number of agents below the classifier item of `key`; 0 for none.
@@ -102,6 +104,7 @@ class CAgentTree : public QTreeWidget {
   std::map<AgentKey, QTreeWidgetItem*> items_;
   std::function<void(const AgentKey&)> openWatch_;
   AgentFilter filter_;
+  std::size_t passing_ = 0;  // the agents passing the filter when it was last applied
   std::unordered_set<QTreeWidgetItem*> hidden_;   // the items hidden by the filter
   std::unordered_set<QTreeWidgetItem*> counted_;  // classifier items whose count changed
 };

@@ -302,6 +302,7 @@ bool CMainFrame::SetFilterText(const QString& text) {
     filterBox_->setText(text);
   }
   tree_->SetFilter(*filter);
+  UpdateStatusFields();
   return true;
 }
 
@@ -331,7 +332,10 @@ void CMainFrame::ConnectToEngine() {
 }
 
 void CMainFrame::UpdateStatusFields() {
-  status_ = MakeStatusFields(control_, !tree_->agents().empty(), env_.gameName, host_, tree_->agents().size(), tick_);
+  const std::optional<std::size_t> shown =
+      tree_->filter().active() ? std::optional<std::size_t>(tree_->PassingCount()) : std::nullopt;
+  status_ = MakeStatusFields(control_, !tree_->agents().empty(), env_.gameName, host_, tree_->agents().size(), tick_,
+                             shown);
   gameField_->setText(FromEngineText(status_.game));
   stateField_->setText(QString::fromStdString(status_.state));
   agentsField_->setText(QString::fromStdString(status_.agents));

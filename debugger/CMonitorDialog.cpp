@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "debugger/DebuggerTexts.h"
 #include "debugger/DisplayText.h"
@@ -158,12 +159,14 @@ void CMonitorDialog::Append(const std::string& text) {
   }
   if (flushQueued_) return;
   flushQueued_ = true;
-  QTimer::singleShot(0, this, [this] { Flush(); });
+  const qint64 since = sinceFlush_.isValid() ? sinceFlush_.elapsed() : kFlushInterval;
+  QTimer::singleShot(static_cast<int>(std::max<qint64>(0, kFlushInterval - since)), this, [this] { Flush(); });
 }
 
 void CMonitorDialog::Flush() {
   flushQueued_ = false;
   if (pending_.empty()) return;
+  sinceFlush_.start();
   const std::string text = std::move(pending_);
   pending_.clear();
   QScrollBar* bar = editor_->verticalScrollBar();

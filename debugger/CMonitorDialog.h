@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -26,8 +27,9 @@ namespace debugger {
 // oldest lines beyond it too. While following is on and the view shows the
 // end of the text it follows new trace; scrolled up, it stays where it is.
 // Pieces appended in one turn of the event loop reach the text together,
-// once, at the end of the turn (or when the text or the editor is asked
-// for).
+// once, at the end of the turn, and at most once every kFlushInterval (or
+// at once when the text or the editor is asked for): a fast-driven game
+// polled at every turn does not lay out and paint the text at every turn.
 //
 // Above the text: Find (Ctrl+F, F3 next, Shift+F3 previous), Clear, Save
 // As, Follow and the line cap; below it the console line, whose VESK goes
@@ -38,6 +40,8 @@ class CMonitorDialog : public QWidget {
  public:
   // The most characters the monitor keeps.
   static constexpr int kTextLimit = 1000000;
+  // The least time between two flushes of appended text into the editor.
+  static constexpr int kFlushInterval = 30;  // milliseconds
 
   // `engine` must outlive the window. The placement "Monitor" is restored.
   explicit CMonitorDialog(EngineLink& engine, QWidget* parent = nullptr);
@@ -111,6 +115,7 @@ class CMonitorDialog : public QWidget {
   ConsoleSession console_;
   std::string pending_;        // appended, not yet in the editor
   bool flushQueued_ = false;   // a flush waits for the end of the turn
+  QElapsedTimer sinceFlush_;   // started at the last flush
   bool following_ = true;
   int lineCap_ = 0;
   std::function<void()> onClose_;

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <fstream>
 #include <sstream>
 
@@ -123,6 +124,8 @@ TEST_F(DebuggerAdditionsTest, TheFilterKeepsExactlyTheEnginesMatchesThroughAChur
     EXPECT_EQ(std::to_string(tree->AgentsBelow({2, -1, -1, -1})), Probe("outv totl 2 0 0"));
     EXPECT_EQ(tree->ItemFor({2, 13, 5000, -1})->text(1).toStdString(), Probe("outv totl 2 13 5000"));
     EXPECT_FALSE(tree->Shown({3, -1, -1, -1}));
+    EXPECT_EQ(frame->statusFields().agents, std::to_string(tree->agents().size()) + " agents, " +
+                                                std::to_string(expected.size()) + " shown");
   }
   // One unique id: that agent alone, with its parents, opened.
   const AgentKey one = EngineAgents("3 13 5000").front();
@@ -243,13 +246,19 @@ TEST_F(DebuggerAdditionsTest, FollowingPausedKeepsTheViewAndPiecesOfOneTurnArriv
   EXPECT_LT(bar->value(), bar->maximum());
   monitor->SetFollowing(true);
   EXPECT_EQ(bar->value(), bar->maximum());
-  // Appended pieces wait for the end of the event loop's turn.
-  const int blocks = monitor->editor()->document()->blockCount();
+  // Appended pieces wait for the end of the event loop's turn (and the
+  // least time between two flushes), then arrive together.
+  QTextDocument* document = monitor->editor()->document();
+  const int blocks = document->blockCount();
+  int changes = 0;
+  QObject::connect(document, &QTextDocument::contentsChange, [&changes](int, int, int) { ++changes; });
   monitor->Append("a\n");
   monitor->Append("b\n");
-  QApplication::processEvents();
+  EXPECT_EQ(document->blockCount(), blocks) << "not yet";
+  QTest::qWait(2 * CMonitorDialog::kFlushInterval);
+  EXPECT_EQ(document->blockCount(), blocks + 2);
+  EXPECT_EQ(changes, 1) << "one insertion for both pieces";
   EXPECT_TRUE(monitor->Text().endsWith("more\na\nb\n"));
-  EXPECT_EQ(monitor->editor()->document()->blockCount(), blocks + 2);
 }
 
 TEST_F(DebuggerAdditionsTest, TheConsoleLineRunsVeskThroughTheSameRoadAndShowsFailures) {

@@ -17,12 +17,13 @@ std::string EngineStateText(const RunControl& control, bool treeFilled) {
 
 StatusFields MakeStatusFields(const RunControl& control, bool treeFilled, const std::string& game,
                               const std::string& host, std::size_t agentCount,
-                              std::optional<std::int32_t> tick) {
+                              std::optional<std::int32_t> tick, std::optional<std::size_t> shownCount) {
   StatusFields fields;
   fields.game = host.empty() ? game : game + kRemoteTitleJoin + host;
   fields.state = EngineStateText(control, treeFilled);
   const bool noEngine = fields.state == "no engine";
   if (!noEngine) fields.agents = std::to_string(agentCount) + (agentCount == 1 ? " agent" : " agents");
+  if (!noEngine && shownCount) fields.agents += ", " + std::to_string(*shownCount) + " shown";
   if (!noEngine && tick) fields.tick = "tick " + std::to_string(*tick);
   return fields;
 }

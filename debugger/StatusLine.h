@@ -17,7 +17,7 @@ namespace debugger {
 struct StatusFields {
   std::string game;                // the game's name, " on " and the relay's host when remote
   std::string state;               // EngineStateText
-  std::string agents;              // "N agents", "" while there is no engine
+  std::string agents;              // "N agents" ("N agents, M shown" under a filter), "" while there is no engine
   std::string tick;                // "tick N", "" when the engine reports none
 };
 
@@ -28,9 +28,10 @@ struct StatusFields {
 std::string EngineStateText(const RunControl& control, bool treeFilled);
 
 // The fields for the status bar. `tick` is the last reply to TickText()
-// that read as a number, nothing otherwise.
+// that read as a number, nothing otherwise; `shownCount` the agents that
+// pass the tree's filter, nothing without one.
 StatusFields MakeStatusFields(const RunControl& control, bool treeFilled, const std::string& game,
                               const std::string& host, std::size_t agentCount,
-                              std::optional<std::int32_t> tick);
+                              std::optional<std::int32_t> tick, std::optional<std::size_t> shownCount = {});
 
 }  // namespace debugger
