@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -18,6 +20,7 @@
 #include <sstream>
 
 #include "debugger/CAgentTree.h"
+#include "debugger/CConnectDialog.h"
 #include "debugger/CMainFrame.h"
 #include "debugger/CMonitorDialog.h"
 #include "debugger/CProfileWindow.h"
@@ -25,6 +28,7 @@
 #include "debugger/DebuggerTestSupport.h"
 #include "debugger/DebuggerTexts.h"
 #include "debugger/ProfileTable.h"
+#include "debugger/RecentEngines.h"
 
 namespace debugger {
 namespace {
@@ -285,6 +289,28 @@ TEST_F(DebuggerAdditionsTest, TheConsoleLineRunsVeskThroughTheSameRoadAndShowsFa
   QTest::keyClick(line, Qt::Key_Down);
   EXPECT_EQ(line->text(), "frob");
   EXPECT_TRUE(messages.empty()) << "a console failure is no message box";
+}
+
+TEST_F(DebuggerAdditionsTest, TheConnectDialogOffersTheRecentEnginesAndSaysWhatWasChosen) {
+  std::string error;
+  ASSERT_TRUE(RememberEngine("relay.example:7400", error)) << error;
+  ASSERT_TRUE(RememberEngine(kLocalEngine, error)) << error;
+  CConnectDialog dialog;
+  ASSERT_EQ(dialog.recentList()->count(), 2);
+  EXPECT_EQ(dialog.recentList()->item(0)->text(), kLocalEngine);
+  EXPECT_TRUE(dialog.localButton()->isChecked());
+  EXPECT_FALSE(dialog.hostBox()->isEnabled());
+  EXPECT_EQ(dialog.Choice().address, "");
+  dialog.recentList()->setCurrentRow(1);
+  EXPECT_FALSE(dialog.localButton()->isChecked());
+  EXPECT_TRUE(dialog.hostBox()->isEnabled());
+  dialog.tokenBox()->setText("s3cret");
+  EXPECT_EQ(dialog.tokenBox()->echoMode(), QLineEdit::Password);
+  const ConnectChoice choice = dialog.Choice();
+  EXPECT_EQ(choice.address, "relay.example:7400");
+  EXPECT_EQ(choice.token, "s3cret");
+  dialog.Pick(kLocalEngine);
+  EXPECT_EQ(dialog.Choice().address, "");
 }
 
 }  // namespace
