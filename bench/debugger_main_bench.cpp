@@ -1,12 +1,22 @@
 // The debugger's main window in numbers. Run with QT_QPA_PLATFORM unset: the
 // program sets offscreen itself.
-//   Tree/FirstFill/N     a fresh tree filled from a canned reply of N agents
-//   Tree/Churn/10000     a refresh with 100 births and 100 deaths
-//   Tree/ReadFloor/10000 reading and sorting that reply alone (the floor)
-//   RefreshAll           tree and shown monitor, no watch windows, live engine
+//   Tree/FirstFill/N     a fresh tree filled from a canned reply of N agents;
+//                        goal: 100,000 at most 12 times 10,000
+//   Tree/Churn/N         a refresh with 1% births and 1% deaths
+//   Tree/ReadFloor/N     reading and sorting that reply alone (the floor);
+//                        goal: Churn at most 3 times ReadFloor
+//   Tree/Filter/100000   the filter set on a tree of 100,000 agents, a
+//                        classifier pattern and a unique id in turn, and
+//                        cleared; goal: under 100 ms
+//   RefreshAll           tree, status fields and shown monitor, no watch
+//                        windows, live engine
 //   BareRefreshRequests  the same requests back to back through the runner
-//   RefreshAllAgainstBare both alternately in one loop: their ratio
-//   Monitor/Append10MB   10 MB of trace appended in 200-byte pieces
+//   RefreshAllAgainstBare both alternately in one loop: their ratio (goal 1.3)
+//   Monitor/Append10MB/P 10 MB of trace appended in 200-byte pieces, P
+//                        pieces per turn of the event loop; goal 10 MB/s,
+//                        the last megabyte no dearer than the first
+//   Monitor/TurnsOnly    as many event-loop turns with nothing appended: the
+//                        floor of Append10MB/1
 //   FastDrive            steps per second with drive and fast drive on
 //   BareTock             the "dbg: tock" round trip alone
 #include <benchmark/benchmark.h>
@@ -20,6 +30,7 @@
 
 #include "archive/SyntaxDescription.h"
 #include "bench/SampleEngine.h"
+#include "debugger/AgentFilter.h"
 #include "debugger/CAgentTree.h"
 #include "debugger/CMainFrame.h"
 #include "debugger/CMonitorDialog.h"
@@ -80,13 +91,19 @@ void BM_TreeFirstFill(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_TreeFirstFill)->Name("Tree/FirstFill")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeFirstFill)
+    ->Name("Tree/FirstFill")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
-// Alternates between two lists of 10,000 agents that differ in 100 deaths
-// (every 100th agent of the first) and 100 births (new ids at the end).
+// Alternates between two lists of N agents that differ in N/100 deaths
+// (every 100th agent of the first) and N/100 births (new ids at the end).
 void BM_TreeChurn(benchmark::State& state) {
-  const std::string before = CannedReply(10000, 1000);
-  const std::string after = CannedReply(10000, 1000, 100) + CannedReply(100, 20000);
+  const int count = static_cast<int>(state.range(0));
+  const std::string before = CannedReply(count, 1000);
+  const std::string after = CannedReply(count, 1000, 100) + CannedReply(count / 100, 2 * count + 1000);
   std::string reply = before;
   CannedLink link(&reply);
   auto tree = std::make_unique<CAgentTree>(link);
@@ -97,15 +114,35 @@ void BM_TreeChurn(benchmark::State& state) {
     flip = !flip;
     tree->Refresh();
   }
-  if (tree->agents().size() < 9900) state.SkipWithError("the tree lost agents");
+  if (tree->agents().size() < static_cast<size_t>(count) * 99 / 100) state.SkipWithError("the tree lost agents");
 }
-BENCHMARK(BM_TreeChurn)->Name("Tree/Churn/10000")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TreeChurn)->Name("Tree/Churn")->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_TreeReadFloor(benchmark::State& state) {
-  const std::string reply = CannedReply(10000, 1000, 100) + CannedReply(100, 20000);
+  const int count = static_cast<int>(state.range(0));
+  const std::string reply = CannedReply(count, 1000, 100) + CannedReply(count / 100, 2 * count + 1000);
   for (auto _ : state) benchmark::DoNotOptimize(debugger::ReadAgentList(reply));
 }
-BENCHMARK(BM_TreeReadFloor)->Name("Tree/ReadFloor/10000")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TreeReadFloor)->Name("Tree/ReadFloor")->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The filter on 100,000 agents: a classifier pattern (a quarter of them
+// pass), a unique id, and no filter again; each iteration is all three, so
+// one filter takes a third of its time.
+void BM_TreeFilter(benchmark::State& state) {
+  const std::string reply = CannedReply(100000, 1000);
+  CannedLink link(&reply);
+  auto tree = std::make_unique<CAgentTree>(link);
+  tree->Refresh();
+  std::string error;
+  const auto pattern = debugger::AgentFilter::Parse("2 * *", error);
+  const auto id = debugger::AgentFilter::Parse("55555", error);
+  for (auto _ : state) {
+    tree->SetFilter(*pattern);
+    tree->SetFilter(*id);
+    tree->SetFilter(debugger::AgentFilter());
+  }
+}
+BENCHMARK(BM_TreeFilter)->Name("Tree/Filter/100000")->Unit(benchmark::kMillisecond);
 
 // A main window on the live engine, its monitor shown.
 struct LiveFrame {
@@ -129,7 +166,7 @@ BENCHMARK(BM_RefreshAll)->Name("RefreshAll")->UseRealTime()->Unit(benchmark::kMi
 void BM_BareRefreshRequests(benchmark::State& state) {
   engine::CommandRunner runner(gameName);
   const std::string texts[] = {debugger::PollPausedText(), debugger::PollFollowedText(),
-                               debugger::EnumAgentsText(), debugger::PollText()};
+                               debugger::EnumAgentsText(), debugger::TickText(), debugger::PollText()};
   std::string reply;
   for (auto _ : state) {
     for (const std::string& text : texts) runner.Execute(text, reply, true);
@@ -144,7 +181,7 @@ void BM_RefreshAllAgainstBare(benchmark::State& state) {
   live.frame->ToggleMonitor();
   engine::CommandRunner runner(gameName);
   const std::string texts[] = {debugger::PollPausedText(), debugger::PollFollowedText(),
-                               debugger::EnumAgentsText(), debugger::PollText()};
+                               debugger::EnumAgentsText(), debugger::TickText(), debugger::PollText()};
   std::string reply;
   double refreshSeconds = 0, bareSeconds = 0;
   for (auto _ : state) {
@@ -164,9 +201,11 @@ BENCHMARK(BM_RefreshAllAgainstBare)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
-// 10 MB of trace appended to the shown monitor in pieces of 200 bytes; the
-// counters give the time of the first and of the last megabyte, which stay
-// alike when an append costs the same however long the text already is.
+// 10 MB of trace appended to the shown monitor in pieces of 200 bytes, with
+// a turn of the event loop after every `range(0)` pieces (the monitor puts
+// the pieces of one turn into its text together); the counters give the
+// time of the first and of the last megabyte, which stay alike when an
+// append costs the same however long the text already is.
 void BM_MonitorAppend10MB(benchmark::State& state) {
   std::string piece;
   for (int i = 0; i < 8; ++i) piece += "critter 1001 rests\nbird 10\n";
@@ -181,8 +220,11 @@ void BM_MonitorAppend10MB(benchmark::State& state) {
     clock.start();
     double firstMs = 0, lastMs = 0;
     qint64 megabyteStart = 0;
+    const size_t perTurn = static_cast<size_t>(state.range(0));
+    size_t pieces = 0;
     for (size_t written = 0; written < 10 * kMegabyte; written += piece.size()) {
       monitor.Append(piece);
+      if (++pieces % perTurn == 0) QCoreApplication::processEvents();
       if ((written + piece.size()) / kMegabyte != written / kMegabyte) {
         const qint64 now = clock.elapsed();
         if (megabyteStart == 0 && firstMs == 0) firstMs = static_cast<double>(now);
@@ -198,6 +240,26 @@ void BM_MonitorAppend10MB(benchmark::State& state) {
 }
 BENCHMARK(BM_MonitorAppend10MB)
     ->Name("Monitor/Append10MB")
+    ->Arg(1)
+    ->Arg(50)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The floor of Monitor/Append10MB/1: as many turns of the event loop with
+// the monitor shown, nothing appended.
+void BM_MonitorTurnsOnly(benchmark::State& state) {
+  constexpr size_t kTurns = 10u * (1u << 20) / 200;
+  for (auto _ : state) {
+    debugger::ScriptedEngine noEngine;
+    noEngine.running = false;
+    debugger::CMonitorDialog monitor(noEngine);
+    monitor.show();
+    for (size_t turn = 0; turn < kTurns; ++turn) QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_MonitorTurnsOnly)
+    ->Name("Monitor/TurnsOnly")
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -49,15 +49,29 @@ class AgentItem : public QTreeWidgetItem {
  public:
   explicit AgentItem(const AgentKey& key) : QTreeWidgetItem(UserType), key(key) {}
   AgentKey key;
+  int agentsBelow = 0;  // classifier items: the agents in the branch
 };
+
+AgentItem* AsAgentItem(QTreeWidgetItem* item) {
+  return item && item->type() == QTreeWidgetItem::UserType ? static_cast<AgentItem*>(item) : nullptr;
+}
+
+// The second column: the agent count of a classifier item.
+constexpr int kCountColumn = 1;
 
 }  // namespace
 
 CAgentTree::CAgentTree(EngineLink& engine, QWidget* parent) : QTreeWidget(parent), engine_(engine) {
-  setColumnCount(1);
+  setColumnCount(2);
   header()->hide();
+  header()->setStretchLastSection(false);
+  header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  header()->setSectionResizeMode(kCountColumn, QHeaderView::Fixed);
+  header()->resizeSection(kCountColumn, 64);
   setFrameShape(QFrame::NoFrame);
-  setRootIsDecorated(false);  // no lines at the root
+  // Expand arrows at every level, the families' too, so that each opens
+  // with a click.
+  setRootIsDecorated(true);
   setItemsExpandable(true);
   setDragDropMode(QAbstractItemView::NoDragDrop);
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -99,6 +113,8 @@ void CAgentTree::ApplyAgents(std::vector<AgentKey> fresh) {
   if (quiet) setUpdatesEnabled(false);
   for (const AgentKey& key : difference.added) AddAgent(key);
   for (const AgentKey& key : difference.removed) RemoveAgent(key);
+  ShowCounts();
+  if (filter_.active()) ApplyFilter();
   // Removing the current item makes the view select a neighbour; a second
   // Kill must not reach another agent or a whole classifier that way.
   if (!difference.removed.empty() && !ItemFor(selected)) {
@@ -112,7 +128,12 @@ void CAgentTree::AddAgent(const AgentKey& key) {
   for (int level = kFamilyLevel; level <= kSpeciesLevel; ++level) {
     if (!items_.count(LevelKey(key, level))) InsertItem(LevelKey(key, level), level);
   }
-  if (!items_.count(key)) InsertItem(key, kAgentLevel);
+  if (items_.count(key)) return;
+  InsertItem(key, kAgentLevel);
+  for (QTreeWidgetItem* above = items_.at(key)->parent(); above; above = above->parent()) {
+    ++static_cast<AgentItem*>(above)->agentsBelow;
+    counted_.insert(above);
+  }
 }
 
 void CAgentTree::InsertItem(const AgentKey& key, int level) {
@@ -145,17 +166,103 @@ void CAgentTree::InsertItem(const AgentKey& key, int level) {
 void CAgentTree::RemoveItem(const AgentKey& key) {
   const auto found = items_.find(key);
   if (found == items_.end()) return;
+  hidden_.erase(found->second);
+  counted_.erase(found->second);
   delete found->second;  // detaches it from its parent
   items_.erase(found);
 }
 
 void CAgentTree::RemoveAgent(const AgentKey& key) {
+  QTreeWidgetItem* agent = ItemFor(key);
+  if (!agent) return;
+  for (QTreeWidgetItem* above = agent->parent(); above; above = above->parent()) {
+    --static_cast<AgentItem*>(above)->agentsBelow;
+    counted_.insert(above);
+  }
   RemoveItem(key);
   for (int level = kSpeciesLevel; level >= kFamilyLevel; --level) {
     QTreeWidgetItem* item = ItemFor(LevelKey(key, level));
     if (!item || item->childCount() > 0) return;
     RemoveItem(LevelKey(key, level));
   }
+}
+
+void CAgentTree::ShowCounts() {
+  for (QTreeWidgetItem* item : counted_) {
+    item->setText(kCountColumn, QString::number(static_cast<AgentItem*>(item)->agentsBelow));
+    item->setTextAlignment(kCountColumn, Qt::AlignRight | Qt::AlignVCenter);
+    item->setForeground(kCountColumn, palette().brush(QPalette::PlaceholderText));
+  }
+  counted_.clear();
+}
+
+int CAgentTree::AgentsBelow(const AgentKey& key) const {
+  const AgentItem* item = AsAgentItem(ItemFor(key));
+  return item && key.uniqueId < 0 ? item->agentsBelow : 0;
+}
+
+void CAgentTree::SetFilter(const AgentFilter& filter, bool reveal) {
+  filter_ = filter;
+  ApplyFilter();
+  if (!reveal || !filter_.active()) return;
+  std::size_t revealed = 0;
+  for (const AgentKey& key : agents_) {
+    if (!filter_.Matches(key)) continue;
+    if (++revealed > kRevealLimit) break;
+    for (QTreeWidgetItem* above = ItemFor(key)->parent(); above && !above->isExpanded(); above = above->parent())
+      above->setExpanded(true);
+  }
+}
+
+void CAgentTree::ApplyFilter() {
+  // The items with a passing agent at or below them.
+  std::unordered_set<QTreeWidgetItem*> passing;
+  passing_ = 0;
+  if (filter_.active()) {
+    for (const AgentKey& key : agents_) {
+      if (!filter_.Matches(key)) continue;
+      ++passing_;
+      for (QTreeWidgetItem* item = ItemFor(key); item && passing.insert(item).second; item = item->parent()) {
+      }
+    }
+  }
+  // Top-down: a failing item is hidden and its branch left as it is; the
+  // children of a passing item are looked at in turn.
+  std::unordered_set<QTreeWidgetItem*> hide;
+  if (filter_.active()) {
+    std::vector<QTreeWidgetItem*> open = {invisibleRootItem()};
+    while (!open.empty()) {
+      QTreeWidgetItem* parent = open.back();
+      open.pop_back();
+      for (int i = 0, n = parent->childCount(); i < n; ++i) {
+        QTreeWidgetItem* child = parent->child(i);
+        if (passing.count(child))
+          open.push_back(child);
+        else
+          hide.insert(child);
+      }
+    }
+  }
+  for (QTreeWidgetItem* item : hidden_)
+    if (!hide.count(item)) item->setHidden(false);
+  for (QTreeWidgetItem* item : hide)
+    if (!hidden_.count(item)) item->setHidden(true);
+  hidden_ = std::move(hide);
+}
+
+bool CAgentTree::Shown(const AgentKey& key) const {
+  QTreeWidgetItem* item = ItemFor(key);
+  if (!item) return false;
+  for (; item; item = item->parent())
+    if (item->isHidden()) return false;
+  return true;
+}
+
+std::vector<AgentKey> CAgentTree::PassingAgents() const {
+  std::vector<AgentKey> passing;
+  for (const AgentKey& key : agents_)
+    if (Shown(key)) passing.push_back(key);
+  return passing;
 }
 
 AgentKey CAgentTree::SelectedKey() const {

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
+#include "debugger/AgentFilter.h"
 #include "debugger/AgentKey.h"
 #include "debugger/EngineLink.h"
 
@@ -15,6 +17,10 @@ namespace debugger {
 // genus and species, siblings in ascending numeric order. A refresh fetches
 // the agent list and applies only the difference to the previous one, so
 // expanded branches, the selection and the scroll position survive it.
+// Each classifier item shows in its second column how many agents are below
+// it. A filter (AgentFilter) hides every agent that does not pass it and
+// every classifier item with no passing agent below; it stays set through
+// every refresh until it is replaced.
 class CAgentTree : public QTreeWidget {
   Q_OBJECT
 
@@ -53,6 +59,21 @@ class CAgentTree : public QTreeWidget {
   // The key an item carries.
   static AgentKey KeyOf(const QTreeWidgetItem* item);
 
+  // Sets the filter and applies it; when `reveal`, the classifier items
+  // above the passing agents are expanded (up to kRevealLimit agents).
+  void SetFilter(const AgentFilter& filter, bool reveal = true);
+  const AgentFilter& filter() const { return filter_; }
+  // Whether the item of `key` is shown (it and every item above it are not
+  // hidden); false when there is no such item.
+  bool Shown(const AgentKey& key) const;
+  // How many agents pass the filter (all of them without one).
+  std::size_t PassingCount() const { return filter_.active() ? passing_ : agents_.size(); }
+  // The agents that pass the filter, ascending.
+  std::vector<AgentKey> PassingAgents() const;
+  // The number of agents below the classifier item of `key`; 0 for none.
+  int AgentsBelow(const AgentKey& key) const;
+  static constexpr std::size_t kRevealLimit = 200;
+
   // Called to open an agent's watch window (Enter, double-click).
   void SetWatchOpener(std::function<void(const AgentKey&)> opener) { openWatch_ = std::move(opener); }
   // Opens the watch window of an agent item; nothing for a classifier level.
@@ -70,6 +91,11 @@ class CAgentTree : public QTreeWidget {
   void InsertItem(const AgentKey& key, int level);
   // Removes the item of `key` from the tree and from `items_`.
   void RemoveItem(const AgentKey& key);
+  // Hides what fails the filter, shows what passes, touching only the items
+  // whose state changes.
+  void ApplyFilter();
+  // Writes the agent counts of the classifier items in `counted_`.
+  void ShowCounts();
   // True when `point` lies on the icon or the label of `item`.
   bool OnIconOrLabel(QTreeWidgetItem* item, const QPoint& point) const;
 
@@ -77,6 +103,10 @@ class CAgentTree : public QTreeWidget {
   std::vector<AgentKey> agents_;
   std::map<AgentKey, QTreeWidgetItem*> items_;
   std::function<void(const AgentKey&)> openWatch_;
+  AgentFilter filter_;
+  std::size_t passing_ = 0;  // the agents passing the filter when it was last applied
+  std::unordered_set<QTreeWidgetItem*> hidden_;   // the items hidden by the filter
+  std::unordered_set<QTreeWidgetItem*> counted_;  // classifier items whose count changed
 };
 
 }  // namespace debugger

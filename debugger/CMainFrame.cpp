@@ -5,7 +5,9 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QStatusBar>
@@ -14,8 +16,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "debugger/AgentFilter.h"
 #include "debugger/CAgentTree.h"
+#include "debugger/CConnectDialog.h"
 #include "debugger/CMonitorDialog.h"
+#include "debugger/CProfileWindow.h"
 #include "debugger/CWatchDialog.h"
 #include "debugger/CommandIds.h"
 #include "debugger/DebuggerTexts.h"
@@ -24,6 +29,7 @@
 #include "debugger/MessageBox.h"
 #include "debugger/PlacementWidgets.h"
 #include "debugger/ProfileFile.h"
+#include "debugger/ProfileTable.h"
 #include "debugger/Ticker.h"
 #include "debugger/WatchTexts.h"
 #include "debugger/WindowPlacement.h"
@@ -63,8 +69,7 @@ CMainFrame::CMainFrame(Environment environment, QWidget* parent)
 
   tree_ = new CAgentTree(env_.engine, this);
   tree_->SetWatchOpener([this](const AgentKey& key) { OpenWatch(key, "", kUnspecifiedName); });
-  setCentralWidget(tree_);
-  setFocusProxy(tree_);
+  CreateFilterBox();
   tree_->Refresh();
 
   monitor_ = new CMonitorDialog(env_.engine);
@@ -75,6 +80,7 @@ CMainFrame::CMainFrame(Environment environment, QWidget* parent)
   CreateToolBar();
   CreateStatusBar();
   connect(tree_, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateCommandStates(); });
+  UpdateStatusFields();
 
   SetTickReceiver(this);
   driveTimer_ = new QTimer(this);
@@ -91,6 +97,7 @@ CMainFrame::CMainFrame(Environment environment, QWidget* parent)
 CMainFrame::~CMainFrame() {
   SetTickReceiver(nullptr);
   if (IsTicking()) SetTicking(false);
+  delete profileWindow_;
   delete monitor_;
 }
 
@@ -169,6 +176,13 @@ void CMainFrame::CreateActions() {
              [this] { toolBar_->setVisible(!toolBar_->isVisible()); });
   AddCommand(kIdStatusBar, "&Status Bar", {}, "Show or hide the status bar\nToggle StatusBar", true,
              [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+  AddCommand(kIdFindAgent, "&Find Agent...\tCtrl+F", {K(Qt::CTRL | Qt::Key_F)},
+             "Show only the agents of a unique id or a classifier pattern", false, [this] {
+               filterBox_->setFocus(Qt::ShortcutFocusReason);
+               filterBox_->selectAll();
+             });
+  AddCommand(kIdConnectEngine, "&Connect to Engine...", {}, "Debug the local game, or an engine behind a relay",
+             false, [this] { ConnectToEngine(); });
   actions_[kIdPausePlay]->setIcon(PausePlayIcon());
   actions_[kIdStep]->setIcon(StepIcon());
   actions_[kIdDriveGame]->setIcon(DriveIcon(false));
@@ -176,6 +190,8 @@ void CMainFrame::CreateActions() {
 
 void CMainFrame::CreateMenus() {
   QMenu* file = menuBar()->addMenu("&File");
+  file->addAction(actions_[kIdConnectEngine]);
+  file->addSeparator();
   file->addAction(actions_[kIdExit]);
   QMenu* debug = menuBar()->addMenu("&Debug");
   for (int id : {kIdPausePlay, kIdStep, kIdDriveGame, kIdFastDrive}) debug->addAction(actions_[id]);
@@ -184,6 +200,8 @@ void CMainFrame::CreateMenus() {
   debug->addAction(actions_[kIdRefreshSyntax]);
   QMenu* agent = menuBar()->addMenu("&Agent");
   for (int id : {kIdKill, kIdCamera, kIdTrack}) agent->addAction(actions_[id]);
+  agent->addSeparator();
+  agent->addAction(actions_[kIdFindAgent]);
   // Only here, and on Track's key, is the engine asked whether it tracks.
   connect(agent, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(true); });
   QMenu* view = menuBar()->addMenu("&View");
@@ -211,9 +229,119 @@ void CMainFrame::CreateToolBar() {
 void CMainFrame::CreateStatusBar() {
   QStatusBar* bar = statusBar();
   bar->showMessage(kReadyText);
+  // Permanent fields at the right, beside the prompts.
+  gameField_ = new QLabel(bar);
+  stateField_ = new QLabel(bar);
+  agentsField_ = new QLabel(bar);
+  tickField_ = new QLabel(bar);
+  stateField_->setObjectName("EngineState");
+  for (QLabel* field : {gameField_, stateField_, agentsField_, tickField_}) {
+    field->setContentsMargins(4, 0, 4, 0);
+    bar->addPermanentWidget(field);
+  }
   connect(bar, &QStatusBar::messageChanged, bar, [bar](const QString& message) {
     if (message.isEmpty()) bar->showMessage(kReadyText);
   });
+}
+
+namespace {
+
+// The filter box: Esc empties it and hands the keys back to the tree.
+class FilterBox : public QLineEdit {
+ public:
+  FilterBox(QWidget* parent, std::function<void()> onEscape) : QLineEdit(parent), onEscape_(std::move(onEscape)) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape) {
+      clear();
+      onEscape_();
+      event->accept();
+      return;
+    }
+    QLineEdit::keyPressEvent(event);
+  }
+
+ private:
+  std::function<void()> onEscape_;
+};
+
+}  // namespace
+
+void CMainFrame::CreateFilterBox() {
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  filterBox_ = new FilterBox(central, [this] { tree_->setFocus(Qt::OtherFocusReason); });
+  filterBox_->setPlaceholderText("Find agent: unique id or classifier (2 13 *)   Ctrl+F");
+  filterBox_->setClearButtonEnabled(true);
+  // Reached by Ctrl+F or a click; the window's keys start in the tree.
+  filterBox_->setFocusPolicy(Qt::ClickFocus);
+  connect(filterBox_, &QLineEdit::textChanged, this, [this](const QString& text) { SetFilterText(text); });
+  // Enter goes to the tree, on the first agent shown.
+  connect(filterBox_, &QLineEdit::returnPressed, this, [this] { tree_->setFocus(Qt::OtherFocusReason); });
+  layout->addWidget(filterBox_);
+  layout->addWidget(tree_);
+  setCentralWidget(central);
+  setFocusProxy(tree_);
+  tree_->setFocus(Qt::OtherFocusReason);
+}
+
+bool CMainFrame::SetFilterText(const QString& text) {
+  std::string error;
+  const std::optional<AgentFilter> filter = AgentFilter::Parse(text.toStdString(), error);
+  filterBox_->setToolTip(filter ? QString() : QString::fromStdString(error));
+  filterBox_->setStyleSheet(filter ? QString() : QString("QLineEdit { color: #b00000; }"));
+  if (!filter) {
+    statusBar()->showMessage(QString::fromStdString(error), 5000);
+    return false;
+  }
+  if (filterBox_->text() != text) {
+    const QSignalBlocker quiet(filterBox_);
+    filterBox_->setText(text);
+  }
+  tree_->SetFilter(*filter);
+  UpdateStatusFields();
+  return true;
+}
+
+void CMainFrame::SetHost(const std::string& host) {
+  host_ = host;
+  UpdateStatusFields();
+}
+
+void CMainFrame::SetGame(const std::string& gameName, const std::string& host) {
+  CloseAllWatches();
+  env_.gameName = gameName;
+  host_ = host;
+  tree_->Clear();
+  RefreshAll();
+}
+
+void CMainFrame::SetConnectHandler(std::function<bool(const ConnectChoice&)> handler) {
+  connectHandler_ = std::move(handler);
+  UpdateCommandStates();
+}
+
+void CMainFrame::ConnectToEngine() {
+  if (!connectHandler_) return;
+  CConnectDialog dialog(this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  connectHandler_(dialog.Choice());
+}
+
+void CMainFrame::UpdateStatusFields() {
+  const std::optional<std::size_t> shown =
+      tree_->filter().active() ? std::optional<std::size_t>(tree_->PassingCount()) : std::nullopt;
+  status_ = MakeStatusFields(control_, !tree_->agents().empty(), env_.gameName, host_, tree_->agents().size(), tick_,
+                             shown);
+  gameField_->setText(FromEngineText(status_.game));
+  stateField_->setText(QString::fromStdString(status_.state));
+  agentsField_->setText(QString::fromStdString(status_.agents));
+  tickField_->setText(QString::fromStdString(status_.tick));
+  agentsField_->setVisible(!status_.agents.empty());
+  tickField_->setVisible(!status_.tick.empty());
 }
 
 QAction* CMainFrame::Action(int id) const {
@@ -250,6 +378,7 @@ void CMainFrame::UpdateCommandStates(bool withTrack) {
     actions_[kIdTrack]->setEnabled(RunControl::TrackEnabled(selected.uniqueId, tracking));
   }
   actions_[kIdMonitor]->setChecked(monitorShown_);
+  actions_[kIdConnectEngine]->setEnabled(static_cast<bool>(connectHandler_));
   actions_[kIdRefreshOnTimer]->setChecked(IsTicking());
   if (toolBar_) actions_[kIdToolbar]->setChecked(!toolBar_->isHidden());
   actions_[kIdStatusBar]->setChecked(!statusBar()->isHidden());
@@ -258,6 +387,7 @@ void CMainFrame::UpdateCommandStates(bool withTrack) {
   const bool fastSteps = control_.fastDrive() && control_.AutoStepping();
   if (fastSteps && !idleTimer_->isActive()) idleTimer_->start();
   if (!fastSteps && idleTimer_->isActive()) idleTimer_->stop();
+  UpdateStatusFields();
 }
 
 bool CMainFrame::FastDriveRunning() const { return idleTimer_->isActive(); }
@@ -265,10 +395,14 @@ bool CMainFrame::FastDriveRunning() const { return idleTimer_->isActive(); }
 void CMainFrame::RefreshViews(bool engineAnswers) {
   const std::vector<WatchWindow*> open = watches_;
   for (WatchWindow* watch : open) watch->RefreshValues();
-  if (engineAnswers)
+  if (engineAnswers) {
     tree_->Refresh();
-  else
+    std::string reply;
+    tick_ = env_.engine.Execute(TickText(), reply) ? LeadingInteger(reply) : std::nullopt;
+  } else {
     tree_->Clear();
+    tick_.reset();
+  }
   if (monitorShown_) monitor_->Poll();
 }
 
@@ -341,6 +475,11 @@ void CMainFrame::FinishProfile() {
   std::string csv;
   if (!control_.FinishProfile(csv)) return;
   const ProfileFileResult file = WriteProfileFile(csv, env_.programFolder, ProfileFallbackFolder());
+  // The profile as a table too, whether or not the file could be written
+  // or opened: a desktop with no program for CSV files still shows it.
+  if (profileWindow_) profileWindow_->close();
+  profileWindow_ = new CProfileWindow(ReadProfileTable(csv), file.written ? file.path : std::string());
+  profileWindow_->show();
   if (!file.written) {
     ShowMessageBox(this, kAppCaption, file.error, MessageIcon::kExclamation);
     return;

@@ -1,19 +1,26 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "debugger/RecentEngines.h"
 #include "debugger/RunControl.h"
+#include "debugger/CProfileWindow.h"
+#include "debugger/StatusLine.h"
 #include "debugger/WatchHost.h"
 
 namespace archive {
 class SyntaxDescription;
 }
 class QAction;
+class QLabel;
+class QLineEdit;
 class QMenu;
 class QShortcut;
 class QTimer;
@@ -23,6 +30,7 @@ namespace debugger {
 
 class CAgentTree;
 class CMonitorDialog;
+
 
 // The main window: the agent tree, a toolbar, a status bar, the monitor
 // (hidden at start) and the open watch windows. It owns the debugger's run
@@ -81,6 +89,23 @@ class CMainFrame : public QMainWindow, public WatchHost {
   void OpenWatch(const AgentKey& key, const std::string& target, const std::string& name) override;
   bool ForwardKey(int key, int modifiers) override;
 
+  // The filter box's text becomes the tree's filter; a text that is not a
+  // filter leaves the one before and says why. Returns whether it was taken.
+  bool SetFilterText(const QString& text);
+  QLineEdit* filterBox() const { return filterBox_; }
+  // Names the relay's host in the status bar ("" for the local engine).
+  void SetHost(const std::string& host);
+  // After Connect to Engine: the game (its watch list sub-folder, the status
+  // bar) and the relay's host; the watch windows of the former engine
+  // close, then everything is refreshed from the new one.
+  void SetGame(const std::string& gameName, const std::string& host);
+  // What File > Connect to Engine... does with the dialog's choice (the
+  // program switches its road to the engine); true when it connected. The
+  // command is greyed without one.
+  void SetConnectHandler(std::function<bool(const ConnectChoice&)> handler);
+  // The status bar's fields as shown now.
+  const StatusFields& statusFields() const { return status_; }
+
   RunControl& control() { return control_; }
   const RunControl& control() const { return control_; }
   CAgentTree* tree() const { return tree_; }
@@ -88,6 +113,8 @@ class CMainFrame : public QMainWindow, public WatchHost {
   QToolBar* toolBar() const { return toolBar_; }
   bool monitorShown() const { return monitorShown_; }
   const std::vector<WatchWindow*>& watches() const { return watches_; }
+  // The profile window Finish Profile opened last, while it is open.
+  CProfileWindow* profileWindow() const { return profileWindow_; }
   // Whether the idle stepping of fast drive is running now.
   bool FastDriveRunning() const;
 
@@ -100,11 +127,16 @@ class CMainFrame : public QMainWindow, public WatchHost {
   void CreateMenus();
   void CreateToolBar();
   void CreateStatusBar();
+  void CreateFilterBox();
+  // Reads the fields from the run state, the tree and the last tick, and
+  // shows them.
+  void UpdateStatusFields();
   QAction* AddCommand(int id, const QString& text, const QList<QKeySequence>& keys, const QString& statusText,
                       bool checkable, std::function<void()> handler);
   void FinishProfile();
   void TrackKey();
   void ShowAbout();
+  void ConnectToEngine();
   void ShowFailure(const std::string& reply);
   // The tail of RefreshAll: watch windows, tree, monitor.
   void RefreshViews(bool engineAnswers);
@@ -120,6 +152,16 @@ class CMainFrame : public QMainWindow, public WatchHost {
   bool monitorShown_ = false;
   QTimer* driveTimer_ = nullptr;  // 250 ms drive steps
   QTimer* idleTimer_ = nullptr;   // zero-interval: fast drive, only while it steps
+  QLineEdit* filterBox_ = nullptr;
+  QPointer<CProfileWindow> profileWindow_;
+  std::string host_;                   // the relay's host, "" when local
+  std::function<bool(const ConnectChoice&)> connectHandler_;
+  std::optional<std::int32_t> tick_;   // the last tick the engine reported
+  StatusFields status_;
+  QLabel* gameField_ = nullptr;
+  QLabel* stateField_ = nullptr;
+  QLabel* agentsField_ = nullptr;
+  QLabel* tickField_ = nullptr;
 };
 
 }  // namespace debugger

@@ -40,7 +40,7 @@ std::vector<std::string> Commands(const std::vector<std::string>& sent) {
   std::vector<std::string> commands;
   for (const std::string& text : sent) {
     if (text != PollPausedText() && text != PollFollowedText() && text != EnumAgentsText() &&
-        text != PollText() && text != IsTrackingText())
+        text != PollText() && text != IsTrackingText() && text != TickText())
       commands.push_back(text);
   }
   return commands;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "debugger/EngineLink.h"
+#include "debugger/RecentEngines.h"
 
 namespace engine {
 class CommandRunner;
@@ -39,6 +40,15 @@ class DebuggerProgram {
   // shows the message naming the path (or the relay).
   bool LoadSyntax();
 
+  // Connect to Engine: from now on every window reaches the local game that
+  // ran last (address "") or the engine behind the relay at the choice's
+  // HOST:PORT, proving the choice's token (when given) or the relay's
+  // token file. The game's syntax file is loaded, the title and the status
+  // bar name the game, and the entry joins the recent engines. False, with
+  // everything as it was, when the relay cannot be reached (after its
+  // message).
+  bool Connect(const ConnectChoice& choice);
+
   CMainFrame* mainFrame() const { return frame_.get(); }
   engine::CommandRunner* runner() const { return runner_.get(); }
   engine::WhichEngine* whichEngine() const { return whichEngine_.get(); }
@@ -47,9 +57,12 @@ class DebuggerProgram {
   // Finds the game: through the locator, or from the relay. False when the
   // relay cannot be reached (after its message).
   bool FindGame();
+  // The main window's title for the game (and the relay's host).
+  void ShowTitle();
 
   std::unique_ptr<engine::WhichEngine> whichEngine_;  // the local game; none behind a relay
   std::unique_ptr<engine::RelayTransport> relay_;     // the relay, for its game and syntax file
+  std::string address_;                               // the relay's HOST:PORT, "" when local
   std::string gameName_;
   std::unique_ptr<engine::CommandRunner> runner_;
   std::unique_ptr<RunnerLink> link_;  // every window's road to runner_

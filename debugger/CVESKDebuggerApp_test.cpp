@@ -5,12 +5,16 @@
 #include <QScreen>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <iostream>
 
 #include "archive/SyntaxDescription.h"
 #include "debugger/CAgentTree.h"
 #include "debugger/CMonitorDialog.h"
 #include "debugger/CWatchDialog.h"
+#include "debugger/CommandIds.h"
+#include "debugger/RecentEngines.h"
 #include "debugger/DebuggerTestSupport.h"
 #include "debugger/DebuggerTexts.h"
 #include "debugger/Ticker.h"
@@ -75,6 +79,54 @@ TEST_F(StartupTest, ANormalStartTitlesTheWindowAndFillsTheTree) {
   EXPECT_TRUE(messages.empty());
   main->close();
   SetTicking(false);
+}
+
+// File > Connect to Engine: to the engine behind a relay and back to the
+// local game, each time with every window on the new road; a relay that
+// cannot be reached changes nothing; the recent list keeps no token.
+TEST_F(StartupTest, ConnectToEngineSwitchesEveryWindowsRoad) {
+  StartEngine(true);
+  DebuggerProgram program;
+  ASSERT_TRUE(program.InitInstance());
+  CMainFrame* main = program.mainFrame();
+  ASSERT_NE(main, nullptr);
+  SetTicking(false);
+  std::string error;
+  relay::RelayProcess relay;
+  ASSERT_TRUE(relay.Start(gameName, folder.string(), 0, error)) << error;
+
+  const std::string token = relay.Token();
+  ASSERT_FALSE(token.empty());
+  ASSERT_TRUE(program.Connect({relay.address(), token}));
+  EXPECT_EQ(main->windowTitle().toStdString(), "VESK Debugger - " + gameName + " on 127.0.0.1");
+  EXPECT_EQ(main->statusFields().game, gameName + " on 127.0.0.1");
+  EXPECT_EQ(main->statusFields().state, "paused");
+  ASSERT_EQ(Probe("dbg: play"), "");
+  ASSERT_TRUE(main->RunCommand(kIdPausePlay)) << "a command through the relay";
+  EXPECT_EQ(Probe("outv paws"), "1");
+  EXPECT_EQ(main->tree()->agents(), ReadAgentList(Probe(EnumAgentsText())));
+
+  EXPECT_FALSE(program.Connect({"127.0.0.1:1", ""}));
+  EXPECT_EQ(messages, std::vector<std::string>{"VESK Debugger: " + RelayUnreachableText("127.0.0.1:1")});
+  EXPECT_EQ(main->statusFields().game, gameName + " on 127.0.0.1") << "as it was";
+
+  ASSERT_TRUE(program.Connect({}));
+  EXPECT_EQ(main->windowTitle().toStdString(), "VESK Debugger - " + gameName);
+  EXPECT_EQ(main->statusFields().game, gameName);
+  relay.Stop();
+  ASSERT_TRUE(main->RunCommand(kIdPausePlay)) << "a command on this machine";
+  EXPECT_EQ(Probe("outv paws"), "0");
+  EXPECT_EQ(ReadRecentEngines(), (std::vector<std::string>{kLocalEngine, relay.address()}));
+  // The token is nowhere in the settings store.
+  for (const auto& file : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!file.is_regular_file() || file.path().string().find("token") != std::string::npos) continue;
+    std::ifstream in(file.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ(bytes.str().find(token), std::string::npos) << file.path();
+  }
+  unsetenv(engine::kTokenVariable);
+  main->close();
 }
 
 // The debugger of a game on another machine: the game, its syntax file

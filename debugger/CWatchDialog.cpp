@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QSaveFile>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -16,8 +19,11 @@
 
 #include "debugger/CMacroEditCtrl.h"
 #include "debugger/CommandIds.h"
+#include "debugger/DebuggerTexts.h"
 #include "debugger/DisplayText.h"
+#include "debugger/MessageBox.h"
 #include "debugger/WatchTexts.h"
+#include "engine/CommandRunner.h"
 
 namespace debugger {
 
@@ -96,8 +102,13 @@ void CWatchDialog::CreateList() {
   // Column Value follows the list's width, whoever changes it.
   list_->viewport()->installEventFilter(this);
   connect(list_, &QTreeWidget::itemChanged, this, &CWatchDialog::OnItemChanged);
-  connect(list_, &QTreeWidget::itemDoubleClicked, this,
-          [this](QTreeWidgetItem* item, int) { OpenRowAgent(list_->indexOfTopLevelItem(item)); });
+  // A double-click on the value of a variable row edits it; elsewhere it
+  // opens the agent the row shows.
+  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int column) {
+    const int row = list_->indexOfTopLevelItem(item);
+    if (column == 1 && EditValue(row)) return;
+    OpenRowAgent(row);
+  });
 }
 
 void CWatchDialog::CreateSourceView() {
@@ -133,6 +144,8 @@ void CWatchDialog::CreateActions() {
   AddCommand(kIdAlwaysOnTop, kAlwaysOnTopText, QKeySequence(), true, &CWatchDialog::ToggleAlwaysOnTop);
   AddCommand(kIdFollowAgentsCode, kFollowAgentsCodeText, QKeySequence(Qt::Key_I), true,
              &CWatchDialog::FollowAgentsCode);
+  AddCommand(kIdAddVariables, kAddVariablesText, QKeySequence(), false, &CWatchDialog::AddVariables);
+  AddCommand(kIdSaveStartList, kSaveStartListText, QKeySequence(), false, &CWatchDialog::SaveRowsCommand);
 }
 
 void CWatchDialog::UpdateCommandStates() {
@@ -142,6 +155,7 @@ void CWatchDialog::UpdateCommandStates() {
   actions_[kIdFollowAgentsCode]->setEnabled(model_.WatchesAgent());
   actions_[kIdFollowAgentsCode]->setChecked(model_.WatchesAgent() && env_.host.FollowedId() == model_.key().uniqueId);
   actions_[kIdAlwaysOnTop]->setChecked(windowFlags() & Qt::WindowStaysOnTopHint);
+  actions_[kIdAddVariables]->setEnabled(model_.WatchesAgent());
 }
 
 QAction* CWatchDialog::Action(int id) const {
@@ -271,7 +285,15 @@ void CWatchDialog::EditRow(int row) {
 }
 
 void CWatchDialog::OnItemChanged(QTreeWidgetItem* item, int column) {
-  if (settingLabel_ || column != 0) return;
+  if (settingLabel_) return;
+  if (column == 1) {
+    const int row = list_->indexOfTopLevelItem(item);
+    if (row != editingValue_) return;
+    editingValue_ = -1;
+    SetRowValue(row, item->text(1));
+    return;
+  }
+  if (column != 0) return;
   model_.SetRowText(list_->indexOfTopLevelItem(item), ToEngineText(item->text(0)));
 }
 
@@ -297,6 +319,67 @@ void CWatchDialog::ToggleAlwaysOnTop() {
   setWindowFlag(Qt::WindowStaysOnTopHint, on);
   setGeometry(place);
   if (wasVisible) show();
+}
+
+void CWatchDialog::AddVariables() {
+  const int before = list_->topLevelItemCount();
+  if (model_.AddSetVariables(env_.engine) < 0) {
+    ShowMessageBox(this, kAppCaption, engine::CommandRunner::kConnectFailedText);
+    return;
+  }
+  for (int i = before; i < static_cast<int>(model_.rows().size()); ++i) {
+    InsertItem(i);
+    settingLabel_ = true;
+    list_->topLevelItem(i)->setText(1, FromEngineText(model_.rows()[i].value));
+    settingLabel_ = false;
+  }
+}
+
+bool CWatchDialog::EditValue(int row) {
+  if (!model_.ValueEditable(row) || Editing(list_)) return false;
+  QTreeWidgetItem* item = list_->topLevelItem(row);
+  // A value never shown yet holds no text, whose edit box would hand
+  // nothing back: it becomes an empty text first.
+  settingLabel_ = true;
+  item->setData(1, Qt::EditRole, item->text(1));
+  settingLabel_ = false;
+  editingValue_ = row;
+  list_->setCurrentItem(item);
+  list_->editItem(item, 1);
+  return true;
+}
+
+bool CWatchDialog::SetRowValue(int row, const QString& value) {
+  std::string error;
+  if (!model_.SetRowValue(env_.engine, row, ToEngineText(value), error)) {
+    ShowMessageBox(this, kAppCaption, error);
+    RefreshValues();  // the value shown goes back to the engine's
+    return false;
+  }
+  env_.host.RefreshAll();
+  return true;
+}
+
+void CWatchDialog::SaveRowsCommand() { SaveStartList(); }
+
+bool CWatchDialog::SaveStartList() {
+  std::string path, content, error;
+  if (!model_.StartListFile(path, content, error)) {
+    ShowMessageBox(this, kAppCaption, error);
+    return false;
+  }
+  const QString file = QString::fromStdString(path);
+  if (QFileInfo::exists(file) && !AskYesNo(this, kAppCaption, "Replace the start list " + path + "?")) return false;
+  QDir().mkpath(QFileInfo(file).absolutePath());
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly) ||
+      out.write(content.data(), static_cast<qint64>(content.size())) != static_cast<qint64>(content.size()) ||
+      !out.commit()) {
+    ShowMessageBox(this, kAppCaption, "Cannot write " + path + ": " + out.errorString().toStdString(),
+                   MessageIcon::kExclamation);
+    return false;
+  }
+  return true;
 }
 
 void CWatchDialog::OpenRowAgent(int row) {
@@ -325,6 +408,10 @@ void CWatchDialog::BuildContextMenu(QMenu& menu) {
   }
   const QList<QAction*> actions = menu.actions();
   if (!actions.isEmpty() && actions.back()->isSeparator()) menu.removeAction(actions.back());
+  // This program's own commands come last, after the list file's rows.
+  menu.addSeparator();
+  menu.addAction(actions_[kIdAddVariables]);
+  menu.addAction(actions_[kIdSaveStartList]);
 }
 
 void CWatchDialog::contextMenuEvent(QContextMenuEvent* event) {

@@ -86,6 +86,18 @@ class CWatchDialog : public QWidget, public WatchWindow {
   // rows); each action's data is its command id.
   void BuildContextMenu(QMenu& menu);
 
+  // Add Variables: a row for each object variable of the target that is set.
+  void AddVariables();
+  // Opens the edit box of row `row`'s value when the row reads one
+  // variable; false otherwise.
+  bool EditValue(int row);
+  // Sets the variable row `row` reads to `value` in the engine, then has the
+  // host refresh; a failure is shown. Returns success.
+  bool SetRowValue(int row, const QString& value);
+  // Save Rows as Start List: writes the rows to the list file this window
+  // reads at start, asking before replacing one. Returns whether it wrote.
+  bool SaveStartList();
+
   // Opens the watch window of the agent whose unique id row `row` shows;
   // nothing when it shows no agent's id.
   void OpenRowAgent(int row);
@@ -128,6 +140,7 @@ class CWatchDialog : public QWidget, public WatchWindow {
   void FollowAgentsCode();
   void ToggleSource();
   void ToggleAlwaysOnTop();
+  void SaveRowsCommand();
   void OnItemChanged(QTreeWidgetItem* item, int column);
   // A key pressed in the list that no action took; true when it was used.
   bool ListKey(QKeyEvent* event);
@@ -142,6 +155,7 @@ class CWatchDialog : public QWidget, public WatchWindow {
   int sourceWidth_ = 50;
   bool registered_ = false;
   bool settingLabel_ = false;  // our own label changes are no edits
+  int editingValue_ = -1;      // the row whose value's edit box is open
 };
 
 }  // namespace debugger

@@ -177,7 +177,7 @@ TEST_F(WatchDialogTest, RowsFromTheListFilesInOrderAndTheOptionalMenu) {
   EXPECT_EQ(MenuTexts(menu),
             (std::vector<std::string>{kAddEntryText, kDeleteEntryText, kEditVeskText, kCycleClassifierText,
                                       kShowSourceText, kAlwaysOnTopText, kFollowAgentsCodeText, "-", "A", "B",
-                                      "-", "C"}));
+                                      "-", "C", "-", kAddVariablesText, kSaveStartListText}));
   agent->RunCommand(MenuText(menu, "C")->data().toInt());
   EXPECT_EQ(RowTexts(*agent).back(), "outc");
   EXPECT_EQ(Column(*agent, 0).back(), "C");
@@ -186,7 +186,10 @@ TEST_F(WatchDialogTest, RowsFromTheListFilesInOrderAndTheOptionalMenu) {
   EXPECT_EQ(Column(*global, 0), std::vector<std::string>{"Ticks"});
   QMenu plain;
   global->BuildContextMenu(plain);
-  EXPECT_EQ(MenuTexts(plain).back(), kFollowAgentsCodeText) << "no optional file";
+  const std::vector<std::string> plainTexts = MenuTexts(plain);
+  ASSERT_GE(plainTexts.size(), 4u);
+  EXPECT_EQ(plainTexts[plainTexts.size() - 4], kFollowAgentsCodeText) << "no optional file";
+  EXPECT_EQ(plainTexts[plainTexts.size() - 3], "-");
 }
 
 TEST_F(WatchDialogTest, ValuesFollowTheWorldAndShowErrors) {
@@ -520,6 +523,96 @@ TEST_F(WatchDialogTest, CloseWatchClosesEveryWindow) {
   ASSERT_EQ(host_.watches.size(), 2u);
   for (WatchWindow* watch : std::vector<WatchWindow*>(host_.watches)) watch->CloseWatch();
   EXPECT_TRUE(host_.watches.empty());
+}
+
+TEST_F(WatchDialogTest, AddVariablesShowsTheSetOnesAndAnEditedValueReachesTheEngine) {
+  ASSERT_EQ(engine_.Run("targ agnt 1001 setv ov03 7 sets ov07 \"tired\" setv ov09 2.5"), "");
+  CWatchDialog* agent = Open({2, 13, 5000, 1001}, "", "");
+  agent->InsertRow(0, "", "outv ov03");  // already shown: not added twice
+  ASSERT_TRUE(agent->RunCommand(kIdAddVariables));
+  std::vector<std::string> expected = {"outv ov03"};
+  for (int i = 0; i < kObjectVariables; ++i) {
+    const std::string variable = ObjectVariable(i);
+    if (variable == "ov03") continue;
+    // The engine says which are set: anything but the integer 0.
+    const std::string number = engine_.Run("targ agnt 1001 outv " + variable);
+    if (number == "0") continue;
+    if (number.rfind("FAILED", 0) != 0) {
+      expected.push_back("outv " + variable);
+    } else if (!engine_.Run("targ agnt 1001 outs " + variable).empty()) {
+      expected.push_back("outs " + variable);
+    }
+  }
+  EXPECT_EQ(RowTexts(*agent), expected);
+  EXPECT_NE(std::find(expected.begin(), expected.end(), "outs ov07"), expected.end());
+  EXPECT_EQ(Column(*agent, 1)[static_cast<std::size_t>(
+                std::find(expected.begin(), expected.end(), "outs ov07") - expected.begin())],
+            "tired");
+
+  const struct {
+    const char* row;
+    const char* value;
+    const char* engineAfter;  // what the row reads afterwards
+  } cases[] = {
+      {"outv ov03", "42", "42"},
+      {"outs ov07", "rested \"now\"", "rested \"now\""},
+      {"outv ov09", "-1.5", "-1.5"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> rows = RowTexts(*agent);
+    const int row = static_cast<int>(std::find(rows.begin(), rows.end(), c.row) - rows.begin());
+    ASSERT_LT(row, static_cast<int>(rows.size())) << c.row;
+    // The value's edit box opens on the variable row, and its text goes to
+    // the engine when the edit ends.
+    ASSERT_TRUE(agent->EditValue(row));
+    QLineEdit* editor = Editor(agent->list());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QString::fromUtf8(c.value));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();  // the edit box hands its text over from the event loop
+
+    EXPECT_EQ(engine_.Run("targ agnt 1001 " + std::string(c.row)), c.engineAfter) << c.row;
+    EXPECT_EQ(Column(*agent, 1)[static_cast<std::size_t>(row)], c.engineAfter) << "refreshed";
+  }
+  EXPECT_TRUE(messages.empty());
+  // A value the row cannot hold is refused with its reason; the engine keeps its own.
+  const std::vector<std::string> rows = RowTexts(*agent);
+  const int numberRow = static_cast<int>(std::find(rows.begin(), rows.end(), "outv ov03") - rows.begin());
+  EXPECT_FALSE(agent->SetRowValue(numberRow, "lots"));
+  EXPECT_EQ(messages, std::vector<std::string>{"VESKDebugger: \"lots\" is not a number."});
+  EXPECT_EQ(engine_.Run("targ agnt 1001 outv ov03"), "42");
+  EXPECT_FALSE(agent->EditValue(static_cast<int>(rows.size()))) << "no such row";
+}
+
+TEST_F(WatchDialogTest, SavedRowsStartTheNextWindowOfTheClassifier) {
+  Write(folder_.path() / "0.0.0.always.txt", "Id\noutv unid\n");
+  const fs::path own = folder_.path() / engine_.gameName() / "2.13.5000.always.txt";
+  CWatchDialog* first = Open({2, 13, 5000, 1001}, "", "");
+  first->InsertRow(1, "Where", "outv posx");
+  first->InsertRow(2, "", "outs gnam");
+  ASSERT_TRUE(first->SaveStartList());
+  EXPECT_TRUE(fs::exists(own));
+  CWatchDialog* second = Open({2, 13, 5000, 1002}, "", "");
+  EXPECT_EQ(RowTexts(*second), RowTexts(*first)) << "the general file's row is not written twice";
+  EXPECT_EQ(Column(*second, 0), (std::vector<std::string>{"Id", "Where", "outs gnam"}));
+  EXPECT_TRUE(messages.empty());
+
+  // An existing list is replaced only when the user says so.
+  second->InsertRow(3, "", "outv posy");
+  SetQuestionAnswer(false);
+  EXPECT_FALSE(second->SaveStartList());
+  SetQuestionAnswer(true);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(own.string()), std::string::npos) << messages[0];
+  EXPECT_EQ(RowTexts(*Open({2, 13, 5000, 1003}, "", "")), RowTexts(*first)) << "kept as it was";
+  EXPECT_TRUE(second->SaveStartList());
+  EXPECT_EQ(RowTexts(*Open({2, 13, 5000, 1003}, "", "")), RowTexts(*second));
+
+  // A row that cannot be one list entry is refused, the file kept.
+  second->InsertRow(0, "", "outs \"a\nb\"");
+  EXPECT_FALSE(second->SaveStartList());
+  EXPECT_EQ(RowTexts(*Open({2, 13, 5000, 1003}, "", "")).size(), 4u);
 }
 
 }  // namespace

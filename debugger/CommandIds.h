@@ -30,6 +30,8 @@ enum CommandId : int {
   kIdExit = 57665,
   kIdToolbar = 59392,
   kIdStatusBar = 59393,
+  kIdFindAgent = 32810,       // the filter box above the tree
+  kIdConnectEngine = 32811,   // File > Connect to Engine...
   // --- Watch window ---
   kIdAddEntry = 32781,
   kIdDeleteEntry = 32782,
@@ -38,6 +40,8 @@ enum CommandId : int {
   kIdCycleClassifier = 32797,
   kIdAlwaysOnTop = 32802,
   kIdFollowAgentsCode = 32805,
+  kIdAddVariables = 32812,   // a row for each object variable that is set
+  kIdSaveStartList = 32813,  // the rows as the list this window reads at start
   // Optional row i of a watch window's menu has the id kIdFirstOptional + i.
   kIdFirstOptional = 10000,
   kIdLastOptional = 20000,

@@ -48,6 +48,8 @@ std::string EnumAgentsText() {
 
 std::string PollText() { return "dbg: poll"; }
 
+std::string TickText() { return "outv wtik"; }
+
 std::vector<AgentKey> ReadAgentList(const std::string& reply) {
   std::vector<AgentKey> agents;
   std::istringstream in(reply);

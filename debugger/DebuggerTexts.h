@@ -53,6 +53,8 @@ std::string FinishProfileText();  // "dbg: prof"
 std::string EnumAgentsText();
 // Hands out the debug trace written since the last poll.
 std::string PollText();
+// "outv wtik": the world's tick, for the status bar.
+std::string TickText();
 
 // --- Readers of replies ---
 

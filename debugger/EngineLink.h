@@ -36,14 +36,18 @@ class EngineLink {
 class RunnerLink final : public EngineLink {
  public:
   // `runner` must outlive the link.
-  explicit RunnerLink(engine::CommandRunner& runner) : runner_(runner) {}
+  explicit RunnerLink(engine::CommandRunner& runner) : runner_(&runner) {}
+
+  // Every later call goes to `runner` (Connect to Engine); it must outlive
+  // the link or the next SetRunner.
+  void SetRunner(engine::CommandRunner& runner) { runner_ = &runner; }
 
   bool Execute(const std::string& text, std::string& reply) override;
   std::string FetchScriptSource(std::uint8_t family, std::uint8_t genus, std::uint16_t species,
                                 std::uint16_t event, int& prefixLength) override;
 
  private:
-  engine::CommandRunner& runner_;
+  engine::CommandRunner* runner_;
 };
 
 }  // namespace debugger

@@ -179,9 +179,37 @@ TEST(RealDisplay, KeysPauseDriveShowTheMonitorAndKill) {
   EXPECT_TRUE(WaitFor([&] { return ask("doif agnt 1000 eq null outv 0 else outv 1 endi") == "0"; }))
       << "Ctrl+K did not kill the selected agent";
 
+  // The filter: Ctrl+F, a unique id, Enter back to the tree, whose only
+  // branch leads to that agent; Ctrl+K kills it.
+  const std::string victim = ask("enum 2 13 5000 outv unid stop next");
+  ASSERT_EQ(ask("doif agnt " + victim + " eq null outv 0 else outv 1 endi"), "1");
+  press("ctrl+f");
+  RunTool("xdotool", {"type", "--delay", "60", victim});
+  pressAll({"Return", "Home", "Down", "Down", "Down"});
+  press("ctrl+k");
+  EXPECT_TRUE(WaitFor([&] { return ask("doif agnt " + victim + " eq null outv 0 else outv 1 endi") == "0"; }))
+      << "the filter did not lead to agent " << victim;
+  press("ctrl+f");
+  press("Escape");  // the whole tree again
+
+  // The console line under the monitor: its VESK reaches the engine.
+  bool found = false;
+  const std::string monitor = RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Monitor$"}, &found);
+  ASSERT_TRUE(found);
+  const std::string monitorId = monitor.substr(0, monitor.find('\n'));
+  RunTool("xdotool", {"windowfocus", "--sync", monitorId});
+  RunTool("xdotool", {"type", "--delay", "40", "sets game \"console\" \"typed\""});
+  RunTool("xdotool", {"key", "Return"});
+  EXPECT_TRUE(WaitFor([&] { return ask("outs game \"console\"") == "typed"; }))
+      << "the console line did not reach the engine";
+
   if (const char* shot = std::getenv("ZOETRIANS_SCREENSHOT")) {
-    // Family 2 opened all the way down, an agent selected, and a burst of
-    // fast drive so that the monitor fills with trace.
+    // The filter in use (family 2), opened all the way down, an agent
+    // selected, and a burst of fast drive so that the monitor fills with
+    // trace and the status bar shows the world's tick.
+    press("ctrl+f");
+    RunTool("xdotool", {"type", "--delay", "60", "2 *"});
+    press("Return");
     pressAll({"Home", "asterisk", "Down", "Down", "Down", "Down", "Down", "Down", "Down"});
     press("f");
     std::this_thread::sleep_for(1500ms);

@@ -15,6 +15,7 @@ bool RunControl::Send(const std::string& text, bool show, std::string* reply) {
 bool RunControl::PollPaused() {
   std::string reply;
   engineAnswers_ = Send(PollPausedText(), false, &reply);
+  polled_ = true;
   enginePaused_ = engineAnswers_ && reply == "1";
   return enginePaused_;
 }

@@ -36,6 +36,8 @@ class RunControl {
   bool enginePaused() const { return enginePaused_; }      // last answer to "outv paws"
   bool fastDrive() const { return fastDrive_; }            // drive steps come from idle time
   std::int32_t followedId() const { return followedId_; }  // single-stepped agent, -1 none
+  bool engineAnswers() const { return engineAnswers_; }    // the last PollPaused reached an engine
+  bool polled() const { return polled_; }                  // PollPaused has run at least once
 
   // --- Queries of the engine ---
   // enginePaused = the reply is exactly "1"; false when the call fails.
@@ -109,6 +111,7 @@ class RunControl {
   EngineLink& engine_;
   Hooks hooks_;
   bool engineAnswers_ = false;  // the last PollPaused reached an engine
+  bool polled_ = false;
   bool driving_ = false;
   bool drivePaused_ = false;
   bool enginePaused_ = false;

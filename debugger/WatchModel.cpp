@@ -1,7 +1,11 @@
 #include "debugger/WatchModel.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "debugger/DebuggerTexts.h"
 #include "debugger/WatchTexts.h"
+#include "engine/CommandRunner.h"
 
 namespace debugger {
 
@@ -113,4 +117,95 @@ const WatchStreamer& WatchModel::LoadOptionalRows() {
   return optionalRows_;
 }
 
+int WatchModel::AddSetVariables(EngineLink& engine) {
+  if (!HasTarget()) return 0;
+  int added = 0;
+  for (int i = 0; i < kObjectVariables; ++i) {
+    const std::string variable = ObjectVariable(i);
+    bool shown = false;
+    for (const Row& row : rows_) {
+      const std::optional<VariableRow> read = ReadVariableRow(row.text);
+      shown = shown || (read && read->variable == variable);
+    }
+    if (shown) continue;
+    std::string reply;
+    std::string text = "outv " + variable;
+    if (engine.Execute(RowText(target_, text), reply)) {
+      if (reply == "0") continue;
+    } else {
+      // Text makes outv fail; so does a missing engine, which outs tells.
+      text = "outs " + variable;
+      if (!engine.Execute(RowText(target_, text), reply)) {
+        if (reply == engine::CommandRunner::kConnectFailedText) return added > 0 ? added : -1;
+        continue;
+      }
+      if (reply.empty()) continue;
+    }
+    InsertRow(static_cast<int>(rows_.size()), "", text);
+    rows_.back().value = reply;
+    ++added;
+  }
+  return added;
+}
+
+bool WatchModel::ValueEditable(int index) const {
+  return index >= 0 && index < static_cast<int>(rows_.size()) && ReadVariableRow(rows_[index].text).has_value();
+}
+
+bool WatchModel::SetRowValue(EngineLink& engine, int index, const std::string& value, std::string& error) {
+  if (!ValueEditable(index)) {
+    error = "This row does not read one variable.";
+    return false;
+  }
+  const std::optional<std::string> assignment = AssignmentText(*ReadVariableRow(rows_[index].text), value, error);
+  if (!assignment) return false;
+  std::string reply;
+  if (!engine.Execute(RowText(target_, *assignment), reply)) {
+    error = reply;
+    return false;
+  }
+  return true;
+}
+
+bool WatchModel::StartListFile(std::string& path, std::string& content, std::string& error) const {
+  WatchStreamer streamer(WatchStreamer::kAlwaysSuffix, programFolder_, gameName_);
+  const std::vector<std::string> paths = streamer.FilePaths(key_, name_);
+  if (paths.empty()) {
+    error = "This window has no start list.";
+    return false;
+  }
+  path = paths.back();
+  // The rows the other files give, to be left out.
+  std::vector<std::pair<std::string, std::string>> given;
+  for (std::size_t i = 0; i + 1 < paths.size(); ++i) {
+    std::ifstream in(paths[i], std::ios::binary);
+    if (!in) continue;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::vector<std::string> labels, texts;
+    WatchStreamer::ReadEntries(bytes.str().substr(0, WatchStreamer::kFileLimit), labels, texts);
+    for (std::size_t e = 0; e < labels.size(); ++e)
+      if (!labels[e].empty()) given.emplace_back(labels[e], texts[e]);
+  }
+  content.clear();
+  std::size_t next = 0;  // the first given row not yet matched, in order
+  for (const Row& row : rows_) {
+    if (next < given.size() && given[next].first == row.label && given[next].second == row.text) {
+      ++next;
+      continue;
+    }
+    for (const std::string* line : {&row.label, &row.text}) {
+      if (line->find_first_of("\r\n") != std::string::npos || line->size() > WatchStreamer::kLineRoom) {
+        error = "The row \"" + row.label + "\" cannot be kept in a list file (a line break, or longer than " +
+                std::to_string(WatchStreamer::kLineRoom) + " characters).";
+        return false;
+      }
+    }
+    // An empty caption line: the text doubles as the caption.
+    content += (row.label == row.text ? std::string() : row.label) + "\r\n" + row.text + "\r\n";
+  }
+  return true;
+}
+
 }  // namespace debugger
+

@@ -80,6 +80,28 @@ class WatchModel {
   // Starts following this agent's code, or stops when `followedId` is it.
   void FollowAgentsCode(EngineLink& engine, std::int32_t followedId) const;
 
+  // --- The inspector ---
+  // Add Variables: asks the engine for each of the target's object
+  // variables (ov00 to ov99) and adds a row for each that holds anything
+  // but the integer 0 ("outv ovNN" for a number or an agent, "outs ovNN"
+  // for text), skipping variables a row reads already. Returns how many
+  // rows it added; -1 when the engine could not be reached.
+  int AddSetVariables(EngineLink& engine);
+  // Whether row `index` reads one variable, so that its value can be set.
+  bool ValueEditable(int index) const;
+  // Sets the variable of row `index` to `value` in the engine. False with
+  // the reason in `error` (not such a row, not a value the row can hold, or
+  // the engine's failure text).
+  bool SetRowValue(EngineLink& engine, int index, const std::string& value, std::string& error);
+
+  // --- Save Rows as Start List ---
+  // The list file this window reads last at start (its most specific one)
+  // and what it must hold so that a new window of this target starts with
+  // exactly the rows of this one: every row not already given, in order, by
+  // the other files read at start. False, with the reason in `error`, when
+  // a row cannot be written as a list entry.
+  bool StartListFile(std::string& path, std::string& content, std::string& error) const;
+
   // The source view's text after the last RefreshSource.
   const std::string& shownSource() const { return shownSource_; }
 

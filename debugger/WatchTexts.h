@@ -22,6 +22,8 @@ inline constexpr char kCycleClassifierText[] = "&Cycle Classifier\tY";
 inline constexpr char kShowSourceText[] = "&Show Source";
 inline constexpr char kAlwaysOnTopText[] = "Always on &Top";
 inline constexpr char kFollowAgentsCodeText[] = "&Follow Agent's Code\tI";
+inline constexpr char kAddVariablesText[] = "Add &Variables";
+inline constexpr char kSaveStartListText[] = "Save Rows as Start &List";
 
 // The list's column headers.
 inline constexpr char kVeskColumn[] = "VESK";
@@ -84,5 +86,23 @@ std::string FollowText(std::int32_t followedId, const AgentKey& key, const std::
 // agent of the classifier when the key's agent is gone, and prints its
 // unique id.
 std::string CycleClassifierText(const AgentKey& key);
+
+// --- The inspector ---
+
+// A row that reads one variable, "outv ov01" or "outs va00" (ov, va or mv
+// and two digits, blanks around allowed): the command and the variable.
+struct VariableRow {
+  bool isString = false;  // outs, else outv
+  std::string variable;   // "ov01"
+};
+std::optional<VariableRow> ReadVariableRow(std::string_view rowText);
+// The assignment of `value` to the variable of `row`: "setv ov01 42" for a
+// number (decimal integer or decimal fraction), "sets va00 \"text\"" for
+// text (quotes and backslashes escaped). Nothing, with the reason in
+// `error`, for a value outv cannot hold or a line break.
+std::optional<std::string> AssignmentText(const VariableRow& row, std::string_view value, std::string& error);
+// "ov" and two digits: the object variable `index` (0 to 99).
+std::string ObjectVariable(int index);
+inline constexpr int kObjectVariables = 100;
 
 }  // namespace debugger
