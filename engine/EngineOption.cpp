@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/EnvironmentVariable.h"
 #include "platform/TcpSocket.h"
 
 namespace engine {
@@ -32,7 +33,7 @@ bool TakeEngineOption(std::vector<std::string>& args, std::string& error) {
       error = "--engine " + value + ": not HOST:PORT, the address of a zoetrians-relay";
       return false;
     }
-    setenv(kEngineVariable, value.c_str(), 1);
+    platform::SetEnvironmentValue(kEngineVariable, value);
     args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
                args.begin() + static_cast<std::ptrdiff_t>(i + taken));
     --i;
