@@ -1,6 +1,7 @@
 #include "agentfile/DecompilePaths.h"
 
 #include <cstddef>
+#include <string_view>
 
 #include "agentfile/UnspindlerTexts.h"
 
@@ -30,8 +31,8 @@ DecompilePaths DecompilePaths::FromArguments(const std::vector<std::string>& arg
   paths.agentFile = arguments.at(0);
   if (arguments.size() > 1) {
     paths.outputDirectory = arguments[1];
-    if (!paths.outputDirectory.empty() && paths.outputDirectory.back() != kSeparator)
-      paths.outputDirectory += kSeparator;
+    const char last = paths.outputDirectory.empty() ? kSeparator : paths.outputDirectory.back();
+    if (last != kSeparator && !(platform::kColonEndsDrive && last == ':')) paths.outputDirectory += kSeparator;
   }
   std::size_t slash = paths.outputDirectory.rfind(kSeparator);
   std::string folder =
@@ -60,12 +61,20 @@ bool DecompilePaths::ScriptTagStaysInside(const std::string& blockName, const st
 }
 
 bool StaysInside(const std::string& relative) {
-  if (!relative.empty() && relative.front() == kSeparator) return false;
+  const std::string_view separators = platform::kSystemSeparators;
+  if (!relative.empty() && separators.find(relative.front()) != std::string_view::npos) return false;
+  if (platform::kColonEndsDrive && relative.find(':') != std::string::npos) return false;
   std::size_t start = 0;
   while (start <= relative.size()) {
-    std::size_t end = relative.find(kSeparator, start);
+    std::size_t end = relative.find_first_of(separators, start);
     if (end == std::string::npos) end = relative.size();
-    if (relative.compare(start, end - start, "..") == 0) return false;
+    const std::string_view part = std::string_view(relative).substr(start, end - start);
+    if (part == "..") return false;
+    // Windows drops a name's trailing dots and blanks: ". ." or "..." may
+    // end up as "..".
+    if (platform::kTrailingDotsDropped && part.find_first_not_of(". ") == std::string_view::npos &&
+        part.find('.') != part.rfind('.'))
+      return false;
     start = end + 1;
   }
   return true;

@@ -3,15 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/ProgramFolder.h"
+
 namespace agentfile {
 
-// The directory separator of file names built by UNSPINDLER.
-inline constexpr char kSeparator = '/';
+// The directory separator of file names built by UNSPINDLER: the system's
+// own ('\\' on Windows, where a colon ends a drive's name too; '/' elsewhere).
+inline constexpr char kSeparator = platform::kFolderSeparator;
 
 // The four texts that UNSPINDLER works with, fixed once from its arguments.
 struct DecompilePaths {
   std::string agentFile;        // argument 1, unchanged
-  std::string outputDirectory;  // argument 2 with a '/' appended, or empty
+  std::string outputDirectory;  // argument 2 with kSeparator appended, or empty
   std::string basePath;         // output directory's folder part + agent file's stem
   std::string scriptFile;       // argument 3, or base path + ".ps"
 
@@ -35,7 +38,10 @@ struct DecompilePaths {
 };
 
 // True when `relative`, joined behind a directory, names something inside it:
-// it does not start with '/' and has no ".." component.
+// it does not start with a separator and has no ".." component. On Windows
+// every separator the system splits on counts ('/' too), a colon (a drive or
+// a file's stream) is refused, and so is a component of dots and blanks
+// alone with two dots or more, which the system may read as "..".
 bool StaysInside(const std::string& relative);
 
 }  // namespace agentfile

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "agentfile/OutputFile.h"
+#include "platform/ProgramFolder.h"
 #include "platform/RegularFile.h"
 
 // Windows: the same promises over the system's own calls. A folder or file
@@ -56,7 +57,8 @@ bool OutputFile::Create(const std::string& directory, const std::string& relativ
   std::string path = directory.empty() ? std::string(".") : directory;
   // Down the folders of `relative` one at a time, none of them a link.
   std::size_t start = 0;
-  for (std::size_t slash; (slash = relative.find('/', start)) != std::string::npos; start = slash + 1) {
+  for (std::size_t slash; (slash = relative.find_first_of(platform::kSystemSeparators, start)) != std::string::npos;
+       start = slash + 1) {
     const std::string part = relative.substr(start, slash - start);
     if (part.empty() || part == ".") continue;
     path += "\\" + part;

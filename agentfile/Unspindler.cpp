@@ -7,6 +7,7 @@
 #include "agentfile/OutputFile.h"
 #include "agentfile/ScriptWriter.h"
 #include "agentfile/UnspindlerTexts.h"
+#include "platform/TextMode.h"
 
 namespace agentfile {
 namespace {
@@ -88,7 +89,9 @@ int RunUnspindler(const std::vector<std::string>& arguments, std::istream& /*in*
     if (data) reader.Reuse(std::move(*data));
   }
 
-  if (!scriptFile.Write(script.view()) || !scriptFile.Close()) {
+  // The script is a text file: written in text mode, each line feed in it
+  // (those inside keys and values too) gets the system's line end.
+  if (!scriptFile.Write(platform::InTextMode(script.view())) || !scriptFile.Close()) {
     PrintLine(console, texts::kCannotWriteScript);
     return kExitScriptFailed;
   }

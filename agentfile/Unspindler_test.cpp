@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 
+#include "agentfile/DecompilePaths.h"
 #include "agentfile/testing/AgentFileBuilder.h"
 #include "testsupport/InProcessProgram.h"
 #include "testsupport/Programs.h"
@@ -49,7 +50,7 @@ std::string CosHeader(const std::string& key, const std::string& agent) {
 // An agent file "pets.agents" decompiled into the folder "out" beside it.
 class UnspindlerTest : public ::testing::Test {
  protected:
-  UnspindlerTest() : folder("unspindler"), agent(folder.Path("pets.agents")), out(folder.Path("out") + "/") {
+  UnspindlerTest() : folder("unspindler"), agent(folder.Path("pets.agents")), out(folder.Path("out") + kSeparator) {
     folder.MakeFolder("out");
   }
 
@@ -63,7 +64,7 @@ class UnspindlerTest : public ::testing::Test {
     EXPECT_EQ(outcome.console.substr(0, head.size()), head);
     return outcome.console.substr(std::min(head.size(), outcome.console.size()));
   }
-  std::string Script() const { return folder.Read("out/pets.ps"); }
+  std::string Script() const { return FromTextMode(folder.Read("out/pets.ps")); }
 
   testsupport::TestFolder folder;
   const std::string agent;
@@ -324,7 +325,7 @@ TEST_F(UnspindlerTest, NeverReplacesTheAgentFileOrTheScript) {
                                  "FILE chunk: \"self.ps\" - inline... error!\n"),
             std::string::npos);
   EXPECT_EQ(folder.Read("out/self.agents"), agentBytes);
-  EXPECT_EQ(folder.Read("out/self.ps"), Preamble(out + "self.agents") +
+  EXPECT_EQ(FromTextMode(folder.Read("out/self.ps")), Preamble(out + "self.agents") +
                                             "(- Unable to create output file \"self.agents\" -)\n"
                                             "(- Unable to create output file \"self.ps\" -)\n");
 
@@ -350,7 +351,7 @@ TEST_F(UnspindlerTest, EmptyOutputDirectoryMeansTheCurrentDirectory) {
                                  folder.Path("abs.txt") +
                                  "\" - inline... error!\n"
                                  "AGNT chunk: \"Pet\" - reading... done.\n");
-  EXPECT_EQ(folder.Read("out/pets.ps"), Preamble(agent) +
+  EXPECT_EQ(FromTextMode(folder.Read("out/pets.ps")), Preamble(agent) +
                                             "inline FILE \"a.txt\" \"a.txt\"\n\n"
                                             "(- Unable to create output file \"" +
                                             folder.Path("abs.txt") +
@@ -368,7 +369,7 @@ TEST_F(UnspindlerTest, ScriptFileArgumentIsUsedUnchanged) {
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_EQ(outcome.console, Banner() + PathLines(agent, folder.Path("elsewhere/my.ps"), out) +
                                  "FILE chunk: \"a.txt\" - inline... done.\n");
-  EXPECT_EQ(folder.Read("elsewhere/my.ps"), Preamble(agent) + "inline FILE \"a.txt\" \"a.txt\"\n\n");
+  EXPECT_EQ(FromTextMode(folder.Read("elsewhere/my.ps")), Preamble(agent) + "inline FILE \"a.txt\" \"a.txt\"\n\n");
   EXPECT_EQ(folder.Read("out/a.txt"), "x");
 }
 

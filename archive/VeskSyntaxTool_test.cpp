@@ -203,6 +203,7 @@ TEST_F(VeskSyntaxToolTest, BuildFollowsNoLinkPlantedBesideItsOutput) {
 TEST_F(VeskSyntaxToolTest, BuildBeyondTheFileSizeLimitFailsWithAMessageAndLeavesNothing) {
   // The program itself, under a file size limit of nothing: the write
   // fails (the signal is ignored) and the temporary file goes.
+  if (testsupport::kOnWindows) GTEST_SKIP() << "Windows has no file size limit for a process (ulimit -f) nor /bin/sh";
   const std::string before = ReadFile(syntax_);
   const testsupport::ProgramRun run = testsupport::RunProgramFile(
       "/bin/sh", {"-c", "ulimit -f 0 && exec \"$0\" build \"$1\" \"$2\"",

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/ProgramFolder.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/InProcessProgram.h"
 #include "testsupport/TestFolder.h"
@@ -122,7 +123,8 @@ TEST_F(CatalogueCheckTest, ProgramEndToEnd) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err,
-            "Catalogue Error: CLE0014: Unexpected number (\"" + Dir("bad") + "/x.catalogue\", line 1)\n");
+            "Catalogue Error: CLE0014: Unexpected number (\"" + Dir("bad") + platform::kFolderSeparator +
+                "x.catalogue\", line 1)\n");
 }
 
 }  // namespace

@@ -2,14 +2,21 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 
 #include "platform/DirectoryListing.h"
+#include "platform/ProgramFolder.h"
 
 namespace catalogue {
 
 namespace {
 
-constexpr char kSeparator = '/';
+// True when `c` ends a folder in a catalogue file's path: one of the
+// system's separators ('\\' and '/' on Windows) or, on Windows, the colon
+// after a drive's name. A folder without one gets the system's separator.
+bool EndsFolder(char c) {
+  return platform::kSystemSeparators.find(c) != std::string_view::npos || (platform::kColonEndsDrive && c == ':');
+}
 
 // A listed file with its parts.
 struct Candidate {
@@ -35,8 +42,8 @@ bool Satisfies(const CatalogueFileParts& parts, int preference, const std::strin
 
 CatalogueFileParts CatalogueFileParts::FromPath(const std::string& path) {
   CatalogueFileParts parts;
-  const std::size_t slash = path.rfind(kSeparator);
-  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  std::size_t nameStart = path.size();  // just after the folder's end, 0 without one
+  while (nameStart > 0 && !EndsFolder(path[nameStart - 1])) --nameStart;
   parts.directory = path.substr(0, nameStart);
 
   const std::string name = path.substr(nameStart);
@@ -61,7 +68,7 @@ bool ListCatalogueFiles(const std::string& directory, const std::string& languag
                         const std::string& pattern, std::vector<std::string>& paths) {
   paths.clear();
   std::string folder = directory;
-  if (!folder.empty() && folder.back() != kSeparator) folder += kSeparator;
+  if (!folder.empty() && !EndsFolder(folder.back())) folder += platform::kFolderSeparator;
 
   std::vector<platform::DirectoryEntry> entries;
   if (!platform::ListDirectory(folder, pattern, entries)) return false;

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <vector>
 
+#include "platform/ProgramFolder.h"
+#include "testsupport/Programs.h"
 #include "testsupport/TestFolder.h"
 
 namespace catalogue {
@@ -21,11 +25,24 @@ TEST(CatalogueFileParts, SplitsPathIntoDirectoryBaseLanguageRegionExtension) {
       {"data/x.y/menu-de", "data/x.y/", "menu", "de", "", ""},
       {"menu-en-.catalogue", "", "menu", "en", "", ".catalogue"},
       {"menu--GB.catalogue", "", "menu", "", "GB", ".catalogue"},
-      // Only '/' separates folders; a backslash or colon belongs to the name.
+  };
+  // Linux: only '/' separates folders; a backslash or colon belongs to the name.
+  const Case posix[] = {
       {"D:\\data\\menu-fr.catalogue", "", "D:\\data\\menu", "fr", "", ".catalogue"},
       {"/d/C:menu.catalogue", "/d/", "C:menu", "", "", ".catalogue"},
   };
-  for (const Case& c : cases) {
+  // Windows: a folder ends at '/', '\\' or a drive's colon.
+  const Case windows[] = {
+      {"D:\\data\\menu-fr.catalogue", "D:\\data\\", "menu", "fr", "", ".catalogue"},
+      {"/d/C:menu.catalogue", "/d/C:", "menu", "", "", ".catalogue"},
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  if (testsupport::kOnWindows) {
+    all.insert(all.end(), std::begin(windows), std::end(windows));
+  } else {
+    all.insert(all.end(), std::begin(posix), std::end(posix));
+  }
+  for (const Case& c : all) {
     const CatalogueFileParts parts = CatalogueFileParts::FromPath(c.path);
     EXPECT_EQ(parts.directory, c.directory) << c.path;
     EXPECT_EQ(parts.base, c.base) << c.path;
@@ -47,7 +64,7 @@ class SelectionTest : public ::testing::Test {
     std::vector<std::string> paths;
     EXPECT_TRUE(ListCatalogueFiles(directory, languageId, "*.catalogue", paths));
     std::vector<std::string> names;
-    const std::string prefix = directory + "/";
+    const std::string prefix = directory + platform::kFolderSeparator;
     for (const std::string& path : paths) {
       EXPECT_EQ(path.substr(0, prefix.size()), prefix);
       names.push_back(path.substr(prefix.size()));
@@ -121,7 +138,8 @@ TEST_F(SelectionTest, DirectoryGetsOneSeparator) {
   folder.Write("menu.catalogue", "");
   std::vector<std::string> paths;
   ASSERT_TRUE(ListCatalogueFiles(folder.Path(), "en", "*.catalogue", paths));
-  EXPECT_EQ(paths, std::vector<std::string>{folder.Path() + "/menu.catalogue"});
+  const std::string inFolder = folder.Path() + platform::kFolderSeparator + "menu.catalogue";
+  EXPECT_EQ(paths, std::vector<std::string>{inFolder});
   ASSERT_TRUE(ListCatalogueFiles(folder.Path() + "/", "en", "*.catalogue", paths));
   EXPECT_EQ(paths, std::vector<std::string>{folder.Path() + "/menu.catalogue"});
 

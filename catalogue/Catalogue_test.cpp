@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "catalogue/CatalogueMessages.h"
+#include "platform/ProgramFolder.h"
 #include "testsupport/Programs.h"
 #include "testsupport/TestFolder.h"
 
@@ -36,7 +37,8 @@ class CatalogueTest : public ::testing::Test {
   // Writes `contents` as the one catalogue file of folder `sub` and returns
   // the file's path as the reader names it.
   std::string WriteOne(const std::string& sub, const std::string& contents) {
-    return folder.Write(sub + "/main.catalogue", contents);
+    folder.Write(sub + "/main.catalogue", contents);
+    return folder.Path() + "/" + sub + platform::kFolderSeparator + "main.catalogue";
   }
   // A catalogue read from a folder holding one file with `contents`.
   Catalogue Load(const std::string& sub, const std::string& contents) {
@@ -154,7 +156,8 @@ TEST_F(CatalogueTest, OverrideRedirectsATagAcrossFilesOfOneFolder) {
   EXPECT_EQ(catalogue.GetString("A", 0), "new 1");
   EXPECT_EQ(catalogue.GetStringById(0), "old");  // kept, but no tag refers to it
 
-  const std::string second = folder.Write("clash/b.catalogue", "\n TAG \"A\" \"again\"");
+  folder.Write("clash/b.catalogue", "\n TAG \"A\" \"again\"");
+  const std::string second = folder.Path() + "/clash" + platform::kFolderSeparator + "b.catalogue";
   folder.Write("clash/a.catalogue", "TAG \"A\" \"first\"");
   Catalogue clash;
   EXPECT_EQ(ErrorOf([&] { clash.AddDirectory(folder.Path() + "/clash", "en"); }),
@@ -173,10 +176,12 @@ TEST_F(CatalogueTest, DirectoryAndFileFailures) {
             "Catalogue Error: CLE0002: Error reading directory \"" + folder.Path() + "/none\"");
 
   // A link to nothing is listed as a file but cannot be opened.
+  if (testsupport::kOnWindows) GTEST_SKIP() << "symbolic links need a right that tests do not have on Windows";
   std::filesystem::create_directories(folder.Path() + "/broken");
   std::filesystem::create_symlink(folder.Path() + "/nowhere", folder.Path() + "/broken/gone.catalogue");
   EXPECT_EQ(ErrorOf([&] { catalogue.AddDirectory(folder.Path() + "/broken", "en"); }),
-            "Catalogue Error: CLE0003: Couldn't open \"" + folder.Path() + "/broken/gone.catalogue\"");
+            "Catalogue Error: CLE0003: Couldn't open \"" + folder.Path() + "/broken" + platform::kFolderSeparator +
+                "gone.catalogue\"");
 }
 
 TEST_F(CatalogueTest, SpecialAndHugeFilesAreRefusedUnread) {
@@ -196,7 +201,8 @@ TEST_F(CatalogueTest, SpecialAndHugeFilesAreRefusedUnread) {
   const Case cases[] = {
       {dir, "Catalogue Error: CLE0003: Couldn't open \"" + dir + "/a.catalogue\""},
       {folder.Path() + "/huge",
-       "Catalogue Error: File \"" + folder.Path() + "/huge/c.catalogue\" is larger than 64 MiB"},
+       "Catalogue Error: File \"" + folder.Path() + "/huge" + platform::kFolderSeparator +
+           "c.catalogue\" is larger than 64 MiB"},
   };
   for (const Case& c : cases) {
     Catalogue catalogue;

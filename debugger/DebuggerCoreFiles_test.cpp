@@ -8,6 +8,7 @@
 #include "debugger/ProfileFile.h"
 #include "debugger/WindowPlacement.h"
 #include "platform/RegistryStore.h"
+#include "testsupport/Programs.h"
 #include "testsupport/TestFolder.h"
 
 namespace debugger {
@@ -63,6 +64,7 @@ TEST(WindowPlacementText, LivesInTheWindowsSectionOfTheDebuggersKey) {
 }
 
 TEST(ProfileFileWriting, WritesCrLfLinesReplacingAnEarlierFile) {
+  if (testsupport::kOnWindows) GTEST_SKIP() << "the profile file is the debugger's, a Linux program: its paths are Linux's";
   const testsupport::TestFolder test("debugger_core");
   const fs::path& folder = test.path();
   const fs::path file = folder / "Agent Profile Data.csv";
@@ -76,6 +78,7 @@ TEST(ProfileFileWriting, WritesCrLfLinesReplacingAnEarlierFile) {
 }
 
 TEST(ProfileFileWriting, FallsBackWhenTheProgramFolderCannotBeWrittenAndNamesBothFailures) {
+  if (testsupport::kOnWindows) GTEST_SKIP() << "the profile file is the debugger's, a Linux program: its paths are Linux's";
   const testsupport::TestFolder test("debugger_core");
   const fs::path& folder = test.path();
   // A file where the program folder should be: nothing can be created in it.

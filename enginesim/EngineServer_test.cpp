@@ -114,8 +114,14 @@ TEST_F(EngineProgramTest, RegistersTheGameWithItsMainDirectory) {
   EXPECT_EQ(value.back(), platform::kFolderSeparator);
   EXPECT_TRUE(fs::path(value).is_absolute());
   // The game folder beside the programs' folder.
+  // The same folder whatever path names it: a file made through the one is
+  // found through the other (under Wine the two differ in form, "Z:\\..."
+  // and "/...", and MinGW's fs::equivalent tells them apart).
   const fs::path gameDir = fs::path(testsupport::ProgramDirectory()) / ".." / "game";
-  EXPECT_TRUE(fs::equivalent(value, gameDir)) << value << " vs " << gameDir;
+  const std::string marker = "registered_" + gameName;
+  std::ofstream(gameDir / marker) << "here";
+  EXPECT_TRUE(fs::exists(fs::path(value) / marker)) << value << " vs " << gameDir;
+  fs::remove(gameDir / marker);
 }
 
 TEST_F(EngineProgramTest, AnswersTheDebuggersRequestsInTheFormsItParses) {

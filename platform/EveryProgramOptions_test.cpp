@@ -15,6 +15,7 @@
 #include "platform/StandardOptions.h"
 #include "script/VeskCheck.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/Programs.h"
 
 namespace platform {
 namespace {
@@ -23,10 +24,12 @@ TEST(EveryProgramTest, HelpAndVersionOnStandardOutputWithStatusZero) {
   const struct {
     const char* program;
     std::string usage;
+    bool onWindows = true;  // built for Windows too
   } programs[] = {
       {"VESK", console::kVeskUsage},
       // The window program: its own text, before any display is opened.
-      {"VESKDebugger", "usage: VESKDebugger"},
+      // Linux's alone (no Qt is packaged for MinGW).
+      {"VESKDebugger", "usage: VESKDebugger", false},
       {"unspindler", agentfile::UnspindlerUsageText()},
       {"catalogue-check", std::string(catalogue::kCatalogueCheckUsage) + "\n"},
       {"dnacomp", genome::DnacompUsageText()},
@@ -34,11 +37,13 @@ TEST(EveryProgramTest, HelpAndVersionOnStandardOutputWithStatusZero) {
       {"vesk-syntax", archive::kVeskSyntaxUsageText},
       {"vesk-lsp", lsp::texts::kUsage},
       {"enginesim", enginesim::texts::kServerUsage},
-      {"zoetrians-relay", relay::texts::kUsage},
+      // Not in the Windows build yet.
+      {"zoetrians-relay", relay::texts::kUsage, false},
   };
   // No display: a program that tried to open a window would fail.
   const std::vector<std::string> environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
   for (const auto& p : programs) {
+    if (testsupport::kOnWindows && !p.onWindows) continue;
     for (const char* option : {"--help", "-h", "--version"}) {
       SCOPED_TRACE(std::string(p.program) + " " + option);
       const testsupport::ProgramRun run = testsupport::RunProgram(p.program, {option}, "", environment);

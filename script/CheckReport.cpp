@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <string_view>
 
+#include "platform/ProgramFolder.h"
 #include "platform/StandardOptions.h"
 
 namespace script {
@@ -51,10 +53,26 @@ void WriteJson(std::ostream& out, const json& document) {
   out << document.dump(2, ' ', false, json::error_handler_t::replace) << '\n' << std::flush;
 }
 
+// A file's name as a URI: an absolute path as a file: URI, a relative one
+// as a relative reference, folders separated by '/' (on Windows, where '\\'
+// separates them too and "C:" starts an absolute path, "file:///C:/...").
 std::string UriOf(const std::string& name) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string uri = name.starts_with('/') ? "file://" : "";
-  for (const unsigned char c : name) {
+  std::string path = name;
+  for (char& c : path)
+    if (platform::kSystemSeparators.find(c) != std::string_view::npos) c = '/';
+  std::string uri;
+  std::size_t start = 0;
+  const bool drive = platform::kColonEndsDrive && path.size() >= 3 && path[1] == ':' && path[2] == '/' &&
+                     ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'));
+  if (drive) {
+    uri = "file:///" + path.substr(0, 2);
+    start = 2;
+  } else if (path.starts_with('/')) {
+    uri = "file://";
+  }
+  for (std::size_t at = start; at < path.size(); ++at) {
+    const auto c = static_cast<unsigned char>(path[at]);
     // The unreserved characters (ASCII letters and digits, "-._~") and '/'.
     const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     if (letter || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {

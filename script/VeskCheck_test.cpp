@@ -134,6 +134,9 @@ TEST_F(VeskCheckTest, ControlCharactersInFileNamesAreEscapedSoOneErrorIsOneLine)
       {"caf\xc3\xa9 ok.cos", "caf\xc3\xa9 ok.cos"},  // not a control character
   };
   for (const auto& c : cases) {
+    // Windows allows no control character in a file name: only the last
+    // case can be made there.
+    if (testsupport::kOnWindows && c.name.find_first_of("\n\t\r\a\x7f") != std::string::npos) continue;
     const std::string bad = Write(c.name, "frob\n");
     const std::string shown = (dir / c.shown).string();
     EXPECT_EQ(Run({"--syntax", syntaxPath, bad}), kVeskCheckErrorsFound) << c.shown;
@@ -436,7 +439,10 @@ TEST_F(VeskCheckOutputTest, SarifIsAValidLogWithWhatScanningServicesNeed) {
   }
   // Columns count characters: é is one, and so is the byte that is not UTF-8.
   const nlohmann::json& first = run["results"][0]["locations"][0]["physicalLocation"];
-  EXPECT_EQ(first["artifactLocation"]["uri"], "file://" + Replace(Replace(broken, " ", "%20"), "%.", "%25."));
+  // An absolute path as a file: URI ("file:///C:/..." for a Windows path).
+  const std::string fileUri =
+      testsupport::kOnWindows ? "file:///" + Replace(broken, "\\", "/") : "file://" + broken;
+  EXPECT_EQ(first["artifactLocation"]["uri"], Replace(Replace(fileUri, " ", "%20"), "%.", "%25."));
   EXPECT_EQ(first["region"],
             nlohmann::json::parse(R"({"startLine": 3, "startColumn": 12, "endColumn": 17})"));
   EXPECT_EQ(run["results"][1]["relatedLocations"][0]["message"]["text"], "'doif' opened here");

@@ -93,7 +93,7 @@ std::string TestFolder::MakeFolder(const std::string& relative) const {
 std::set<std::string> TestFolder::Contents() const {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root_))
-    names.insert(std::filesystem::relative(entry.path(), root_).string());
+    names.insert(std::filesystem::relative(entry.path(), root_).generic_string());
   return names;
 }
 

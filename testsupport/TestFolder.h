@@ -38,7 +38,8 @@ class TestFolder {
   std::string Read(const std::string& relative) const;
   // Creates the folder `relative` (and its parents); returns its path.
   std::string MakeFolder(const std::string& relative) const;
-  // Every file and folder below the folder, as paths relative to it.
+  // Every file and folder below the folder, as paths relative to it with
+  // '/' between folders (on Windows too).
   std::set<std::string> Contents() const;
 
  private:

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "agentfile/PrayFormat.h"
+#include "platform/TextMode.h"
 #include "testsupport/Bytes.h"
 
 namespace agentfile::testing {
@@ -55,6 +57,27 @@ inline std::string TagData(const std::vector<std::pair<std::string, std::int32_t
   data += Word(static_cast<std::uint32_t>(textTags.size()));
   for (const auto& [key, value] : textTags) data += Text(key) + Text(value);
   return data;
+}
+
+// The text that a text-mode write of it left as `bytes` (a PRAY script
+// file): each line end of the system (CR LF on Windows) is one line feed. A
+// bare line feed on a system whose line end is longer cannot have come from
+// a text-mode write, and shows up as "<bare line feed>".
+inline std::string FromTextMode(const std::string& bytes) {
+  const std::string_view end = platform::kTextLineEnd;
+  std::string text;
+  for (std::size_t at = 0; at < bytes.size();) {
+    if (bytes.compare(at, end.size(), end) == 0) {
+      text += '\n';
+      at += end.size();
+    } else if (bytes[at] == '\n') {
+      text += "<bare line feed>";
+      ++at;
+    } else {
+      text += bytes[at++];
+    }
+  }
+  return text;
 }
 
 }  // namespace agentfile::testing
