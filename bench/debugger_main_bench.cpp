@@ -232,6 +232,7 @@ void BM_MonitorAppend10MB(benchmark::State& state) {
         megabyteStart = now;
       }
     }
+    monitor.Flush();                    // every piece in the text
     QCoreApplication::processEvents();  // one paint of the end state
     state.counters["first_MB_ms"] = firstMs;
     state.counters["last_MB_ms"] = lastMs;

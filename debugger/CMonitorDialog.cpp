@@ -26,6 +26,36 @@
 #include "debugger/WindowPlacement.h"
 
 namespace debugger {
+namespace {
+
+// Cuts `text` to what a document showing it alone would keep: the newest
+// `charLimit` characters, dropping whole lines (a last line longer than the
+// limit alone loses only its oldest characters), and, with a `lineCap`, no
+// more than that many line breaks. True when anything was cut: then none of
+// the text before it would be kept either.
+bool CutToNewest(std::string& text, std::size_t charLimit, int lineCap) {
+  std::size_t from = 0;
+  if (text.size() > charLimit) {
+    const std::size_t excess = text.size() - charLimit;
+    const std::size_t lineEnd = text.find('\n', excess);
+    from = lineEnd == std::string::npos ? excess : lineEnd + 1;
+  }
+  if (lineCap > 0) {
+    // The document keeps lineCap + 1 blocks: the last lineCap lines and
+    // whatever follows the last line break.
+    std::size_t breakAt = text.size();
+    for (int seen = 0; seen <= lineCap && breakAt > from; ++seen) {
+      breakAt = text.rfind('\n', breakAt - 1);
+      if (breakAt == std::string::npos) break;
+      if (seen == lineCap) from = std::max(from, breakAt + 1);
+    }
+  }
+  if (from == 0) return false;
+  text.erase(0, from);
+  return true;
+}
+
+}  // namespace
 
 CMonitorDialog::CMonitorDialog(EngineLink& engine, QWidget* parent)
     : QWidget(parent, Qt::Window), engine_(engine), editor_(new QPlainTextEdit(this)), console_(engine) {
@@ -156,26 +186,41 @@ void CMonitorDialog::Append(const std::string& text) {
     const std::size_t excess = pending_.size() - kTextLimit;
     const std::size_t lineEnd = pending_.find('\n', excess);
     pending_.erase(0, lineEnd == std::string::npos ? excess : lineEnd + 1);
+    pendingCut_ = true;
   }
   if (flushQueued_) return;
   flushQueued_ = true;
-  const qint64 since = sinceFlush_.isValid() ? sinceFlush_.elapsed() : kFlushInterval;
-  QTimer::singleShot(static_cast<int>(std::max<qint64>(0, kFlushInterval - since)), this, [this] { Flush(); });
+  const qint64 interval =
+      std::clamp<qint64>(kFlushCostFactor * lastFlushCost_, kFlushInterval, kLongestFlushInterval);
+  const qint64 since = sinceFlush_.isValid() ? sinceFlush_.elapsed() : interval;
+  QTimer::singleShot(static_cast<int>(std::max<qint64>(0, interval - since)), this, [this] { Flush(); });
 }
 
 void CMonitorDialog::Flush() {
   flushQueued_ = false;
   if (pending_.empty()) return;
-  sinceFlush_.start();
-  const std::string text = std::move(pending_);
+  QElapsedTimer cost;
+  cost.start();
+  std::string text = TraceForDisplay(pending_);
   pending_.clear();
+  // Text beyond what the document keeps is cut here, before the document
+  // takes it line by line only to drop it again.
+  const bool replaceAll = CutToNewest(text, kTextLimit, lineCap_) || pendingCut_;
+  pendingCut_ = false;
   QScrollBar* bar = editor_->verticalScrollBar();
   const bool followEnd = following_ && bar->value() == bar->maximum();
-  QTextCursor end(editor_->document());
-  end.movePosition(QTextCursor::End);
-  end.insertText(FromEngineText(TraceForDisplay(text)));
-  DropOldest();
+  if (replaceAll) {
+    // None of the older text stays: the document is built anew.
+    editor_->setPlainText(FromEngineText(text));
+  } else {
+    QTextCursor end(editor_->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(FromEngineText(text));
+    DropOldest();
+  }
   if (followEnd) bar->setValue(bar->maximum());
+  lastFlushCost_ = cost.elapsed();
+  sinceFlush_.start();
 }
 
 QPlainTextEdit* CMonitorDialog::editor() const {
@@ -216,6 +261,7 @@ bool CMonitorDialog::Find(const QString& text, bool backward) {
 
 void CMonitorDialog::Clear() {
   pending_.clear();
+  pendingCut_ = false;
   editor_->clear();
 }
 

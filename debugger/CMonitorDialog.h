@@ -30,6 +30,12 @@ namespace debugger {
 // once, at the end of the turn, and at most once every kFlushInterval (or
 // at once when the text or the editor is asked for): a fast-driven game
 // polled at every turn does not lay out and paint the text at every turn.
+// The document spends about a microsecond on every line it takes and again
+// on every line it drops, so under a flood of trace the wait between two
+// flushes grows to kFlushCostFactor times what the last flush cost (up to
+// kLongestFlushInterval): the text then takes at most about a quarter of
+// the time, and text that would be dropped before it is ever shown never
+// reaches the document.
 //
 // Above the text: Find (Ctrl+F, F3 next, Shift+F3 previous), Clear, Save
 // As, Follow and the line cap; below it the console line, whose VESK goes
@@ -42,6 +48,10 @@ class CMonitorDialog : public QWidget {
   static constexpr int kTextLimit = 1000000;
   // The least time between two flushes of appended text into the editor.
   static constexpr int kFlushInterval = 30;  // milliseconds
+  // The wait after a flush is at least this many times what it cost...
+  static constexpr int kFlushCostFactor = 3;
+  // ...and never longer than this.
+  static constexpr int kLongestFlushInterval = 1000;  // milliseconds
 
   // `engine` must outlive the window. The placement "Monitor" is restored.
   explicit CMonitorDialog(EngineLink& engine, QWidget* parent = nullptr);
@@ -115,7 +125,9 @@ class CMonitorDialog : public QWidget {
   ConsoleSession console_;
   std::string pending_;        // appended, not yet in the editor
   bool flushQueued_ = false;   // a flush waits for the end of the turn
-  QElapsedTimer sinceFlush_;   // started at the last flush
+  QElapsedTimer sinceFlush_;   // started at the end of the last flush
+  qint64 lastFlushCost_ = 0;   // milliseconds the last flush took
+  bool pendingCut_ = false;    // pending_ lost its oldest part
   bool following_ = true;
   int lineCap_ = 0;
   std::function<void()> onClose_;
