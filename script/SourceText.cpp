@@ -65,10 +65,10 @@ SourceText::Location SourceText::LocationOf(int offset) const {
   Mark line = marks_[static_cast<size_t>(offset / kMarkSpacing)];
   int inserted = 0;  // 1 when `offset` is the LF after a CR put in
   // A CR just before the mark whose LF is at the mark ends no line before it.
-  for (size_t i = FindLineBreak(checked_, static_cast<size_t>(std::max(markAt - 1, 0)));
-       i < static_cast<size_t>(offset); i = FindLineBreak(checked_, i + 1)) {
-    if (checked_[i] != '\r') continue;
-    const int end = static_cast<int>(i) + 1 + (static_cast<int>(i) + 1 < size && checked_[i + 1] == '\n' ? 1 : 0);
+  // The marks are close together: a plain loop beats a word-wise search here.
+  for (int i = std::max(markAt - 1, 0); i < offset; ++i) {
+    if (checked_[static_cast<size_t>(i)] != '\r') continue;
+    const int end = i + 1 + (i + 1 < size && checked_[static_cast<size_t>(i) + 1] == '\n' ? 1 : 0);
     if (end <= markAt) continue;  // counted in the mark
     if (end > offset) {
       // `offset` is the LF of this CR LF: a CR put in is not in the file.
