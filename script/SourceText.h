@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,11 @@ namespace script {
 // that does not follow a CR gets a CR put before it; an offset into the
 // text handed to the checker maps back to a line and column of the file
 // as written.
+//
+// No table per line is kept (a text of short lines would need several
+// times its own size for one): the line of an offset is counted from the
+// nearest mark before it, one mark per kMarkSpacing bytes of the text, and
+// one bit per line end says whether its CR was put in.
 class SourceText {
  public:
   struct Location {
@@ -29,13 +35,26 @@ class SourceText {
 
   // Where the character at `offset` of checkedText() stands in the file
   // as written. An offset at or past the end gives the end of the file.
+  // Reads at most kMarkSpacing bytes of the text.
   Location LocationOf(int offset) const;
 
+  static constexpr int kMarkSpacing = 128;
+
  private:
+  // The line that the byte at a multiple of kMarkSpacing stands on.
+  struct Mark {
+    int lineEnds = 0;   // line ends wholly before the byte
+    int lineStart = 0;  // offset in checked_ of its line's start
+  };
+
+  bool CrInserted(int lineEnd) const {
+    const auto word = static_cast<std::size_t>(lineEnd) / 64;
+    return word < insertedCRs_.size() && ((insertedCRs_[word] >> (lineEnd % 64)) & 1) != 0;
+  }
+
   std::string checked_;
-  std::vector<int> insertedCRs_;  // offsets in checked_ of the CRs put in, ascending
-  std::vector<int> lineStarts_;   // offsets in the original of each line's start
-  int originalSize_ = 0;
+  std::vector<std::uint64_t> insertedCRs_;  // bit n: the CR of line end n was put in (empty when none was)
+  std::vector<Mark> marks_;                 // one per kMarkSpacing bytes of checked_, and one for its end
 };
 
 // The offset of the first CR or LF in `text` at or after `from`, or

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <string>
 #include <utility>
@@ -63,6 +64,47 @@ TEST(SourceTextTest, LineEndsAnywhereAreFoundAndMapped) {
       const SourceText::Location at = source.LocationOf(static_cast<int>(offset));
       EXPECT_EQ(std::make_pair(at.line, at.column), expected[offset]) << round << " at " << offset;
     }
+  }
+}
+
+// Texts of several marks' length: line ends of every kind on both sides
+// of a mark, a CR LF cut by one, and a line longer than the spacing.
+TEST(SourceTextTest, LocationsPastTheFirstMarkAreMapped) {
+  constexpr size_t kSpacing = SourceText::kMarkSpacing;
+  std::mt19937 random(11);
+  const std::string pieces[] = {"ab", "x ", "\r\n", "\n", "\r", "\n\n", "\r\r\n"};
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  std::vector<Case> cases;
+  for (int round = 0; round < 3; ++round) {
+    std::string text;
+    while (text.size() < 3 * kSpacing + 100) text += pieces[random() % std::size(pieces)];
+    cases.push_back({"short lines", text});
+  }
+  std::string longLine(3 * kSpacing, 'a');
+  longLine[kSpacing / 2] = '\n';
+  longLine += "\nb";
+  cases.push_back({"a line longer than the spacing", longLine});
+  // A line end whose CR is just before a mark, at it, or just after it.
+  for (const size_t cut : {kSpacing - 1, kSpacing, 2 * kSpacing - 1, 2 * kSpacing + 1}) {
+    for (const std::string end : {"\r\n", "\n", "\r"}) {
+      std::string text(cut, 'y');
+      text += end + "zz\n";
+      cases.push_back({"a line end at a mark", text});
+    }
+  }
+  for (const Case& c : cases) {
+    const SourceText source(c.text);
+    ASSERT_EQ(source.checkedText(), CheckedByteByByte(c.text)) << c.name;
+    const std::vector<std::pair<int, int>> expected = LocationsByteByByte(c.text);
+    for (size_t offset = expected.size(); offset-- > 0;) {
+      const SourceText::Location at = source.LocationOf(static_cast<int>(offset));
+      ASSERT_EQ(std::make_pair(at.line, at.column), expected[offset]) << c.name << " at " << offset;
+    }
+    const SourceText::Location past = source.LocationOf(static_cast<int>(expected.size()) + 5);
+    EXPECT_EQ(std::make_pair(past.line, past.column), expected.back()) << c.name;
   }
 }
 
