@@ -92,8 +92,8 @@ COMP_POINT=${#COMP_LINE}
 read -ra COMP_WORDS <<<"$COMP_LINE"
 [[ $COMP_LINE == *" " ]] && COMP_WORDS+=("")
 COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
-spec=$(complete -p "${COMP_WORDS[0]}") || exit 3
-function=${spec#*-F }
+registration=$(complete -p "${COMP_WORDS[0]}") || exit 3
+function=${registration#*-F }
 function=${function%% *}
 "$function" "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
 printf '%s\n' "${COMPREPLY[@]}"
