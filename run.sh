@@ -2,11 +2,12 @@
 # One entry point for set-up, tests, the demo and the benchmarks.
 #   ./run.sh test    install what is missing, build, run every test; then the
 #                    same with clang's sanitizers in build-san, fuzz targets included
-#                    (ZOETRIANS_SANITIZER_STAGE=0 skips that second stage); with
-#                    ZOETRIANS_WINDOWS_STAGE=1 also a third stage: the Windows
-#                    build in build-windows and its tests under Wine, and
-#                    this build's tools against its engine and relay (its
-#                    packages are installed only then)
+#                    (ZOETRIANS_SANITIZER_STAGE=0 skips that second stage);
+#                    then a third stage: the Windows build in build-windows
+#                    and its tests under Wine, and this build's tools against
+#                    its engine and relay (ZOETRIANS_WINDOWS_STAGE=0 skips it,
+#                    and its packages are installed only when it runs). Each
+#                    stage's time is printed as it ends.
 #   ./run.sh windows install what is missing (the Windows packages included),
 #                    cross-build the Windows programs and
 #                    pack build-windows/zoetrians-tools-windows.zip
@@ -111,6 +112,13 @@ vscode_modules() {
   fi
 }
 
+# Prints how long the stage that just ended took (packages it installed
+# included), and starts the next stage's clock.
+stage_took() {
+  echo "== $1: $((SECONDS - stage_started)) s"
+  stage_started=$SECONDS
+}
+
 configure_and_build() {
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOETRIANS_WERROR=ON >/dev/null
   cmake --build "$build" -j "$(nproc)" "$@"
@@ -182,21 +190,24 @@ package_debian() {
 
 case "${1:-}" in
   test)
+    stage_started=$SECONDS
     install_missing
     configure_and_build
     fetch_sarif_schema "$build"
     vscode_modules
     ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
+    stage_took "Linux build and tests"
     # The sanitizer stage; ZOETRIANS_SANITIZER_STAGE=0 leaves it out of a
     # quick local run.
     if [ "${ZOETRIANS_SANITIZER_STAGE:-1}" != 0 ]; then
       configure_and_build_sanitized
       fetch_sarif_schema "$sanitized"
       ctest --test-dir "$sanitized" --output-on-failure -j "$(nproc)" --timeout 600
+      stage_took "sanitizer build and tests"
     fi
-    # The Windows build's tests under Wine, only when asked for with
-    # ZOETRIANS_WINDOWS_STAGE=1.
-    if [ "${ZOETRIANS_WINDOWS_STAGE:-0}" = 1 ]; then
+    # The Windows build's tests under Wine; ZOETRIANS_WINDOWS_STAGE=0 leaves
+    # it out.
+    if [ "${ZOETRIANS_WINDOWS_STAGE:-1}" != 0 ]; then
       packages=("${windows_packages[@]}")
       install_missing
       configure_and_build_windows
@@ -205,6 +216,7 @@ case "${1:-}" in
       # engine and relay under Wine (they skip in the first stage).
       ZOETRIANS_WINDOWS_BIN="$windows/bin" ctest --test-dir "$build" -R '^RelayUnderWineTest[.]' \
         --output-on-failure --timeout 600
+      stage_took "Windows build and tests under Wine"
     fi
     ;;
   windows)
