@@ -216,10 +216,11 @@ TEST_F(RelayUnderWineTest, ALinuxCommandRunnerReachesTheEngine) {
 }
 
 // The relay killed while a kept link is idle (no engine, never a hang) and
-// started again on its port (the engine again, with the new token).
+// started again on its port (the engine again, with the new token). Wine's
+// server can keep a killed program's sockets open, so the kept link may
+// still look alive: then the request goes out and meets the silence limit,
+// which gives the same "no engine".
 TEST_F(RelayUnderWineTest, AKeptLinkSurvivesTheRelaysRestart) {
-  GTEST_SKIP() << "Wine's server can keep a killed program's sockets open, so a kept link is reused and its "
-                  "request waits for a reply without end (an open fault of the relay link under Wine)";
   UseRelay(token);
   CommandRunner kept(gameName);
   std::string reply;
