@@ -747,6 +747,27 @@ TEST_F(RelaySilenceTest, ASlowEngineIsWaitedForWhileProgressComes) {
   }
 }
 
+// Asking whether an engine runs while another client's request holds the
+// engine for longer than the silence limit: the answer waits its turn.
+TEST_F(RelaySilenceTest, AnOpenWaitsItsTurnBehindALongRequest) {
+  StartHeldRelay(50ms);
+  const auto holder = KeptRunner(Address());
+  std::string reply;
+  std::thread holding([&] { EXPECT_TRUE(holder->Execute("wait", reply, true)) << reply; });
+  ASSERT_TRUE(held.Holding(10s));
+  std::atomic<bool> answered{false};
+  std::thread asking([&] {
+    EXPECT_TRUE(KeptRunner(Address())->EngineRuns());
+    answered = true;
+  });
+  std::this_thread::sleep_for(3 * kSilence);
+  EXPECT_FALSE(answered) << "answered before the engine was free";
+  held.Release();
+  asking.join();
+  holding.join();
+  EXPECT_EQ(reply, "released");
+}
+
 // A kept link that falls silent, with the relay's socket still open: the
 // request fails within the silence limit, as "no engine" when nothing came
 // back for it and as "not answered" when the relay had it, and the next
