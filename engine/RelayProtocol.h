@@ -24,9 +24,9 @@ namespace engine {
 //   relay  -> client  'o' u8 1 (yes) or 0 (no)
 //   client -> relay   'R' request: the request's bytes (no terminating zero)
 //   relay  -> client  'r' u8 outcome (ExchangeOutcome), u32 status, reply text
-//   relay  -> client  'k' progress, empty: sent every kProgressInterval while
-//                     an open or a request waits for the engine, before its
-//                     answer; a client skips it
+//   relay  -> client  'k' progress, empty: while an open or a request has
+//                     waited for the engine a kProgressInterval or longer,
+//                     one every interval until its answer; a client skips it
 //   client -> relay   'S' syntax: the game's syntax file, please
 //   relay  -> client  's' u8 1 and the file's bytes, or u8 0 and a reason
 //

@@ -28,11 +28,11 @@ namespace engine {
 // sends a progress frame every second, so however long the engine takes,
 // the link is never silent for long; one that stays silent for the silence
 // limit is dropped. When nothing at all came back for the request, not
-// even progress, the relay never took it: it has gone, though the system
-// kept its socket open or its host vanished without a reset, which is what
-// a link found closed before the request tells too: "no engine". When
-// progress had come, the relay had the request and went during it: "not
-// answered".
+// even progress, the relay is taken as gone before it took the request
+// (killed while its system kept its socket open, or its host vanished
+// without a reset), which is what a link found closed before the request
+// tells too: "no engine". When progress had come, the relay had the
+// request and went during it: "not answered".
 class RelayTransport final : public EngineTransport {
  public:
   // Links to the relay at `address` ("HOST:PORT"). `gameName` is the game

@@ -85,10 +85,15 @@ void RelayServer::TellPending() {
   // Under the connections' lock, so that none is reaped meanwhile.
   std::unique_lock<std::mutex> lock(connectionsMutex_);
   while (!stopped_.wait_for(lock, options_.progressInterval, [this] { return stopping_; })) {
+    const auto now = std::chrono::steady_clock::now();
     for (auto& connection : connections_) {
-      // A connection busy sending has its answer out already.
+      // A connection busy sending has its answer out already; one pending
+      // for less than an interval most likely has it soon, so the quick
+      // requests go without progress.
       std::unique_lock<std::mutex> sending(connection->sendMutex, std::try_to_lock);
-      if (!sending.owns_lock() || !connection->pending) continue;
+      if (!sending.owns_lock() || !connection->pending ||
+          now - connection->pendingSince < options_.progressInterval)
+        continue;
       // A client that reads has room for five bytes at once. One that has
       // stopped reading gets no frame cut short, which would garble its
       // link: it is closed instead.
@@ -101,6 +106,7 @@ void RelayServer::TellPending() {
 void RelayServer::BeginPending(Connection& connection) {
   std::lock_guard<std::mutex> lock(connection.sendMutex);
   connection.pending = true;
+  connection.pendingSince = std::chrono::steady_clock::now();
 }
 
 bool RelayServer::Send(Connection& connection, const std::string& frame) {

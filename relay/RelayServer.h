@@ -31,9 +31,10 @@ struct RelayOptions {
   // stops in the middle of one (or a peer that vanished) is closed.
   std::chrono::milliseconds frameTimeout{10000};
   std::chrono::milliseconds failedProofDelay = engine::relay::kFailedProofDelay;
-  // While a client's open or request waits for the engine (or for another
-  // client's turn), it is sent a progress frame this often, so that it can
-  // tell a slow engine from a relay that has gone.
+  // Once a client's open or request has waited this long for the engine
+  // (or for another client's turn), it is sent a progress frame, and again
+  // every interval, so that it can tell a slow engine from a relay that
+  // has gone.
   std::chrono::milliseconds progressInterval = engine::relay::kProgressInterval;
   // Connections served at once; a further one is closed at once.
   int maxConnections = 32;
@@ -76,6 +77,7 @@ class RelayServer {
     // progress frame never lands inside an answer.
     std::mutex sendMutex;
     bool pending = false;  // guarded by sendMutex: an answer is being worked out for the engine
+    std::chrono::steady_clock::time_point pendingSince;  // guarded by sendMutex
   };
 
   // Accepts until Stop.
