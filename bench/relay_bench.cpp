@@ -17,69 +17,21 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "bench/LoopbackPeer.h"
 #include "bench/SampleEngine.h"
 #include "engine/CommandRunner.h"
-#include "engine/FrameReader.h"
 #include "engine/LocalTransport.h"
-#include "engine/RelayProtocol.h"
 #include "engine/RelayToken.h"
 #include "engine/RelayTransport.h"
-#include "platform/TcpSocket.h"
 #include "relay/RelayProcess.h"
 
 namespace {
-
-namespace proto = engine::relay;
-using std::chrono::milliseconds;
 
 constexpr char kCommand[] = "outv 1";
 
 std::string gameName;
 std::string relayAddress;
-
-// A loopback peer that answers every frame with a reply frame of the size
-// the relay's answer to kCommand has, on a thread of its own.
-class EchoPeer {
- public:
-  EchoPeer() {
-    std::string error;
-    if (!listener_.Listen("127.0.0.1", 0, error)) std::fprintf(stderr, "relay_bench: %s\n", error.c_str());
-    thread_ = std::thread([this] {
-      platform::TcpSocket peer = listener_.Accept(milliseconds(10000));
-      engine::FrameReader reader(proto::kClientFrameLimit);
-      const std::string reply = proto::EncodeFrame(proto::kReply, std::string(5, '\0') + "1");
-      char kind = 0;
-      std::string body;
-      while (engine::ReceiveFrame(peer, reader, kind, body, milliseconds(-1), milliseconds(-1)) ==
-             engine::Received::kFrame) {
-        if (!peer.SendAll(reply.data(), reply.size(), milliseconds(10000))) break;
-      }
-    });
-    std::string connectError;
-    client_.Connect("127.0.0.1", listener_.port(), milliseconds(10000), connectError);
-  }
-  ~EchoPeer() {
-    client_.Shutdown();
-    thread_.join();
-  }
-  // One round trip; false when the peer is gone.
-  bool PingPong() {
-    const std::string request = proto::EncodeFrame(proto::kRequest, std::string("execute\n") + kCommand);
-    char kind = 0;
-    return client_.SendAll(request.data(), request.size(), milliseconds(10000)) &&
-           engine::ReceiveFrame(client_, reader_, kind, body_, milliseconds(-1), milliseconds(-1)) ==
-               engine::Received::kFrame;
-  }
-
- private:
-  platform::TcpListener listener_;
-  platform::TcpSocket client_;
-  engine::FrameReader reader_{proto::kClientFrameLimit};
-  std::string body_;
-  std::thread thread_;
-};
 
 std::unique_ptr<engine::CommandRunner> KeptRunner(bool throughRelay) {
   std::unique_ptr<engine::CommandRunner> runner;
@@ -95,7 +47,7 @@ std::unique_ptr<engine::CommandRunner> KeptRunner(bool throughRelay) {
 }
 
 void BM_BareTcpPingPong(benchmark::State& state) {
-  EchoPeer peer;
+  bench::LoopbackPeer peer;
   for (auto _ : state) {
     if (!peer.PingPong()) {
       state.SkipWithError("the loopback peer went away");
@@ -126,7 +78,7 @@ BENCHMARK_CAPTURE(BM_KeptExecute, Relay, true)
 
 // The three in turn, so that a machine whose speed drifts skews none.
 void BM_RelayAgainstFloor(benchmark::State& state) {
-  EchoPeer peer;
+  bench::LoopbackPeer peer;
   const auto local = KeptRunner(false);
   const auto remote = KeptRunner(true);
   std::string reply;

@@ -24,6 +24,9 @@ namespace engine {
 //   relay  -> client  'o' u8 1 (yes) or 0 (no)
 //   client -> relay   'R' request: the request's bytes (no terminating zero)
 //   relay  -> client  'r' u8 outcome (ExchangeOutcome), u32 status, reply text
+//   relay  -> client  'k' progress, empty: while an open or a request has
+//                     waited for the engine a kProgressInterval or longer,
+//                     one every interval until its answer; a client skips it
 //   client -> relay   'S' syntax: the game's syntax file, please
 //   relay  -> client  's' u8 1 and the file's bytes, or u8 0 and a reason
 //
@@ -40,6 +43,7 @@ inline constexpr char kRequest = 'R';
 inline constexpr char kReply = 'r';
 inline constexpr char kSyntax = 'S';
 inline constexpr char kSyntaxAnswer = 's';
+inline constexpr char kProgress = 'k';
 
 inline constexpr size_t kLengthSize = 4;      // the frame's length prefix
 inline constexpr size_t kChallengeSize = 32;  // random bytes of a challenge
@@ -56,6 +60,12 @@ inline constexpr uint32_t kDefaultRequestLimit = 1u << 20;
 inline constexpr uint32_t kClientFrameLimit = 64u << 20;
 
 inline constexpr std::chrono::milliseconds kFailedProofDelay{1000};
+// How often the relay tells a client that its open or request is still
+// with the engine. A client takes a link that stays silent for several of
+// these as gone (RelayTransport::kSilenceLimit): a relay killed where the
+// system kept its socket open, or a peer host that vanished without a
+// reset, would otherwise keep the client waiting for ever.
+inline constexpr std::chrono::milliseconds kProgressInterval{1000};
 
 // One frame: the length prefix, `kind` and `body`.
 inline std::string EncodeFrame(char kind, std::string_view body) {

@@ -8,8 +8,9 @@
 
 namespace engine {
 
-RelayTransport::RelayTransport(std::string address, GameNameSource gameName)
-    : gameName_(std::move(gameName)) {
+RelayTransport::RelayTransport(std::string address, GameNameSource gameName,
+                               std::chrono::milliseconds silenceLimit)
+    : gameName_(std::move(gameName)), silenceLimit_(silenceLimit) {
   addressValid_ = platform::ParseHostPort(address, host_, port_);
 }
 
@@ -27,7 +28,8 @@ bool RelayTransport::Link() {
     return false;
   }
   const platform::Mac proof = platform::HmacSha256(token, relay::kProofLabel + challenge);
-  if (!Ask(relay::kProof, std::string(proof.begin(), proof.end()), relay::kWelcome, welcome, false) ||
+  if (Ask(relay::kProof, std::string(proof.begin(), proof.end()), relay::kWelcome, welcome, kLinkLimit,
+          kLinkLimit) != Asked::kAnswered ||
       welcome.size() < 8) {
     socket_.Close();
     return false;
@@ -39,25 +41,37 @@ bool RelayTransport::Link() {
   return true;
 }
 
-bool RelayTransport::Ask(char kind, const std::string& body, char answerKind, std::string& answer,
-                         bool unlimited) {
+RelayTransport::Asked RelayTransport::Ask(char kind, const std::string& body, char answerKind,
+                                          std::string& answer, std::chrono::milliseconds silence,
+                                          std::chrono::milliseconds frameLimit) {
   frame_ = relay::EncodeFrame(kind, body);
-  char got = 0;
-  const std::chrono::milliseconds limit = unlimited ? std::chrono::milliseconds(-1) : kLinkLimit;
-  if (!socket_.SendAll(frame_.data(), frame_.size(), kLinkLimit) ||
-      ReceiveFrame(socket_, reader_, got, answer, limit, limit) != Received::kFrame || got != answerKind) {
-    socket_.Close();
-    return false;
+  Asked asked = Asked::kLost;
+  if (socket_.SendAll(frame_.data(), frame_.size(), kLinkLimit)) {
+    bool heard = false;  // something came since the frame went
+    for (;;) {
+      char got = 0;
+      const Received received = ReceiveFrame(socket_, reader_, got, answer, silence, frameLimit);
+      if (received == Received::kTimedOut && !heard && !reader_.InFrame()) asked = Asked::kSilent;
+      if (received != Received::kFrame) break;
+      if (got == relay::kProgress && answer.empty()) {
+        heard = true;
+        continue;
+      }
+      if (got != answerKind) break;
+      lastUsed_ = std::chrono::steady_clock::now();
+      return Asked::kAnswered;
+    }
   }
-  lastUsed_ = std::chrono::steady_clock::now();
-  return true;
+  socket_.Close();
+  return asked;
 }
 
 bool RelayTransport::GameMatches() { return !gameName_ || gameName_() == relayGame_; }
 
 bool RelayTransport::Open() {
   std::string answer;
-  return Link() && GameMatches() && Ask(relay::kOpen, "", relay::kOpenAnswer, answer, false) &&
+  return Link() && GameMatches() &&
+         Ask(relay::kOpen, "", relay::kOpenAnswer, answer, silenceLimit_, kLinkLimit) == Asked::kAnswered &&
          answer == std::string(1, '\1');
 }
 
@@ -65,11 +79,15 @@ ExchangeOutcome RelayTransport::Exchange(const std::string& request, uint32_t& s
   reply.clear();
   if (!Link() || !GameMatches()) return ExchangeOutcome::kNoEngine;
   if (request.size() >= requestLimit_) return ExchangeOutcome::kNotAnswered;  // no room for the kind byte
-  if (!Ask(relay::kRequest, request, relay::kReply, reply, true) || reply.size() < 5 ||
+  // A reply may be long and slow to come; each read of it is bounded by
+  // the silence limit alone.
+  const Asked asked =
+      Ask(relay::kRequest, request, relay::kReply, reply, silenceLimit_, std::chrono::milliseconds(-1));
+  if (asked != Asked::kAnswered || reply.size() < 5 ||
       static_cast<unsigned char>(reply[0]) > static_cast<unsigned char>(ExchangeOutcome::kNotAnswered)) {
     reply.clear();
     socket_.Close();
-    return ExchangeOutcome::kNotAnswered;
+    return asked == Asked::kSilent ? ExchangeOutcome::kNoEngine : ExchangeOutcome::kNotAnswered;
   }
   const auto outcome = static_cast<ExchangeOutcome>(reply[0]);
   status = relay::DecodeU32(reply, 1);
@@ -89,7 +107,8 @@ bool RelayTransport::FetchSyntax(std::string& bytes, std::string& error) {
     error = "cannot reach the relay at " + host_ + ":" + std::to_string(port_);
     return false;
   }
-  if (!Ask(relay::kSyntax, "", relay::kSyntaxAnswer, bytes, false) || bytes.empty()) {
+  if (Ask(relay::kSyntax, "", relay::kSyntaxAnswer, bytes, kLinkLimit, kLinkLimit) != Asked::kAnswered ||
+      bytes.empty()) {
     error = "the relay at " + host_ + ":" + std::to_string(port_) + " did not answer";
     return false;
   }

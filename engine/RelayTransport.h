@@ -23,11 +23,24 @@ namespace engine {
 // reached or does not accept the proof, or that serves another game, is "no
 // engine"; a link lost during an exchange fails that exchange as "not
 // answered", and the next one links afresh.
+//
+// No wait is without end. While the engine works on a request the relay
+// sends a progress frame every second, so however long the engine takes,
+// the link is never silent for long; one that stays silent for the silence
+// limit is dropped. When nothing at all came back for the request, not
+// even progress, the relay is taken as gone before it took the request
+// (killed while its system kept its socket open, or its host vanished
+// without a reset), which is what a link found closed before the request
+// tells too: "no engine". When progress had come, the relay had the
+// request and went during it: "not answered".
 class RelayTransport final : public EngineTransport {
  public:
   // Links to the relay at `address` ("HOST:PORT"). `gameName` is the game
   // the caller means; an empty source accepts whatever game the relay serves.
-  RelayTransport(std::string address, GameNameSource gameName);
+  // `silenceLimit`: how long an open or a request waits with nothing from
+  // the relay; several of its progress intervals.
+  RelayTransport(std::string address, GameNameSource gameName,
+                 std::chrono::milliseconds silenceLimit = kSilenceLimit);
 
   bool Open() override;
   ExchangeOutcome Exchange(const std::string& request, uint32_t& status, std::string& reply) override;
@@ -42,22 +55,35 @@ class RelayTransport final : public EngineTransport {
   // The host part of the address, as given.
   const std::string& host() const { return host_; }
 
-  // How long a connection, a proof or an answer to anything but a request
-  // may take.
+  // How long a connection, the proof's exchange, sending a frame, or the
+  // syntax file's answer may take.
   static constexpr std::chrono::milliseconds kLinkLimit{10000};
+  // The silence limit unless told otherwise: ten progress intervals.
+  static constexpr std::chrono::milliseconds kSilenceLimit{10 * relay::kProgressInterval};
 
  private:
+  // How an answer was waited for.
+  enum class Asked {
+    kAnswered,
+    kSilent,  // nothing at all came within the limit: the relay is not there
+    kLost,    // the link closed, failed or garbled, or went silent after something came
+  };
+
   // Makes sure an accepted link is there; false (closed) otherwise.
   bool Link();
-  // Sends one frame and reads the answer of kind `answerKind`; with no
-  // time limit when `unlimited`. False (closed) when the link failed.
-  bool Ask(char kind, const std::string& body, char answerKind, std::string& answer, bool unlimited);
+  // Sends one frame and reads the answer of kind `answerKind`, skipping
+  // progress frames. Each read waits at most `silence`; an answer once
+  // begun must be whole within `frameLimit` (negative: no limit). Closes
+  // the link unless answered.
+  Asked Ask(char kind, const std::string& body, char answerKind, std::string& answer,
+            std::chrono::milliseconds silence, std::chrono::milliseconds frameLimit);
   bool GameMatches();
 
   std::string host_;
   uint16_t port_ = 0;
   bool addressValid_ = false;
   GameNameSource gameName_;
+  std::chrono::milliseconds silenceLimit_;
   platform::TcpSocket socket_;
   FrameReader reader_{relay::kClientFrameLimit};
   std::string relayGame_;                           // from the welcome

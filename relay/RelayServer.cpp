@@ -41,6 +41,12 @@ RelayServer::~RelayServer() {
 bool RelayServer::Listen(std::string& error) { return listener_.Listen(options_.host, options_.port, error); }
 
 void RelayServer::Run() {
+  std::thread progress([this] { TellPending(); });
+  Accept();
+  progress.join();
+}
+
+void RelayServer::Accept() {
   for (;;) {
     platform::TcpSocket socket = listener_.Accept(milliseconds(1000));
     std::lock_guard<std::mutex> lock(connectionsMutex_);
@@ -72,6 +78,41 @@ void RelayServer::Stop() {
   }
   stopped_.notify_all();
   listener_.Shutdown();
+}
+
+void RelayServer::TellPending() {
+  const std::string frame = proto::EncodeFrame(proto::kProgress, "");
+  // Under the connections' lock, so that none is reaped meanwhile.
+  std::unique_lock<std::mutex> lock(connectionsMutex_);
+  while (!stopped_.wait_for(lock, options_.progressInterval, [this] { return stopping_; })) {
+    const auto now = std::chrono::steady_clock::now();
+    for (auto& connection : connections_) {
+      // A connection busy sending has its answer out already; one pending
+      // for less than an interval most likely has it soon, so the quick
+      // requests go without progress.
+      std::unique_lock<std::mutex> sending(connection->sendMutex, std::try_to_lock);
+      if (!sending.owns_lock() || !connection->pending ||
+          now - connection->pendingSince < options_.progressInterval)
+        continue;
+      // A client that reads has room for five bytes at once. One that has
+      // stopped reading gets no frame cut short, which would garble its
+      // link: it is closed instead.
+      if (!connection->socket.SendAll(frame.data(), frame.size(), milliseconds(0)))
+        connection->socket.Shutdown();
+    }
+  }
+}
+
+void RelayServer::BeginPending(Connection& connection) {
+  std::lock_guard<std::mutex> lock(connection.sendMutex);
+  connection.pending = true;
+  connection.pendingSince = std::chrono::steady_clock::now();
+}
+
+bool RelayServer::Send(Connection& connection, const std::string& frame) {
+  std::lock_guard<std::mutex> lock(connection.sendMutex);
+  connection.pending = false;
+  return connection.socket.SendAll(frame.data(), frame.size(), options_.frameTimeout);
 }
 
 size_t RelayServer::Reap() {
@@ -152,6 +193,7 @@ bool RelayServer::Answer(Connection& connection, const std::string& peer, char k
     uint32_t status = 0;
     std::string reply;
     engine::ExchangeOutcome outcome;
+    BeginPending(connection);
     {
       std::lock_guard<std::mutex> lock(engineMutex_);
       outcome = runner_.Forward(body, status, reply);
@@ -162,6 +204,7 @@ bool RelayServer::Answer(Connection& connection, const std::string& peer, char k
         proto::kReply, std::string(1, static_cast<char>(outcome)) + proto::EncodeU32(status) + reply);
   } else if (kind == proto::kOpen) {
     bool runs;
+    BeginPending(connection);
     {
       std::lock_guard<std::mutex> lock(engineMutex_);
       runs = runner_.EngineRuns();
@@ -179,7 +222,7 @@ bool RelayServer::Answer(Connection& connection, const std::string& peer, char k
   }
   // A client that stopped reading is dropped after the frame time; one
   // that has gone simply misses its answer.
-  return connection.socket.SendAll(answer.data(), answer.size(), options_.frameTimeout);
+  return Send(connection, answer);
 }
 
 bool RelayServer::ReadSyntax(std::string& bytes) const {

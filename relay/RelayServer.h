@@ -31,6 +31,11 @@ struct RelayOptions {
   // stops in the middle of one (or a peer that vanished) is closed.
   std::chrono::milliseconds frameTimeout{10000};
   std::chrono::milliseconds failedProofDelay = engine::relay::kFailedProofDelay;
+  // Once a client's open or request has waited this long for the engine
+  // (or for another client's turn), it is sent a progress frame, and again
+  // every interval, so that it can tell a slow engine from a relay that
+  // has gone.
+  std::chrono::milliseconds progressInterval = engine::relay::kProgressInterval;
   // Connections served at once; a further one is closed at once.
   int maxConnections = 32;
 };
@@ -42,7 +47,8 @@ struct RelayOptions {
 // goes only to the connection that asked; a connection that has gone by
 // then gets none, and the next one asks afresh. The engine connection is
 // kept, and reopened before a request when the engine ended or was
-// restarted since.
+// restarted since. While Run serves, one more thread sends progress frames
+// to the connections whose answer is pending.
 class RelayServer {
  public:
   // Log lines (connections refused, failed proofs, malformed frames,
@@ -67,14 +73,28 @@ class RelayServer {
     platform::TcpSocket socket;
     std::thread thread;
     std::atomic<bool> done{false};
+    // Held for every frame sent once the client is welcomed, so that a
+    // progress frame never lands inside an answer.
+    std::mutex sendMutex;
+    bool pending = false;  // guarded by sendMutex: an answer is being worked out for the engine
+    std::chrono::steady_clock::time_point pendingSince;  // guarded by sendMutex
   };
 
+  // Accepts until Stop.
+  void Accept();
+  // Sends progress frames to the pending connections every interval until Stop.
+  void TellPending();
   void Serve(Connection& connection);
   // The proof exchange; true when the client proved the token.
   bool Authenticate(Connection& connection, const std::string& peer, engine::FrameReader& reader);
   // Answers one frame; false when the connection is to close (a frame of
   // no known kind is logged as malformed).
   bool Answer(Connection& connection, const std::string& peer, char kind, const std::string& body);
+  // Marks `connection` as waiting for the engine, until Send.
+  void BeginPending(Connection& connection);
+  // Sends `frame` as the answer it was waiting for; false when the client
+  // did not take it in time.
+  bool Send(Connection& connection, const std::string& frame);
   // The game's syntax file: its bytes, or false and the reason.
   bool ReadSyntax(std::string& bytes) const;
   void Log(const std::string& line);

@@ -14,15 +14,20 @@
 #endif
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "console/ConsoleTexts.h"
 #include "engine/CommandRunner.h"
+#include "engine/EngineHost.h"
 #include "engine/EngineOption.h"
 #include "engine/LocalTransport.h"
 #include "engine/RelayProtocol.h"
@@ -166,10 +171,10 @@ class RelayTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(engine.Start(gameName, scratch.path().string(), {"--capacity", "256"}, error)) << error;
   }
-  // Serves the game in this process with `options` (timeouts and caps
-  // short enough for a test).
+  // Serves the game (`options.gameName`, else this test's game) in this
+  // process with `options` (timeouts and caps short enough for a test).
   void StartRelay(RelayOptions options = {}) {
-    options.gameName = gameName;
+    if (options.gameName.empty()) options.gameName = gameName;
     options.port = 0;
     options.token = kToken;
     server = std::make_unique<RelayServer>(options, log);
@@ -546,6 +551,262 @@ TEST_F(RelayTest, ArgumentsThatCannotServeAreRefused) {
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.out, "");
+  }
+}
+
+
+// An engine in this process whose requests take as long as they say:
+// "hold N" is answered "held" after N ms, "wait" is answered once Release
+// is called; anything else is answered with itself at once.
+class HeldEngine {
+ public:
+  ~HeldEngine() {
+    Release();
+    stopping_ = true;
+    if (serving_.joinable()) serving_.join();
+  }
+  bool Start(const std::string& game, std::string& error) {
+    if (!host_.Create(game, 256, error)) return false;
+    serving_ = std::thread([this] {
+      while (!stopping_) host_.ServeOne([this](std::string_view request) { return Answer(request); }, 100ms);
+    });
+    return true;
+  }
+  // True once a "wait" request is with the engine.
+  bool Holding(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, limit, [this] { return holding_; });
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  engine::EngineReply Answer(std::string_view request) {
+    if (request.starts_with(CommandRunner::kExecutePrefix)) request.remove_prefix(8);
+    if (request.starts_with("hold ")) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(std::string(request.substr(5)))));
+      return {0, "held"};
+    }
+    if (request == "wait") {
+      std::unique_lock<std::mutex> lock(mutex_);
+      holding_ = true;
+      changed_.notify_all();
+      changed_.wait_for(lock, 60s, [this] { return released_; });
+      return {0, "released"};
+    }
+    return {0, std::string(request)};
+  }
+
+  engine::EngineHost host_;
+  std::thread serving_;
+  std::atomic<bool> stopping_{false};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool holding_ = false;
+  bool released_ = false;
+};
+
+// Passes connections through to a relay until told to fall silent: then the
+// connections it holds stay open and carry nothing either way, as a link to
+// a relay killed while its system kept the socket open, or to a host that
+// vanished without a reset. Connections made after that pass again.
+class SilencingProxy {
+ public:
+  ~SilencingProxy() {
+    stopping_ = true;
+    listener_.Shutdown();
+    if (accepting_.joinable()) accepting_.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& pair : pairs_) {
+      pair->client.Shutdown();
+      pair->relay.Shutdown();
+      pair->thread.join();
+    }
+  }
+  bool Start(uint16_t relayPort, std::string& error) {
+    if (!listener_.Listen("127.0.0.1", 0, error)) return false;
+    accepting_ = std::thread([this, relayPort] {
+      while (!stopping_) {
+        platform::TcpSocket client = listener_.Accept(100ms);
+        if (!client.isOpen()) continue;
+        auto pair = std::make_unique<Pair>();
+        pair->client = std::move(client);
+        std::string failure;
+        if (!pair->relay.Connect("127.0.0.1", relayPort, 5s, failure)) continue;
+        Pair& passing = *pair;
+        std::lock_guard<std::mutex> lock(mutex_);
+        pairs_.push_back(std::move(pair));
+        passing.thread = std::thread([this, &passing] { Pass(passing); });
+      }
+    });
+    return true;
+  }
+  uint16_t port() const { return listener_.port(); }
+  std::string Address() const { return "127.0.0.1:" + std::to_string(port()); }
+  // Every connection made so far falls silent for good.
+  void Silence() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& pair : pairs_) pair->silent = true;
+  }
+  // Bytes passed from the relay to its clients so far.
+  size_t FromRelay() const { return fromRelay_; }
+
+ private:
+  struct Pair {
+    platform::TcpSocket client, relay;
+    std::atomic<bool> silent{false};
+    std::thread thread;
+  };
+  void Pass(Pair& pair) {
+    char chunk[4096];
+    while (!stopping_) {
+      if (pair.silent) {
+        std::this_thread::sleep_for(10ms);
+        continue;
+      }
+      for (const bool up : {true, false}) {
+        platform::TcpSocket& from = up ? pair.client : pair.relay;
+        platform::TcpSocket& to = up ? pair.relay : pair.client;
+        bool timedOut = false;
+        const long got = from.ReceiveSome(chunk, sizeof chunk, 10ms, timedOut);
+        if (got < 0 && timedOut) continue;
+        if (pair.silent) break;  // what came once silent is lost on the way
+        if (got <= 0 || !to.SendAll(chunk, static_cast<size_t>(got), 5s)) {
+          pair.client.Shutdown();
+          pair.relay.Shutdown();
+          return;
+        }
+        if (!up) fromRelay_ += static_cast<size_t>(got);
+      }
+    }
+  }
+
+  platform::TcpListener listener_;
+  std::thread accepting_;
+  std::atomic<bool> stopping_{false};
+  std::atomic<size_t> fromRelay_{0};
+  std::mutex mutex_;  // guards pairs_
+  std::list<std::unique_ptr<Pair>> pairs_;
+};
+
+// A relay whose requests the engine holds, reached with a short silence
+// limit and frequent progress.
+class RelaySilenceTest : public RelayTest {
+ protected:
+  static constexpr std::chrono::milliseconds kSilence{1000};
+
+  void SetUp() override {
+    RelayTest::SetUp();
+    heldGame = gameName + " held";
+    std::string error;
+    ASSERT_TRUE(held.Start(heldGame, error)) << error;
+  }
+  void StartHeldRelay(std::chrono::milliseconds progressInterval) {
+    RelayOptions options;
+    options.gameName = heldGame;
+    options.progressInterval = progressInterval;
+    StartRelay(options);
+  }
+  // A kept runner of the held game through the relay at `address`.
+  std::unique_ptr<CommandRunner> KeptRunner(const std::string& address) {
+    auto runner = std::make_unique<CommandRunner>(
+        std::make_unique<engine::RelayTransport>(address, [game = heldGame] { return game; }, kSilence));
+    runner->SetConnectPerRequest(false);
+    return runner;
+  }
+
+  std::string heldGame;
+  HeldEngine held;
+};
+
+// An engine that takes several silence limits over a request: its reply
+// still comes while the relay sends progress, and without progress the
+// client gives the relay up as gone.
+TEST_F(RelaySilenceTest, ASlowEngineIsWaitedForWhileProgressComes) {
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds progressInterval;
+    bool replied;
+    const char* reply;
+  };
+  const Case cases[] = {
+      {"progress every 50 ms", 50ms, true, "held"},
+      {"no progress", std::chrono::hours(1), false, CommandRunner::kConnectFailedText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartHeldRelay(c.progressInterval);
+    std::string reply;
+    EXPECT_EQ(KeptRunner(Address())->Execute("hold " + std::to_string(3 * kSilence.count()), reply, true),
+              c.replied);
+    EXPECT_EQ(reply, c.reply);
+    StopRelay();
+  }
+}
+
+// Asking whether an engine runs while another client's request holds the
+// engine for longer than the silence limit: the answer waits its turn.
+TEST_F(RelaySilenceTest, AnOpenWaitsItsTurnBehindALongRequest) {
+  StartHeldRelay(50ms);
+  const auto holder = KeptRunner(Address());
+  std::string reply;
+  std::thread holding([&] { EXPECT_TRUE(holder->Execute("wait", reply, true)) << reply; });
+  ASSERT_TRUE(held.Holding(10s));
+  std::atomic<bool> answered{false};
+  std::thread asking([&] {
+    EXPECT_TRUE(KeptRunner(Address())->EngineRuns());
+    answered = true;
+  });
+  std::this_thread::sleep_for(3 * kSilence);
+  EXPECT_FALSE(answered) << "answered before the engine was free";
+  held.Release();
+  asking.join();
+  holding.join();
+  EXPECT_EQ(reply, "released");
+}
+
+// A kept link that falls silent, with the relay's socket still open: the
+// request fails within the silence limit, as "no engine" when nothing came
+// back for it and as "not answered" when the relay had it, and the next
+// request links afresh.
+TEST_F(RelaySilenceTest, ASilentLinkFailsItsRequestAndIsReplaced) {
+  StartHeldRelay(50ms);
+  struct Case {
+    const char* name;
+    bool duringRequest;  // silent once progress came, else before the request
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"silent while idle", false, CommandRunner::kConnectFailedText},
+      {"silent during the request", true, CommandRunner::kTransactionFailedText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SilencingProxy proxy;
+    std::string error;
+    ASSERT_TRUE(proxy.Start(server->port(), error)) << error;
+    const auto runner = KeptRunner(proxy.Address());
+    std::string reply;
+    ASSERT_TRUE(runner->Execute("before", reply, true)) << reply;
+    if (c.duringRequest) {
+      std::thread asking([&] { EXPECT_FALSE(runner->Execute("wait", reply, true)); });
+      ASSERT_TRUE(held.Holding(10s));
+      const size_t before = proxy.FromRelay();
+      for (int i = 0; i < 1000 && proxy.FromRelay() == before; ++i) std::this_thread::sleep_for(10ms);
+      EXPECT_GT(proxy.FromRelay(), before) << "no progress came";
+      proxy.Silence();
+      asking.join();
+      held.Release();
+    } else {
+      proxy.Silence();
+      EXPECT_FALSE(runner->Execute("none", reply, true));
+    }
+    EXPECT_EQ(reply, c.failure);
+    ASSERT_TRUE(runner->Execute("after", reply, true)) << reply;
+    EXPECT_EQ(reply, "after");
   }
 }
 

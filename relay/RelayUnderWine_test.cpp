@@ -13,12 +13,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/ConsoleTexts.h"
 #include "engine/CommandRunner.h"
 #include "engine/EngineOption.h"
 #include "engine/RelayToken.h"
+#include "platform/TcpSocket.h"
 #include "relay/RelayProcess.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Programs.h"
@@ -105,6 +107,15 @@ class RelayUnderWineTest : public ::testing::Test {
     ASSERT_EQ(token.size(), 2 * engine::kTokenBytes) << winepath.output();
   }
   std::string Address() const { return "127.0.0.1:" + std::to_string(relayPort); }
+  // Waits at most `limit` until the relay's port refuses a connection.
+  void WaitUntilRefused(std::chrono::milliseconds limit) const {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    std::string error;
+    for (platform::TcpSocket probe; std::chrono::steady_clock::now() < end; probe.Close()) {
+      if (!probe.Connect("127.0.0.1", relayPort, 1s, error)) return;
+      std::this_thread::sleep_for(100ms);
+    }
+  }
   // ZOETRIANS_ENGINE and ZOETRIANS_ENGINE_TOKEN in this process.
   void UseRelay(const std::string& withToken) {
     setenv(engine::kEngineVariable, Address().c_str(), 1);
@@ -216,16 +227,19 @@ TEST_F(RelayUnderWineTest, ALinuxCommandRunnerReachesTheEngine) {
 }
 
 // The relay killed while a kept link is idle (no engine, never a hang) and
-// started again on its port (the engine again, with the new token).
+// started again on its port (the engine again, with the new token). Wine's
+// server closes a killed program's sockets a moment after the program has
+// ended, so the test waits until its port refuses; but it can also keep
+// them open, and then the kept link still looks alive: the request goes out
+// and meets the silence limit, which gives the same "no engine".
 TEST_F(RelayUnderWineTest, AKeptLinkSurvivesTheRelaysRestart) {
-  GTEST_SKIP() << "Wine's server can keep a killed program's sockets open, so a kept link is reused and its "
-                  "request waits for a reply without end (an open fault of the relay link under Wine)";
   UseRelay(token);
   CommandRunner kept(gameName);
   std::string reply;
   ASSERT_TRUE(kept.Execute("outs \"before\"", reply, true)) << reply;
   relayProcess.Signal(SIGKILL);
   relayProcess.Wait(10s);
+  WaitUntilRefused(10s);
   EXPECT_FALSE(kept.Execute("outs \"none\"", reply, true));
   EXPECT_EQ(reply, CommandRunner::kConnectFailedText);
   StartRelay(relayPort);
