@@ -43,6 +43,7 @@ class EngineHostTest : public testing::EngineTest {
 };
 
 TEST_F(EngineHostTest, ReplacesTheObjectsOfADeadEngineButNotOfALiveOne) {
+  if (testsupport::kOnWindows) GTEST_SKIP() << testing::kNeedsFork;
   const std::string game = NewGame();
   const pid_t first = StartEngine(game, 64, [](std::string_view) { return EngineReply{0, "old"}; });
   ASSERT_GT(first, 0);
@@ -119,7 +120,13 @@ TEST_F(EngineHostTest, RepliesFitTheBlockWhateverTheCapacityFieldSays) {
 // all, and whatever lies in the private folder under the game's names (a
 // link, a file too small to be a block, a file of another owner) is
 // replaced, without following a link.
+// (Windows' named objects live in the session's namespace, not in files.)
+constexpr char kNoObjectFolder[] = "the engine's objects are named in the Windows session's namespace: no folder";
+
 TEST_F(EngineHostTest, NamesMadeBeforehandDoNotStopTheEngine) {
+#ifdef _WIN32
+  GTEST_SKIP() << kNoObjectFolder;
+#else
   namespace fs = std::filesystem;
   const std::string game = NewGame();
   const std::string uid = std::to_string(::geteuid());
@@ -152,11 +159,15 @@ TEST_F(EngineHostTest, NamesMadeBeforehandDoNotStopTheEngine) {
   EngineChannel channel;
   EXPECT_TRUE(channel.Connect(game));
   for (const fs::path& path : planted) fs::remove(path);
+#endif
 }
 
 // A folder that is open to others, or another user's, stops the engine
 // with a message that says what is wrong; clients find no engine there.
 TEST_F(EngineHostTest, UnsafeObjectFolderIsRefusedWithItsReason) {
+#ifdef _WIN32
+  GTEST_SKIP() << kNoObjectFolder;
+#else
   namespace fs = std::filesystem;
   const fs::path runtime = registry / "runtime";
   fs::create_directories(runtime / "zoetrians");
@@ -185,6 +196,7 @@ TEST_F(EngineHostTest, UnsafeObjectFolderIsRefusedWithItsReason) {
     ASSERT_EQ(::chown(folder.c_str(), ::geteuid(), static_cast<gid_t>(-1)), 0);
   }
   ::unsetenv("XDG_RUNTIME_DIR");
+#endif
 }
 
 }  // namespace
