@@ -97,7 +97,13 @@ TEST_F(EngineHostTest, RepliesFitTheBlockWhateverTheCapacityFieldSays) {
   EngineHost host;
   RawClient client;
   ASSERT_NO_FATAL_FAILURE(CreateHostWithRawClient(host, 16, client));
-  ASSERT_EQ(client.block.size(), channel::kHeaderSize + 16);
+  // (A view opened on Windows spans whole pages: only the engine knows the
+  // size it created.)
+  if (testsupport::kOnWindows) {
+    ASSERT_GE(client.block.size(), channel::kHeaderSize + 16);
+  } else {
+    ASSERT_EQ(client.block.size(), channel::kHeaderSize + 16);
+  }
   channel::BlockView& view = client.view;
   for (const uint32_t claimed : {0u, 1u, 15u, 17u, 0xFFFFFFFFu}) {
     view.WriteU32(channel::kCapacityOffset, claimed);
