@@ -126,8 +126,10 @@ TEST_F(EngineHostTest, RepliesFitTheBlockWhateverTheCapacityFieldSays) {
 // all, and whatever lies in the private folder under the game's names (a
 // link, a file too small to be a block, a file of another owner) is
 // replaced, without following a link.
-// (Windows' named objects live in the session's namespace, not in files.)
+#ifdef _WIN32
+// Windows' named objects live in the session's namespace, not in files.
 constexpr char kNoObjectFolder[] = "the engine's objects are named in the Windows session's namespace: no folder";
+#endif
 
 TEST_F(EngineHostTest, NamesMadeBeforehandDoNotStopTheEngine) {
 #ifdef _WIN32
