@@ -488,16 +488,16 @@ class TerminalSession {
   std::string screen_;
 };
 
+#else
+// The Windows console edits lines itself (its own history of the run, no
+// Tab completion), and the pseudo-terminal these tests drive is POSIX's.
+constexpr char kNoTerminalEditing[] = "the Windows console edits lines itself; VESK.exe has no line editor to test";
+#endif
+
 // On a terminal the console edits lines and keeps their history: the Up key
 // brings back the last line, which runs again. A letter above ASCII and a
 // Tab inside a string reach the engine as typed, even in the C locale.
 // Ctrl-D at an empty prompt ends the input.
-#endif
-
-// The Windows console edits lines itself (its own history of the run, no
-// Tab completion), and the pseudo-terminal these tests drive is POSIX's.
-constexpr char kNoTerminalEditing[] = "the Windows console edits lines itself; VESK.exe has no line editor to test";
-
 TEST_F(ConsoleTest, OnATerminalEarlierLinesComeBackWithTheUpKey) {
 #ifdef _WIN32
   GTEST_SKIP() << kNoTerminalEditing;
