@@ -1,7 +1,12 @@
 #include "archive/SyntaxDescription.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include <cstdio>
 #include <fstream>
@@ -158,7 +163,8 @@ TEST_F(SyntaxDescriptionTest, FailedLoadsLeaveTheDescriptionAsItWas) {
   const std::string good = TempPath("good");
   ASSERT_TRUE(Sample().Save(good));
   const std::string content =
-      testing::Plain(std::string(std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(good)), {}));
+      testing::Plain(std::string(
+          std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(good, std::ios::binary)), {}));
   const std::string cutTables = content.substr(0, content.size() - 10);
   struct Case {
     const char* name;
@@ -224,10 +230,17 @@ TEST_F(SyntaxDescriptionTest, RandomContentNeverCrashesOrHangs) {
 }
 
 // The most memory the process has held so far, in bytes.
-long PeakMemory() {
+long long PeakMemory() {
+#ifdef _WIN32
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters);
+  return static_cast<long long>(counters.PeakWorkingSetSize);
+#else
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss * 1024L;
+  return usage.ru_maxrss * 1024LL;
+#endif
 }
 
 TEST_F(SyntaxDescriptionTest, ATableCountAloneReservesNothing) {
@@ -239,10 +252,10 @@ TEST_F(SyntaxDescriptionTest, ATableCountAloneReservesNothing) {
   for (int i = 0; i < 200000; ++i) plain.push_back(static_cast<char>(random()));
   const std::string path = TempPath("noise");
   WriteFile(path, testing::File(plain));
-  const long before = PeakMemory();
+  const long long before = PeakMemory();
   SyntaxDescription d;
   EXPECT_FALSE(d.Load(path));
-  EXPECT_LT(PeakMemory() - before, 256L << 20);
+  EXPECT_LT(PeakMemory() - before, 256LL << 20);
 }
 
 TEST_F(SyntaxDescriptionTest, ProgramDescriptionStartsEmptyAndKeepsItsContentOnFailure) {

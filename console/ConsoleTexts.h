@@ -21,9 +21,16 @@ inline constexpr char kVeskUsage[] =
     "  -c TEXT      have the engine run TEXT, print its reply and end: status 0 when\n"
     "               it ran, 1 when it failed or no engine answered\n"
     "Without -c, reads one line of VESK at a time and prints the engine's replies\n"
-    "until Ctrl-C or the end of the input. On a terminal, earlier lines are kept in\n"
+    "until Ctrl-C or the end of the input."
+// The history file and Tab completion are the terminal line editor's
+// (LineInput_posix.cpp); the Windows console edits lines itself.
+#ifdef _WIN32
+    "\n";
+#else
+    " On a terminal, earlier lines are kept in\n"
     "${XDG_STATE_HOME:-~/.local/state}/zoetrians/vesk_history and Tab completes\n"
     "VESK words from the game's syntax description.\n";
+#endif
 
 // The syntax description in a game's "Main Directory", for Tab completion.
 inline constexpr char kSyntaxFileName[] = "vesk.syntax";

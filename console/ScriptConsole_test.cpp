@@ -1,13 +1,17 @@
 // Runs the real VESK program, and its library in this process, against the
-// real sample engine.
+// real sample engine: on Linux with the call recorder preloaded in front of
+// the library, on Windows (under Wine) VESK.exe against enginesim.exe with
+// the system's own named objects and registry.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+#ifndef _WIN32
 #include <poll.h>
 #include <pty.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -23,6 +27,7 @@
 #include "enginesim/EngineServerProcess.h"
 #include "platform/RegistryStore.h"
 #include "platform/SharedObject.h"
+#include "platform/TextMode.h"
 #include "relay/RelayProcess.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/InProcessProgram.h"
@@ -39,6 +44,17 @@ using namespace std::chrono_literals;
 std::string LibraryPath(const std::string& file) {
   return testsupport::ProgramDirectory() + "/../lib/" + file;
 }
+
+// The built program `name` (with the system's suffix).
+std::string ProgramFile(const std::string& name) { return testsupport::ProgramPath(name); }
+
+// What VESK prints reaches its output in the system's text mode: CR LF line
+// ends on Windows.
+std::string Shown(const std::string& text) { return platform::InTextMode(text); }
+
+// Windows has no preloading: there the calls into the library are not
+// recorded.
+constexpr bool kCallsRecorded = !testsupport::kOnWindows;
 
 class ConsoleTest : public ::testing::Test {
  protected:
@@ -83,11 +99,13 @@ class ConsoleTest : public ::testing::Test {
   // Starts VESK (the built one, or `program`) with the call recorder in
   // front of the library.
   void StartConsole(std::vector<std::string> environment = {}, std::string program = "") {
-    if (program.empty()) program = testsupport::ProgramDirectory() + "/VESK";
+    if (program.empty()) program = ProgramFile("VESK");
     environment.insert(environment.end(), relayEnvironment.begin(), relayEnvironment.end());
     environment.push_back("ZOETRIANS_REGISTRY=" + folder.string());
-    environment.push_back("LD_PRELOAD=" + LibraryPath("libvesk_call_recorder.so"));
-    environment.push_back("VESK_CALL_LOG=" + CallLogPath());
+    if (kCallsRecorded) {
+      environment.push_back("LD_PRELOAD=" + LibraryPath("libvesk_call_recorder.so"));
+      environment.push_back("VESK_CALL_LOG=" + CallLogPath());
+    }
     std::string error;
     ASSERT_TRUE(console.Start(program, {}, environment, error)) << error;
   }
@@ -107,6 +125,12 @@ class ConsoleTest : public ::testing::Test {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+  }
+  // The library calls the console made, where they are recorded.
+  void ExpectCalls(const std::string& calls) const {
+    if (kCallsRecorded) {
+      EXPECT_EQ(CallLog(), calls);
+    }
   }
 
   // What the console prints up to its first prompt.
@@ -151,30 +175,31 @@ TEST_P(ConsoleTransportTest, PrintsEachReplyAfterItsPromptAndEndsWithTheInput) {
       "outs \"last\"");    // a last line without its line feed
   ASSERT_TRUE(ending.ended);
   EXPECT_EQ(ending.exitCode, 0);
-  EXPECT_EQ(console.output(), ConnectedHeader() +
-                                  "> hello\n"
-                                  "> \n"
-                                  "> a\nb\n"
-                                  "> \n"
-                                  "> crlf\n"
-                                  "> last\n"
-                                  "> \n");
-  EXPECT_EQ(CallLog(), "connect\ndisconnect\n");
+  EXPECT_EQ(console.output(), Shown(ConnectedHeader() +
+                                        "> hello\n"
+                                        "> \n"
+                                        "> a\nb\n"
+                                        "> \n"
+                                        "> crlf\n"
+                                        "> last\n"
+                                        "> \n"));
+  ExpectCalls("connect\ndisconnect\n");
 }
 
 TEST_P(ConsoleTransportTest, FailedExecutionPrintsItsCodeBeforeTheEnginesMessage) {
   StartEngine();
   const ChildProcess::Ending ending = RunConsole("blargh\nouts \"next\"\n");
   EXPECT_EQ(ending.exitCode, 0);
-  const std::string header = ConnectedHeader() + "> Execution failed (code 3)\n";
+  const std::string header = Shown(ConnectedHeader() + "> Execution failed (code 3)\n");
   const std::string& output = console.output();
   ASSERT_EQ(output.substr(0, header.size()), header) << output;
   // Then the engine's message, on a line (or more) of its own, and the next command.
   const std::string rest = output.substr(header.size());
-  const size_t next = rest.find("\n> next\n> \n");
+  const std::string tail = Shown("\n> next\n> \n");
+  const size_t next = rest.find(tail);
   ASSERT_NE(next, std::string::npos) << output;
   EXPECT_GT(next, 0u);
-  EXPECT_EQ(next + std::string("\n> next\n> \n").size(), rest.size()) << output;
+  EXPECT_EQ(next + tail.size(), rest.size()) << output;
 }
 
 TEST_F(ConsoleTest, GameNameOfTwentyThreeCharactersIsPrintedWhole) {
@@ -183,10 +208,26 @@ TEST_F(ConsoleTest, GameNameOfTwentyThreeCharactersIsPrintedWhole) {
   StartEngine();
   const ChildProcess::Ending ending = RunConsole("");
   EXPECT_EQ(ending.exitCode, 0);
-  EXPECT_EQ(console.output(), ConnectedHeader() + "> \n");
+  EXPECT_EQ(console.output(), Shown(ConnectedHeader() + "> \n"));
 }
 
 TEST_F(ConsoleTest, AMovedTreeFindsItsLibraryBesideTheProgram) {
+  if (testsupport::kOnWindows) {
+    // VESK.exe and zoengine.dll copied into a folder of their own, as a
+    // user copies them beside a game: the system finds the library in the
+    // program's folder.
+    fs::create_directories(folder / "moved");
+    for (const std::string& file : {ProgramFile("VESK"), testsupport::ProgramDirectory() + "/zoengine.dll"})
+      fs::copy_file(file, folder / "moved" / fs::path(file).filename());
+    StartEngine();
+    StartConsole({}, (folder / "moved" / fs::path(ProgramFile("VESK")).filename()).string());
+    console.Write("outs \"moved\"\n");
+    console.CloseInput();
+    EXPECT_TRUE(console.ReadToEnd(10s));
+    EXPECT_EQ(console.Wait(10s).exitCode, 0);
+    EXPECT_EQ(console.output(), Shown(ConnectedHeader() + "> moved\n> \n"));
+    return;
+  }
   // bin/VESK and lib/libzoengine.so.1 copied elsewhere: the program finds the
   // library through its own folder, not through the build's path.
   fs::create_directories(folder / "moved/bin");
@@ -224,18 +265,20 @@ TEST_P(ConsoleTransportTest, FailedConnectionPrintsTheCodeClosesAndExitsWithOne)
     const ChildProcess::Ending ending = RunConsole("outs \"never\"\n");
     ASSERT_TRUE(ending.ended);
     EXPECT_EQ(ending.exitCode, 1);
-    EXPECT_EQ(console.output(), std::string(console::kBanner) + "\nTrying to connect to " + gameName +
-                                    "...\nFailed to connect to " + gameName + " engine, result code 1\n");
-    EXPECT_EQ(CallLog(), "connect\ndisconnect\n");
+    EXPECT_EQ(console.output(), Shown(std::string(console::kBanner) + "\nTrying to connect to " + gameName +
+                                          "...\nFailed to connect to " + gameName + " engine, result code 1\n"));
+    ExpectCalls("connect\ndisconnect\n");
   }
   relay.Stop();
   for (const bool registered : {true, false}) {
     SCOPED_TRACE(registered);
-    fs::remove_all(folder);
+    // A registry of its own (on Windows a key of the real registry named
+    // for the folder, which outlives the folder).
+    folder = scratch.path() / (registered ? "registered" : "unregistered");
     fs::create_directories(folder);
     std::string error;
     if (registered) {
-      setenv("ZOETRIANS_REGISTRY", folder.c_str(), 1);
+      setenv("ZOETRIANS_REGISTRY", folder.string().c_str(), 1);
       ASSERT_TRUE(platform::WriteRegistryString(platform::Hive::kCurrentUser,
                                                 "Software\\Vantrel Technology\\Zoetrians Engine",
                                                 "Default Game", gameName, error))
@@ -246,15 +289,17 @@ TEST_P(ConsoleTransportTest, FailedConnectionPrintsTheCodeClosesAndExitsWithOne)
     const ChildProcess::Ending ending = RunConsole("outs \"never\"\n");
     ASSERT_TRUE(ending.ended);
     EXPECT_EQ(ending.exitCode, 1);
-    EXPECT_EQ(console.output(), std::string(console::kBanner) + "\nTrying to connect to " + name +
-                                    "...\nFailed to connect to " + name + " engine, result code 1\n");
-    EXPECT_EQ(CallLog(), "connect\ndisconnect\n");
+    EXPECT_EQ(console.output(), Shown(std::string(console::kBanner) + "\nTrying to connect to " + name +
+                                          "...\nFailed to connect to " + name + " engine, result code 1\n"));
+    ExpectCalls("connect\ndisconnect\n");
   }
 }
 
 // Only the engine knew why a folder cannot be used; the console says it
 // too, on standard error, after its own lines (which stay as they are).
 TEST_F(ConsoleTest, AFolderThatCannotBeUsedIsNamedWithTheReason) {
+  if (testsupport::kOnWindows)
+    GTEST_SKIP() << "the engine's objects are named in the Windows session's namespace: there is no folder";
   const char* saved = std::getenv("XDG_RUNTIME_DIR");
   const std::string savedValue = saved ? saved : "";
   const fs::path objects = folder / "zoetrians";
@@ -267,7 +312,7 @@ TEST_F(ConsoleTest, AFolderThatCannotBeUsedIsNamedWithTheReason) {
       {folder.string(), "the engine objects' folder " + objects.string() + " is open to others (mode 0750)"},
       {"relative/run", "XDG_RUNTIME_DIR is set to \"relative/run\", which is not an absolute path"},
   };
-  ::setenv("ZOETRIANS_REGISTRY", folder.c_str(), 1);
+  ::setenv("ZOETRIANS_REGISTRY", folder.string().c_str(), 1);
   for (const auto& c : cases) {
     ::setenv("XDG_RUNTIME_DIR", c.runtime.c_str(), 1);
     const testsupport::ProgramRun run = testsupport::RunInProcess(console::RunVesk, {}, "");
@@ -285,7 +330,7 @@ TEST_F(ConsoleTest, AFolderThatCannotBeUsedIsNamedWithTheReason) {
 // The console's library on string streams, in this process: the same
 // bytes as the program prints, with and without an engine to talk to.
 TEST_P(ConsoleTransportTest, RunsInProcessOnStringStreams) {
-  setenv("ZOETRIANS_REGISTRY", folder.c_str(), 1);
+  setenv("ZOETRIANS_REGISTRY", folder.string().c_str(), 1);
   std::string error;
   ASSERT_TRUE(platform::WriteRegistryString(platform::Hive::kCurrentUser,
                                             "Software\\Vantrel Technology\\Zoetrians Engine", "Default Game",
@@ -308,26 +353,37 @@ TEST_P(ConsoleTransportTest, RunsInProcessOnStringStreams) {
   EXPECT_EQ(run.err, "");
 }
 
+// Ctrl-C, Ctrl-Break (Ctrl-\ on a terminal), the console closing and shutdown: on Windows
+// the system's own control events, run in VESK.exe as the console runs them.
 TEST_F(ConsoleTest, ControlEventWhileConnectedTerminatesTheConnectionAndEndsBySignal) {
   StartEngine();
   for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(signal);
     fs::remove(CallLogPath());
     StartConsole();
-    ASSERT_TRUE(console.ReadUntil(ConnectedHeader() + "> ", 10s)) << console.output();
+    ASSERT_TRUE(console.ReadUntil(Shown(ConnectedHeader() + "> "), 10s)) << console.output();
     // The console waits at its prompt; the input stays open.
-    console.Signal(signal);
+    ASSERT_TRUE(console.SendControlEvent(signal));
     EXPECT_TRUE(console.ReadToEnd(10s));
     const ChildProcess::Ending ending = console.Wait(10s);
     ASSERT_TRUE(ending.ended);
     // Ctrl-\ (SIGQUIT) ends it as Ctrl-C does, without SIGQUIT's core file.
-    EXPECT_EQ(ending.signal, signal == SIGQUIT ? SIGINT : signal);
-    EXPECT_EQ(console.output(), ConnectedHeader() + "> \nTerminating connection.\n");
-    EXPECT_EQ(CallLog(), "connect\ndisconnect\n");
+    // (Windows' default handling sets an exit code of the system's own.)
+    if (!testsupport::kOnWindows) {
+      EXPECT_EQ(ending.signal, signal == SIGQUIT ? SIGINT : signal);
+    }
+    EXPECT_EQ(console.output(), Shown(ConnectedHeader() + "> \nTerminating connection.\n"));
+    ExpectCalls("connect\ndisconnect\n");
   }
+  // The engine saw the connections close: it still serves a new one.
+  const testsupport::ProgramRun after =
+      testsupport::RunProgram("VESK", {"-c", "outs \"after\""}, "", {"ZOETRIANS_REGISTRY=" + folder.string()});
+  EXPECT_EQ(after.out, Shown("after\n"));
 }
 
 TEST_F(ConsoleTest, ControlEventWhileConnectingEndsTheProcessWithoutTheHandler) {
+  if (!kCallsRecorded)
+    GTEST_SKIP() << "holding the connection attempt needs the call recorder preloaded; Windows has no preloading";
   StartEngine();
   StartConsole({"VESK_HOLD_CONNECT=1"});
   // The recorder notes the connection attempt, then holds it.
@@ -342,6 +398,7 @@ TEST_F(ConsoleTest, ControlEventWhileConnectingEndsTheProcessWithoutTheHandler) 
   EXPECT_EQ(CallLog(), "connect\n");
 }
 
+#ifndef _WIN32
 // VESK on a pseudo-terminal of its own, as a person runs it, with the
 // environment `environment` (nothing else of this process's).
 class TerminalSession {
@@ -431,11 +488,20 @@ class TerminalSession {
   std::string screen_;
 };
 
+#else
+// The Windows console edits lines itself (its own history of the run, no
+// Tab completion), and the pseudo-terminal these tests drive is POSIX's.
+constexpr char kNoTerminalEditing[] = "the Windows console edits lines itself; VESK.exe has no line editor to test";
+#endif
+
 // On a terminal the console edits lines and keeps their history: the Up key
 // brings back the last line, which runs again. A letter above ASCII and a
 // Tab inside a string reach the engine as typed, even in the C locale.
 // Ctrl-D at an empty prompt ends the input.
 TEST_F(ConsoleTest, OnATerminalEarlierLinesComeBackWithTheUpKey) {
+#ifdef _WIN32
+  GTEST_SKIP() << kNoTerminalEditing;
+#else
   StartEngine();
   TerminalSession session({"ZOETRIANS_REGISTRY=" + folder.string(), "TERM=xterm",
                            "HOME=" + folder.string()});  // no ~/.editrc or history of the user's
@@ -448,11 +514,15 @@ TEST_F(ConsoleTest, OnATerminalEarlierLinesComeBackWithTheUpKey) {
   EXPECT_TRUE(session.WaitFor("\r\ncaf\xc3\xa9\tx\r\n", 1)) << session.screen();
   ASSERT_TRUE(session.TypeAtPrompt(4, "\x04")) << session.screen();  // Ctrl-D at an empty prompt
   EXPECT_TRUE(session.EndsWithStatusZero()) << session.screen();
+#endif
 }
 
 // The history outlives the session, in $XDG_STATE_HOME/zoetrians/vesk_history
 // (mode 0600); Tab completes a word of the game's syntax description.
 TEST_F(ConsoleTest, OnATerminalHistoryOutlivesTheSessionAndTabCompletesWords) {
+#ifdef _WIN32
+  GTEST_SKIP() << kNoTerminalEditing;
+#else
   StartEngine();
   const std::vector<std::string> environment = {"ZOETRIANS_REGISTRY=" + folder.string(), "TERM=xterm",
                                                 "HOME=" + folder.string(),
@@ -478,6 +548,7 @@ TEST_F(ConsoleTest, OnATerminalHistoryOutlivesTheSessionAndTabCompletesWords) {
   EXPECT_TRUE(second.WaitFor("\r\n" + gameName + "\r\n", 1)) << second.screen();
   ASSERT_TRUE(second.TypeAtPrompt(3, "\x04")) << second.screen();
   EXPECT_TRUE(second.EndsWithStatusZero()) << second.screen();
+#endif
 }
 
 // -c runs one request for a script: the reply alone and status 0, or the
@@ -504,10 +575,18 @@ TEST_F(ConsoleTest, OneRequestWithDashC) {
     SCOPED_TRACE(c.args.back());
     const testsupport::ProgramRun run = testsupport::RunProgram("VESK", c.args, "", environment);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.out, Shown(c.out));
     // A failed execution's reply (the engine's message) follows the line.
-    EXPECT_TRUE(run.err.starts_with(c.err)) << run.err;
+    EXPECT_TRUE(run.err.starts_with(Shown(c.err))) << run.err;
   }
+}
+
+// The usage names the history file and Tab completion only where the
+// terminal line editor gives them.
+TEST(ConsoleUsageTest, NamesTheLineEditorsFeaturesOnlyWhereTheyExist) {
+  const std::string usage = console::kVeskUsage;
+  for (const char* feature : {"vesk_history", "Tab"})
+    EXPECT_EQ(usage.find(feature) != std::string::npos, !testsupport::kOnWindows) << feature;
 }
 
 }  // namespace

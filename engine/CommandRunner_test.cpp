@@ -117,6 +117,7 @@ TEST_F(CommandRunnerTest, FailureTexts) {
 }
 
 TEST_F(CommandRunnerTest, EngineRestartBetweenTwoExecutes) {
+  if (testsupport::kOnWindows) GTEST_SKIP() << testing::kNeedsFork;
   const std::string game = NewGame();
   auto answer = [](std::string_view request) {
     return EngineReply{0, "pid " + std::to_string(::getpid()) + " " + std::string(request)};
@@ -146,6 +147,7 @@ TEST_F(CommandRunnerTest, EngineRestartBetweenTwoExecutes) {
 }
 
 TEST_F(CommandRunnerTest, KeptConnectionReconnectsAfterAFailedTransaction) {
+  if (testsupport::kOnWindows) GTEST_SKIP() << testing::kNeedsFork;
   const std::string game = NewGame();
   auto answer = [](std::string_view) { return EngineReply{0, std::to_string(::getpid())}; };
   pid_t first = StartEngine(game, 64, answer);
@@ -164,6 +166,7 @@ TEST_F(CommandRunnerTest, KeptConnectionReconnectsAfterAFailedTransaction) {
 }
 
 TEST_F(CommandRunnerTest, FetchScriptSourceWrapsTheSourceOrPassesTheError) {
+  if (testsupport::kOnWindows) GTEST_SKIP() << testing::kNeedsFork;
   const std::string game = NewGame();
   ASSERT_GT(StartEngine(game, 256,
                         [](std::string_view request) {
@@ -182,11 +185,10 @@ TEST_F(CommandRunnerTest, FetchScriptSourceWrapsTheSourceOrPassesTheError) {
 }
 
 TEST_F(CommandRunnerTest, TakesTheGameFromTheRegistry) {
-  const std::string game = NewGame();
+  const std::string game = StartThreadEngine(64, EngineReply{0, "here"});
   std::string error;
   ASSERT_TRUE(platform::WriteRegistryString(platform::Hive::kCurrentUser, WhichEngine::kEngineKey,
                                             "Default Game", game, error));
-  ASSERT_GT(StartEngine(game, 64, [](std::string_view) { return EngineReply{0, "here"}; }), 0);
   WhichEngine which;
   CommandRunner runner(which);
   std::string reply;

@@ -43,6 +43,7 @@ class EngineHostTest : public testing::EngineTest {
 };
 
 TEST_F(EngineHostTest, ReplacesTheObjectsOfADeadEngineButNotOfALiveOne) {
+  if (testsupport::kOnWindows) GTEST_SKIP() << testing::kNeedsFork;
   const std::string game = NewGame();
   const pid_t first = StartEngine(game, 64, [](std::string_view) { return EngineReply{0, "old"}; });
   ASSERT_GT(first, 0);
@@ -96,7 +97,13 @@ TEST_F(EngineHostTest, RepliesFitTheBlockWhateverTheCapacityFieldSays) {
   EngineHost host;
   RawClient client;
   ASSERT_NO_FATAL_FAILURE(CreateHostWithRawClient(host, 16, client));
-  ASSERT_EQ(client.block.size(), channel::kHeaderSize + 16);
+  // (A view opened on Windows spans whole pages: only the engine knows the
+  // size it created.)
+  if (testsupport::kOnWindows) {
+    ASSERT_GE(client.block.size(), channel::kHeaderSize + 16);
+  } else {
+    ASSERT_EQ(client.block.size(), channel::kHeaderSize + 16);
+  }
   channel::BlockView& view = client.view;
   for (const uint32_t claimed : {0u, 1u, 15u, 17u, 0xFFFFFFFFu}) {
     view.WriteU32(channel::kCapacityOffset, claimed);
@@ -119,7 +126,15 @@ TEST_F(EngineHostTest, RepliesFitTheBlockWhateverTheCapacityFieldSays) {
 // all, and whatever lies in the private folder under the game's names (a
 // link, a file too small to be a block, a file of another owner) is
 // replaced, without following a link.
+#ifdef _WIN32
+// Windows' named objects live in the session's namespace, not in files.
+constexpr char kNoObjectFolder[] = "the engine's objects are named in the Windows session's namespace: no folder";
+#endif
+
 TEST_F(EngineHostTest, NamesMadeBeforehandDoNotStopTheEngine) {
+#ifdef _WIN32
+  GTEST_SKIP() << kNoObjectFolder;
+#else
   namespace fs = std::filesystem;
   const std::string game = NewGame();
   const std::string uid = std::to_string(::geteuid());
@@ -152,11 +167,15 @@ TEST_F(EngineHostTest, NamesMadeBeforehandDoNotStopTheEngine) {
   EngineChannel channel;
   EXPECT_TRUE(channel.Connect(game));
   for (const fs::path& path : planted) fs::remove(path);
+#endif
 }
 
 // A folder that is open to others, or another user's, stops the engine
 // with a message that says what is wrong; clients find no engine there.
 TEST_F(EngineHostTest, UnsafeObjectFolderIsRefusedWithItsReason) {
+#ifdef _WIN32
+  GTEST_SKIP() << kNoObjectFolder;
+#else
   namespace fs = std::filesystem;
   const fs::path runtime = registry / "runtime";
   fs::create_directories(runtime / "zoetrians");
@@ -185,6 +204,7 @@ TEST_F(EngineHostTest, UnsafeObjectFolderIsRefusedWithItsReason) {
     ASSERT_EQ(::chown(folder.c_str(), ::geteuid(), static_cast<gid_t>(-1)), 0);
   }
   ::unsetenv("XDG_RUNTIME_DIR");
+#endif
 }
 
 }  // namespace

@@ -2,15 +2,92 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/ProgramFolder.h"
+#include "testsupport/ChildProcess.h"
+#else
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <string>
 #include <thread>
 
 namespace {
+
+#ifdef _WIN32
+// Windows cannot fork: the test program is started again as the child, with
+// this variable saying whether its handler handles the event.
+constexpr char kChildVariable[] = "ZOETRIANS_CONTROL_CHILD";
+
+// The child: registers a handler (answering as the variable says) that
+// reports each event on standard output, says "ready", then idles until
+// the event's default handling ends it.
+[[maybe_unused]] const bool playedChild = [] {
+  const char* role = std::getenv(kChildVariable);
+  if (role == nullptr || *role == '\0') return false;
+  const bool handled = std::string(role) == "handled";
+  const DWORD mainThread = ::GetCurrentThreadId();
+  platform::SetConsoleControlHandler([=](int received) {
+    std::printf("handler %d%s", received,
+                ::GetCurrentThreadId() != mainThread ? " on its own thread;" : " on the main thread;");
+    std::fflush(stdout);
+    return handled;
+  });
+  std::printf("ready;");
+  std::fflush(stdout);
+  for (;;) ::Sleep(1000);
+}();
+
+// The event Windows delivers for a signal's console event.
+int EventOf(int signal) {
+  switch (signal) {
+    case SIGINT: return CTRL_C_EVENT;
+    case SIGQUIT: return CTRL_BREAK_EVENT;
+    case SIGHUP: return CTRL_CLOSE_EVENT;
+    default: return CTRL_SHUTDOWN_EVENT;
+  }
+}
+
+// As below, through testsupport::ChildProcess::SendControlEvent; `ended`
+// tells whether the child ended by itself (else it was killed after 100 ms).
+std::string SendControlEvent(int signal, bool handled, bool& ended) {
+  testsupport::ChildProcess child;
+  std::string error;
+  if (!child.Start(platform::ProgramFolder() + "\\platform_test.exe", {},
+                   {std::string(kChildVariable) + "=" + (handled ? "handled" : "unhandled")}, error))
+    return error;
+  if (!child.ReadUntil("ready;", std::chrono::seconds(30))) return child.output();
+  if (!child.SendControlEvent(signal)) return "not sent";
+  child.ReadUntil(";", std::chrono::seconds(30), 6);
+  ended = child.Wait(std::chrono::milliseconds(handled ? 100 : 30000)).ended;
+  child.ReadToEnd(std::chrono::seconds(30));
+  return child.output();
+}
+
+TEST(ConsoleControlTest, UnhandledEventRunsTheHandlerThenEndsTheProcess) {
+  for (int signal : {SIGINT, SIGQUIT, SIGHUP, SIGTERM}) {
+    bool ended = false;
+    EXPECT_EQ(SendControlEvent(signal, false, ended),
+              "ready;handler " + std::to_string(EventOf(signal)) + " on its own thread;")
+        << signal;
+    EXPECT_TRUE(ended) << signal;
+  }
+}
+
+TEST(ConsoleControlTest, HandledEventLetsTheProcessGoOn) {
+  bool ended = true;
+  EXPECT_EQ(SendControlEvent(SIGINT, true, ended), "ready;handler 0 on its own thread;");
+  EXPECT_FALSE(ended);  // still running until the test killed it
+}
+#else
 
 // Runs a child that registers a handler (answering `handled`) which reports
 // each event on a pipe, says "ready", then idles. Sends it `signal` and
@@ -75,5 +152,7 @@ TEST(ConsoleControlTest, HandledEventLetsTheProcessGoOn) {
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGKILL);  // still alive until the test killed it
 }
+
+#endif
 
 }  // namespace

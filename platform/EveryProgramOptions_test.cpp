@@ -13,6 +13,7 @@
 #include "lsp/LspTexts.h"
 #include "relay/RelayTexts.h"
 #include "platform/StandardOptions.h"
+#include "platform/TextMode.h"
 #include "script/VeskCheck.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Programs.h"
@@ -25,8 +26,9 @@ TEST(EveryProgramTest, HelpAndVersionOnStandardOutputWithStatusZero) {
     const char* program;
     std::string usage;
     bool onWindows = true;  // built for Windows too
+    bool text = false;      // writes in the system's text mode (CR LF on Windows)
   } programs[] = {
-      {"VESK", console::kVeskUsage},
+      {"VESK", console::kVeskUsage, true, true},
       // The window program: its own text, before any display is opened.
       // Linux's alone (no Qt is packaged for MinGW).
       {"VESKDebugger", "usage: VESKDebugger", false},
@@ -50,12 +52,13 @@ TEST(EveryProgramTest, HelpAndVersionOnStandardOutputWithStatusZero) {
       ASSERT_TRUE(run.ended) << run.err;
       EXPECT_EQ(run.status, 0);
       EXPECT_EQ(run.err, "");
+      auto written = [&p](const std::string& text) { return p.text ? InTextMode(text) : text; };
       if (std::string(option) == "--version") {
-        EXPECT_EQ(run.out, std::string(p.program) + " " + ProgramVersion() + "\n");
+        EXPECT_EQ(run.out, written(std::string(p.program) + " " + ProgramVersion() + "\n"));
       } else if (std::string(p.program) == "VESKDebugger") {
         EXPECT_TRUE(run.out.starts_with(p.usage)) << run.out;
       } else {
-        EXPECT_EQ(run.out, p.usage);
+        EXPECT_EQ(run.out, written(p.usage));
       }
     }
   }

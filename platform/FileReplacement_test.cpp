@@ -1,9 +1,11 @@
 #include "platform/FileReplacement.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -12,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "testsupport/Programs.h"
 #include "testsupport/TestFolder.h"
 
 namespace platform {
@@ -33,6 +36,7 @@ TEST(FileReplacementTest, ReplacesTheTargetAndLeavesNothingElse) {
 TEST(FileReplacementTest, PlantedLinksAreNeverFollowed) {
   // Another user who can write to the folder links every name a writer
   // might use to a file of ours; the file must stay as it is.
+  if (testsupport::kOnWindows) GTEST_SKIP() << "symbolic links need a right that the tests lack on Windows";
   testsupport::TestFolder folder;
   const std::string victim = folder.Write("private/secret", "mine");
   for (const char* planted : {"out.syntax.tmp", ".out.syntax.tmp", "out.syntax"})
@@ -48,8 +52,9 @@ TEST(FileReplacementTest, EveryFailureKeepsTheTargetAndRemovesTheTemporaryFile) 
   testsupport::TestFolder folder;
   const std::string target = folder.Write("out.bin", "old");
   folder.MakeFolder("folder.bin");
+#ifndef _WIN32
   // A write beyond the file size limit, in a child of its own: the limit
-  // and the ignored signal stay there.
+  // and the ignored signal stay there. (Windows has no file size limit.)
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -64,6 +69,7 @@ TEST(FileReplacementTest, EveryFailureKeepsTheTargetAndRemovesTheTemporaryFile) 
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(folder.Read("out.bin"), "old");
+#endif
 
   const struct {
     std::string target;
@@ -71,7 +77,8 @@ TEST(FileReplacementTest, EveryFailureKeepsTheTargetAndRemovesTheTemporaryFile) 
   } cases[] = {
       {folder.Path("folder.bin"), std::strerror(EISDIR)},          // the rename fails
       {folder.Path("missing/out.bin"), std::strerror(ENOENT)},     // no temporary file at all
-      {folder.Path("out.bin/x"), std::strerror(ENOTDIR)},
+      // (Windows reports a path through a file as not found.)
+      {folder.Path("out.bin/x"), std::strerror(testsupport::kOnWindows ? ENOENT : ENOTDIR)},
   };
   for (const auto& c : cases) {
     std::string reason;
@@ -97,7 +104,9 @@ TEST(FileReplacementTest, SameFileSeesThroughLinksAndOtherNames) {
   testsupport::TestFolder folder;
   const std::string table = folder.Write("table.txt", "x");
   const std::string other = folder.Write("other.txt", "x");
-  fs::create_symlink(table, folder.path("link.txt"));
+  // (Symbolic links need a right that the tests lack on Windows.)
+  const bool linked = !testsupport::kOnWindows;
+  if (linked) fs::create_symlink(table, folder.path("link.txt"));
   fs::create_hard_link(table, folder.path("hard.txt"));
   const struct {
     std::string a, b;
@@ -105,7 +114,7 @@ TEST(FileReplacementTest, SameFileSeesThroughLinksAndOtherNames) {
   } cases[] = {
       {table, table, true},
       {table, folder.Path("./table.txt"), true},
-      {table, folder.Path("link.txt"), true},
+      {table, folder.Path("link.txt"), linked},
       {table, folder.Path("hard.txt"), true},
       {table, other, false},
       {table, folder.Path("missing.txt"), false},

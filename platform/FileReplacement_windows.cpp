@@ -106,8 +106,12 @@ bool FileReplacement::Commit(std::string& reason) {
   fd_ = -1;
   // Replaces the target in one step, as rename does on POSIX.
   if (failure == 0 && !::MoveFileExA(temporary_.c_str(), target_.c_str(),
-                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    failure = EACCES;
+                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    // A folder in the target's place is named as the reason.
+    const DWORD attributes = ::GetFileAttributesA(target_.c_str());
+    failure = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EISDIR
+                                                                                                     : EACCES;
+  }
   if (failure != 0) {
     reason = std::strerror(failure);
     Discard();

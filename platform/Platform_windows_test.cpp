@@ -175,7 +175,7 @@ TEST(WindowsFilesTest, OnlyFilesOnDiskAreRead) {
   };
   const Case cases[] = {
       {scratch.Path("plain"), FileRead::kRead, "0123\r\n6789"},  // bytes as they are
-      {scratch.Path(), FileRead::kCannotOpen, "Permission denied"},
+      {scratch.Path(), FileRead::kCannotOpen, "Is a directory"},  // as on Linux, not the runtime's "Permission denied"
       {"NUL", FileRead::kCannotOpen, "not a regular file"},
       {scratch.Path("missing"), FileRead::kCannotOpen, "No such file or directory"},
   };

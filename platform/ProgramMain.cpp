@@ -88,8 +88,8 @@ int RunChecked(const char* name, int failureStatus, std::string_view usage, Prog
 }  // namespace
 
 int RunProgramMain(int argc, char** argv, const char* name, int failureStatus, std::string_view usage,
-                   ProgramFunction program) {
-  PrepareStandardStreams();
+                   ProgramFunction program, StreamMode streamMode) {
+  PrepareStandardStreams(streamMode);
   std::cerr.tie(&std::cout);
   std::cerr.setf(std::ios::unitbuf);
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/StandardStreams.h"
+
 namespace platform {
 
 // The one shape of a console program. Its library offers the whole program
@@ -19,7 +21,8 @@ using ProgramFunction = int (*)(const std::vector<std::string>& args, std::istre
 // --version given first (StandardOptions.h, with `usage` and `name`) on
 // standard output; otherwise calls `program` with the arguments after
 // argv[0] and std::cin, std::cout and std::cerr, and returns its status.
-// The standard streams are readied first (PrepareStandardStreams).
+// The standard streams are readied first (PrepareStandardStreams, in
+// `streamMode`).
 // Standard error stays unbuffered and flushes standard
 // output before it writes, so the two interleave in the order written.
 //
@@ -36,6 +39,6 @@ using ProgramFunction = int (*)(const std::vector<std::string>& args, std::istre
 // beyond the file size limit fails (EFBIG) like any other instead of ending
 // the program with its temporary files left behind.
 int RunProgramMain(int argc, char** argv, const char* name, int failureStatus, std::string_view usage,
-                   ProgramFunction program);
+                   ProgramFunction program, StreamMode streamMode = StreamMode::kBytes);
 
 }  // namespace platform

@@ -9,11 +9,25 @@
 
 namespace platform {
 
+namespace {
+
+bool IsFolder(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
+
 int OpenRegularFile(const std::string& path) {
   // Binary: the bytes as they are, no CR LF folding. Not inherited by
   // programs this one starts.
   const int fd = ::_open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    // The C runtime cannot open a folder at all, and says "access denied":
+    // the reason is that it is a folder.
+    if (errno == EACCES && IsFolder(path)) errno = EISDIR;
+    return -1;
+  }
   struct _stat64 info;
   if (::_fstat64(fd, &info) != 0) {
     const int why = errno;

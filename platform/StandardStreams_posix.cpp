@@ -4,6 +4,6 @@
 
 namespace platform {
 
-void PrepareStandardStreams() { std::signal(SIGXFSZ, SIG_IGN); }
+void PrepareStandardStreams(StreamMode /*mode*/) { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace platform

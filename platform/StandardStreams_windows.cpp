@@ -8,8 +8,9 @@
 
 namespace platform {
 
-void PrepareStandardStreams() {
-  for (FILE* stream : {stdin, stdout, stderr}) ::_setmode(::_fileno(stream), _O_BINARY);
+void PrepareStandardStreams(StreamMode mode) {
+  const int translation = mode == StreamMode::kText ? _O_TEXT : _O_BINARY;
+  for (FILE* stream : {stdin, stdout, stderr}) ::_setmode(::_fileno(stream), translation);
 }
 
 }  // namespace platform

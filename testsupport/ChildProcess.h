@@ -65,6 +65,14 @@ class ChildProcess {
   // Sends `signal` to the child. Windows has no signals between
   // processes: there any signal ends the child at once, as SIGKILL does.
   void Signal(int signal);
+  // Sends the child the console control event that `signal` stands for
+  // (SIGINT: Ctrl-C, SIGQUIT: Ctrl-Break, SIGHUP: the console closed,
+  // SIGTERM: shutdown). On POSIX that is the signal itself; on Windows the
+  // event is delivered as the console delivers it, on a new thread of the
+  // child that runs the system's control routine, which calls the child's
+  // handlers and then the system's default one. False when it could not be
+  // sent.
+  bool SendControlEvent(int signal);
   // Waits at most `limit` for the child's end; a child still running then
   // is killed (SIGKILL) and reported as not ended.
   Ending Wait(std::chrono::milliseconds limit);

@@ -175,6 +175,8 @@ void ChildProcess::Signal(int signal) {
   if (pid_ > 0) kill(pid_, signal);
 }
 
+bool ChildProcess::SendControlEvent(int signal) { return pid_ > 0 && kill(pid_, signal) == 0; }
+
 ChildProcess::Ending ChildProcess::Wait(std::chrono::milliseconds limit) {
   Ending ending;
   if (pid_ <= 0) return ending;

@@ -1,6 +1,9 @@
 #include <windows.h>
 
+#include <signal.h>
+
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -219,6 +222,32 @@ bool ChildProcess::ReadSome(std::chrono::milliseconds limit) {
 
 void ChildProcess::Signal(int /*signal*/) {
   if (pid_ > 0 && windows_ && windows_->process) ::TerminateProcess(windows_->process.get(), 1);
+}
+
+bool ChildProcess::SendControlEvent(int signal) {
+  if (pid_ <= 0 || !windows_ || !windows_->process) return false;
+  DWORD event = CTRL_C_EVENT;
+  switch (signal) {
+    case SIGINT: event = CTRL_C_EVENT; break;
+    case SIGQUIT: event = CTRL_BREAK_EVENT; break;
+    case SIGHUP: event = CTRL_CLOSE_EVENT; break;
+    case SIGTERM: event = CTRL_SHUTDOWN_EVENT; break;
+    default: return false;
+  }
+  // The console host delivers an event by starting kernel32's CtrlRoutine
+  // in the process with the event as its argument; kernel32 lies at the
+  // same address in every process of a session. GenerateConsoleCtrlEvent
+  // would need a console shared with the child, which a test run from a
+  // pipe does not have.
+  const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
+  const FARPROC routine = kernel ? ::GetProcAddress(kernel, "CtrlRoutine") : nullptr;
+  if (routine == nullptr) return false;
+  const WindowsHandle thread(::CreateRemoteThread(windows_->process.get(), nullptr, 0,
+                                                  reinterpret_cast<LPTHREAD_START_ROUTINE>(
+                                                      reinterpret_cast<void (*)()>(routine)),
+                                                  reinterpret_cast<void*>(static_cast<uintptr_t>(event)), 0,
+                                                  nullptr));
+  return static_cast<bool>(thread);
 }
 
 ChildProcess::Ending ChildProcess::Wait(std::chrono::milliseconds limit) {

@@ -15,9 +15,16 @@
 #include "engine/EngineHost.h"
 #include "engine/EngineProcess.h"
 #include "platform/SharedObject.h"
+#include "testsupport/Programs.h"
 #include "testsupport/TestFolder.h"
 
 namespace engine::testing {
+
+// Why a test that forks an engine with a handler of its own skips on
+// Windows.
+inline constexpr char kNeedsFork[] =
+    "forks an engine with a handler of its own, which Windows cannot; there ChannelProcesses_test and the "
+    "console tests run engines as programs";
 
 // Points ZOETRIANS_REGISTRY at a fresh folder, hands out game names that no
 // one else uses, and cleans up engines and objects at the end.
