@@ -87,8 +87,7 @@ void ScriptChecker::Tokenize(std::string_view source) {
     const size_t end = TokenEnd(s, i, tokenClass);
     const size_t offset = part.begin + i;
     tokens_.push_back({static_cast<uint32_t>(offset)},
-                      static_cast<unsigned char>(std::min<size_t>(end - i, kLongToken)));
-    SetClass(static_cast<int>(tokens_.size()) - 1, tokenClass);
+                      static_cast<unsigned char>(std::min<size_t>(end - i, kLongToken) | (StoredClass(tokenClass) << 4)));
     i = end;
   }
 }

@@ -348,10 +348,11 @@ class ScriptChecker {
     const int stored = packed >> 4;
     return stored == 0 ? TokenClass::kUnclassified : stored;
   }
+  // The class as the high four bits of a token's byte keep it.
+  static int StoredClass(int tokenClass) { return tokenClass == TokenClass::kUnclassified ? 0 : tokenClass; }
   void SetClass(int index, int tokenClass) {
     unsigned char& packed = tokens_.extra(static_cast<std::size_t>(index));
-    const int stored = tokenClass == TokenClass::kUnclassified ? 0 : tokenClass;
-    packed = static_cast<unsigned char>((packed & 0x0F) | (stored << 4));
+    packed = static_cast<unsigned char>((packed & 0x0F) | (StoredClass(tokenClass) << 4));
   }
   int RichTextPositionOf(int index) const;
   // The whole token; its rich-text position only when `withPosition`.
