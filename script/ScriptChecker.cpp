@@ -209,7 +209,8 @@ StatementRecord CheckerResultList<StatementRecord>::operator[](std::size_t index
   return checker_->MakeStatement(static_cast<int>(index));
 }
 
-int ErrorStatementList::operator[](std::size_t index) const {
+template <>
+int CheckerResultList<int>::operator[](std::size_t index) const {
   lastStatement_ = checker_->ErrorStatementAt(index, lastIndex_, lastStatement_);
   lastIndex_ = index;
   return lastStatement_;

@@ -62,59 +62,20 @@ class CheckerResultList {
  private:
   const ScriptChecker* checker_;
   std::size_t size_;
+  // The error list's last index read and its statement, where the next
+  // read in order starts looking.
+  mutable std::size_t lastIndex_ = static_cast<std::size_t>(-1);
+  mutable int lastStatement_ = 0;
 };
 
 using TokenList = CheckerResultList<Token>;
 using StatementList = CheckerResultList<StatementRecord>;
 
-// The indices of the statements in error, read-only: `list[i]`, `size()`,
-// range-for. The checker keeps only every 64th index and finds the others
-// from the statements' results; reading the list in order costs one look at
-// each statement on the way. Not to be shared between threads.
-class ErrorStatementList {
- public:
-  using value_type = int;
-  class iterator {
-   public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = int;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = int;
-    iterator(const ErrorStatementList* list, std::size_t index) : list_(list), index_(index) {}
-    int operator*() const { return (*list_)[index_]; }
-    iterator& operator++() {
-      ++index_;
-      return *this;
-    }
-    iterator operator++(int) {
-      iterator before = *this;
-      ++index_;
-      return before;
-    }
-    bool operator==(const iterator& other) const { return index_ == other.index_; }
-
-   private:
-    const ErrorStatementList* list_;
-    std::size_t index_;
-  };
-
-  ErrorStatementList(const ScriptChecker& checker, std::size_t size) : checker_(&checker), size_(size) {}
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  int operator[](std::size_t index) const;
-  int back() const { return (*this)[size_ - 1]; }
-  iterator begin() const { return iterator(this, 0); }
-  iterator end() const { return iterator(this, size_); }
-
- private:
-  const ScriptChecker* checker_;
-  std::size_t size_;
-  // The last index read and its statement, where the next read in order
-  // starts looking.
-  mutable std::size_t lastIndex_ = static_cast<std::size_t>(-1);
-  mutable int lastStatement_ = 0;
-};
+// The indices of the statements in error: the checker keeps only every
+// 64th and finds the others from the statements' results; reading the list
+// in order costs one look at each statement on the way. A list remembers
+// where it read last, so one list is not to be shared between threads.
+using ErrorStatementList = CheckerResultList<int>;
 
 // Checks VESK source statement by statement against a syntax description
 // and colours it as rich text.
@@ -227,7 +188,7 @@ class ScriptChecker {
  private:
   friend class CheckerResultList<Token>;
   friend class CheckerResultList<StatementRecord>;
-  friend class ErrorStatementList;
+  friend class CheckerResultList<int>;
 
   enum class ValueType { kDecimal, kString, kAgent, kVariable };
 
@@ -469,5 +430,7 @@ template <>
 Token CheckerResultList<Token>::operator[](std::size_t index) const;
 template <>
 StatementRecord CheckerResultList<StatementRecord>::operator[](std::size_t index) const;
+template <>
+int CheckerResultList<int>::operator[](std::size_t index) const;
 
 }  // namespace script
