@@ -35,6 +35,7 @@
 #include "bench/ProcessCpuTime.h"
 #include "script/HugeRegion.h"
 #include "script/ScriptChecker.h"
+#include "script/SourceText.h"
 #include "testsupport/Programs.h"
 
 // Bytes the program holds from operator new, and the most it has held since
@@ -214,7 +215,8 @@ void BM_FreshBesideReusedNoDocument(benchmark::State& state) { FreshBesideReused
 
 // The most heap a fresh checker holds during one analysis and while its
 // results stay, per byte of script (the script itself not counted).
-void PeakMemory(benchmark::State& state, bool document, const std::string& text) {
+// `fileBytes` is the size of the file the text was made from (0: the text's own).
+void PeakMemory(benchmark::State& state, bool document, const std::string& text, std::size_t fileBytes = 0) {
   SampleSyntax();
   std::size_t peak = 0, kept = 0;
   for (auto _ : state) {
@@ -230,7 +232,7 @@ void PeakMemory(benchmark::State& state, bool document, const std::string& text)
     }
     peak = heap::peak.load() - before;
   }
-  const auto bytes = static_cast<double>(text.size());
+  const auto bytes = static_cast<double>(fileBytes > 0 ? fileBytes : text.size());
   state.counters["peak_B/byte"] = static_cast<double>(peak) / bytes;
   state.counters["kept_B/byte"] = static_cast<double>(kept) / bytes;
   state.counters["rich_text_B/byte"] = [&] {
@@ -249,6 +251,17 @@ void BM_AnalyseTextPeakMemoryNoDocument(benchmark::State& state) { PeakMemory(st
 void BM_AllErrorsPeakMemoryNoDocument(benchmark::State& state) {
   static const std::string text = AllErrors(std::size_t{8} << 20);
   PeakMemory(state, false, text);
+}
+// The same errors in a file with LF line ends, checked as veskcheck checks
+// it (a CR put before each LF); per byte of the file.
+void BM_AllErrorsLfPeakMemoryNoDocument(benchmark::State& state) {
+  static const std::string file = [] {
+    std::string text;
+    while (text.size() < (std::size_t{8} << 20)) text += "x\n";
+    return text;
+  }();
+  static const script::SourceText source(file);
+  PeakMemory(state, false, source.checkedText(), file.size());
 }
 
 // The peak resident memory, in bytes, of veskcheck checking the file
@@ -341,6 +354,7 @@ BENCHMARK(BM_AnalyseTextNoDocument)->Arg(1)->Arg(10)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_AnalyseTextFreshCheckerNoDocument)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseTextPeakMemoryNoDocument)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllErrorsPeakMemoryNoDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AllErrorsLfPeakMemoryNoDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_VeskCheckAllErrorsCrLf)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_VeskCheckAllErrorsLf)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FreshBesideReused)->Arg(10)->Iterations(10)->Unit(benchmark::kMillisecond);

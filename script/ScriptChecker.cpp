@@ -56,7 +56,8 @@ void ScriptChecker::Reset() {
   classifiers_.clear();
   fragmentStarts_.clear();
   openMessages_.clear();
-  errorStatements_.clear();
+  errorSamples_.clear();
+  ordinaryErrors_ = 0;
   endPosition_ = 0;
   richText_.assign(kRtfHeader);
   richText_.append(kRtfEnd);
@@ -85,11 +86,8 @@ void ScriptChecker::Tokenize(std::string_view source) {
     int tokenClass = TokenClass::kUnclassified;
     const size_t end = TokenEnd(s, i, tokenClass);
     const size_t offset = part.begin + i;
-    CompactToken token;
-    for (int b = 0; b < 4; ++b) token.bytes[b] = static_cast<unsigned char>(offset >> (8 * b));
-    token.bytes[4] = static_cast<unsigned char>(std::min<size_t>(end - i, kLongToken));
-    tokens_.push_back(token);
-    SetClass(static_cast<int>(tokens_.size()) - 1, tokenClass);
+    tokens_.push_back({static_cast<uint32_t>(offset)},
+                      static_cast<unsigned char>(std::min<size_t>(end - i, kLongToken) | (StoredClass(tokenClass) << 4)));
     i = end;
   }
 }
@@ -112,21 +110,22 @@ int ScriptChecker::LongLength(int index, size_t offset) const {
 }
 
 uint32_t ScriptChecker::CodeOf(int index) const {
-  const size_t offset = OffsetOf(index);
-  if (StoredLength(index) != 4 || !IsWordStart(text_[offset])) return 0;
+  unsigned char packed;
+  const size_t offset = tokens_.Number(static_cast<size_t>(index), 0, packed);
+  if ((packed & 0x0F) != 4 || !IsWordStart(text_[offset])) return 0;
   return FourCharCode(text_.view().substr(offset, 4));
 }
 
 int ScriptChecker::LastTokenOf(int statement) const {
   const int next = statement + 1 < static_cast<int>(statements_.size())
-                       ? static_cast<int>(statements_[statement + 1].FirstToken())
+                       ? static_cast<int>(statements_.FirstToken(static_cast<size_t>(statement) + 1))
                        : static_cast<int>(tokens_.size());
-  return next - 1 - (statements_[statement].SteppedOver() ? 1 : 0);
+  return next - 1 - (statements_.SteppedOver(static_cast<size_t>(statement)) ? 1 : 0);
 }
 
 int ScriptChecker::EndPositionOf(int statement) const {
   return statement + 1 < static_cast<int>(statements_.size())
-             ? static_cast<int>(statements_[statement + 1].Position())
+             ? static_cast<int>(statements_.Position(static_cast<size_t>(statement) + 1))
              : endPosition_;
 }
 
@@ -136,7 +135,7 @@ int ScriptChecker::RichTextPositionOf(int index) const {
   int low = 0, high = static_cast<int>(statements_.size());
   while (low < high) {
     const int middle = low + (high - low) / 2;
-    if (static_cast<int>(statements_[middle].FirstToken()) <= index)
+    if (static_cast<int>(statements_.FirstToken(static_cast<size_t>(middle))) <= index)
       low = middle + 1;
     else
       high = middle;
@@ -212,7 +211,27 @@ StatementRecord CheckerResultList<StatementRecord>::operator[](std::size_t index
 
 template <>
 int CheckerResultList<int>::operator[](std::size_t index) const {
-  return static_cast<int>(checker_->errorStatements_[index]);
+  lastStatement_ = checker_->ErrorStatementAt(index, lastIndex_, lastStatement_);
+  lastIndex_ = index;
+  return lastStatement_;
+}
+
+int ScriptChecker::ErrorStatementAt(std::size_t index, std::size_t fromIndex, int fromStatement) const {
+  const auto ordinaryErrors = static_cast<std::size_t>(ordinaryErrors_);
+  if (index >= ordinaryErrors) return static_cast<int>(statements_.size() + (index - ordinaryErrors));
+  const std::size_t sample = index / kErrorSampleSpacing;
+  std::size_t at = sample * kErrorSampleSpacing;
+  int statement = static_cast<int>(errorSamples_[sample]);
+  if (fromIndex <= index && fromIndex >= at) {
+    at = fromIndex;
+    statement = fromStatement;
+  }
+  for (; at < index; ++at) {
+    do {
+      ++statement;
+    } while (!statements_.IsError(static_cast<std::size_t>(statement)));
+  }
+  return statement;
 }
 
 const archive::SyntaxEntry* ScriptChecker::Find(std::string_view text, uint32_t code, int table) {

@@ -11,6 +11,7 @@
 #include "archive/SyntaxDescription.h"
 #include "script/ChunkedArray.h"
 #include "script/GrowingText.h"
+#include "script/RisingRecords.h"
 #include "script/ScriptGrammar.h"
 #include "script/StatementRecord.h"
 #include "script/Token.h"
@@ -61,10 +62,19 @@ class CheckerResultList {
  private:
   const ScriptChecker* checker_;
   std::size_t size_;
+  // The error list's last index read and its statement, where the next
+  // read in order starts looking.
+  mutable std::size_t lastIndex_ = static_cast<std::size_t>(-1);
+  mutable int lastStatement_ = 0;
 };
 
 using TokenList = CheckerResultList<Token>;
 using StatementList = CheckerResultList<StatementRecord>;
+
+// The indices of the statements in error: the checker keeps only every
+// 64th and finds the others from the statements' results; reading the list
+// in order costs one look at each statement on the way. A list remembers
+// where it read last, so one list is not to be shared between threads.
 using ErrorStatementList = CheckerResultList<int>;
 
 // Checks VESK source statement by statement against a syntax description
@@ -157,7 +167,9 @@ class ScriptChecker {
   // Indices into statements() of every record whose result is not Success,
   // in order. (Kept in chunks, not a vector: a text of nothing but errors
   // would otherwise double a vector of them as it grows.)
-  ErrorStatementList errorStatements() const { return ErrorStatementList(*this, errorStatements_.size()); }
+  ErrorStatementList errorStatements() const {
+    return ErrorStatementList(*this, static_cast<std::size_t>(ordinaryErrors_ + openAtEnd_));
+  }
 
   // Remembers each lookup's answer for the rest of one analysis, so that a
   // word costs one scan of its table per analysis instead of one per use.
@@ -180,56 +192,84 @@ class ScriptChecker {
 
   enum class ValueType { kDecimal, kString, kAgent, kVariable };
 
-  // One token in five bytes: where it starts in text_, then its length
-  // when under 15 (else 15, and the lexer finds its end again) in the low
-  // four bits and its class in the high four. A token is a line break when
-  // it starts with CR; a word's code comes from its text.
-  struct CompactToken {
-    unsigned char bytes[5];
-  };
+  // A token is where it starts in text_ (a RisingRecords number: two bytes
+  // past its group's first token) and one byte: its length when under 15
+  // (else 15, and the lexer finds its end again) in the low four bits and
+  // its class in the high four. Three bytes in all. A token is a line break
+  // when it starts with CR; a word's code comes from its text.
   static constexpr int kLongToken = 15;
 
-  // One statement of an analysis in eleven bytes. Its last token comes
-  // from the next statement's first; its rich-text fragment ends where the
-  // next begins. An error's message is its head's code; the ending comes
-  // from the tokens (ErrorMessage).
+  // What a statement keeps besides its two numbers.
+  struct StatementBits {
+    std::int8_t indent = 0;
+    std::uint8_t flags = 0;    // result (2 bits), script state (2 bits), stepped over
+    std::uint8_t message = 0;  // CheckerMessage of an error
+  };
+
+  // One statement of an analysis. Stored in seven bytes (StatementStore):
+  // its first token and the running position at its start as RisingRecords
+  // numbers, and its bits. Its last token comes from the next statement's
+  // first; its rich-text fragment ends where the next begins. An error's
+  // message is its head's code; the ending comes from the tokens
+  // (ErrorMessage).
   class CompactStatement {
    public:
-    std::uint32_t FirstToken() const { return Load(firstToken_); }
-    void SetFirstToken(std::uint32_t token) { Store(firstToken_, token); }
+    CompactStatement() = default;
+    CompactStatement(std::uint32_t firstToken, std::uint32_t position, StatementBits bits)
+        : firstToken_(firstToken), position_(position), bits_(bits) {}
+    std::uint32_t FirstToken() const { return firstToken_; }
+    void SetFirstToken(std::uint32_t token) { firstToken_ = token; }
     // The running position at its start.
-    std::uint32_t Position() const { return Load(position_); }
-    void SetPosition(std::uint32_t position) { Store(position_, position); }
-    int Indent() const { return indent_; }
-    void SetIndent(int indent) { indent_ = static_cast<std::int8_t>(indent); }
-    int Result() const { return kResults[flags_ & 3]; }
-    int ScriptStateOf() const { return 1 << ((flags_ >> 2) & 3); }
+    std::uint32_t Position() const { return position_; }
+    void SetPosition(std::uint32_t position) { position_ = position; }
+    int Indent() const { return bits_.indent; }
+    void SetIndent(int indent) { bits_.indent = static_cast<std::int8_t>(indent); }
+    int Result() const { return ResultOf(bits_); }
+    int ScriptStateOf() const { return 1 << ((bits_.flags >> 2) & 3); }
     // The line break after its last token is its.
-    bool SteppedOver() const { return (flags_ & 16) != 0; }
+    bool SteppedOver() const { return (bits_.flags & 16) != 0; }
     void SetFlags(int result, int scriptState, bool steppedOver) {
       const int r = result == ParseResult::kSuccess ? 0 : result == ParseResult::kOutOfTokens ? 1 : 2;
       const int state = scriptState == 2 ? 1 : scriptState == 4 ? 2 : scriptState == 8 ? 3 : 0;
-      flags_ = static_cast<std::uint8_t>(r | (state << 2) | (steppedOver ? 16 : 0));
+      bits_.flags = static_cast<std::uint8_t>(r | (state << 2) | (steppedOver ? 16 : 0));
     }
-    CheckerMessage Message() const { return static_cast<CheckerMessage>(message_); }
-    void SetMessage(CheckerMessage message) { message_ = static_cast<std::uint8_t>(message); }
+    CheckerMessage Message() const { return static_cast<CheckerMessage>(bits_.message); }
+    void SetMessage(CheckerMessage message) { bits_.message = static_cast<std::uint8_t>(message); }
+    const StatementBits& Bits() const { return bits_; }
+
+    static int ResultOf(const StatementBits& bits) { return kResults[bits.flags & 3]; }
 
    private:
     static constexpr int kResults[] = {ParseResult::kSuccess, ParseResult::kOutOfTokens, ParseResult::kErrorAtToken,
                                        ParseResult::kErrorAtToken};
-    static std::uint32_t Load(const std::uint8_t (&b)[4]) {
-      return b[0] | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) | (std::uint32_t{b[3]} << 24);
-    }
-    static void Store(std::uint8_t (&b)[4], std::uint32_t value) {
-      for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-    std::uint8_t firstToken_[4] = {};
-    std::uint8_t position_[4] = {};
-    std::int8_t indent_ = 0;
-    std::uint8_t flags_ = 0;    // result (2 bits), script state (2 bits), stepped over
-    std::uint8_t message_ = 0;  // CheckerMessage of an error
+    std::uint32_t firstToken_ = 0;
+    std::uint32_t position_ = 0;
+    StatementBits bits_;
   };
-  static_assert(sizeof(CompactStatement) == 11);
+
+  // The statements of an analysis, each made whole when read.
+  class StatementStore {
+   public:
+    std::size_t size() const { return records_.size(); }
+    bool empty() const { return records_.empty(); }
+    CompactStatement operator[](std::size_t index) const {
+      return CompactStatement(records_.Number(index, 0), records_.Number(index, 1), records_.extra(index));
+    }
+    std::uint32_t FirstToken(std::size_t index) const { return records_.Number(index, 0); }
+    std::uint32_t Position(std::size_t index) const { return records_.Number(index, 1); }
+    bool SteppedOver(std::size_t index) const { return (records_.extra(index).flags & 16) != 0; }
+    bool IsError(std::size_t index) const {
+      return CompactStatement::ResultOf(records_.extra(index)) != ParseResult::kSuccess;
+    }
+    void push_back(const CompactStatement& statement) {
+      records_.push_back({statement.FirstToken(), statement.Position()}, statement.Bits());
+    }
+    void clear() { records_.clear(); }
+    void ShrinkToFit() { records_.ShrinkToFit(); }
+
+   private:
+    RisingRecords<2, StatementBits> records_;
+  };
 
   // The text given to one Tokenize: tokens from firstToken on lie in
   // text_[begin, end).
@@ -241,38 +281,40 @@ class ScriptChecker {
 
   // Tokens, by index.
   std::size_t OffsetOf(int index) const {
-    const unsigned char* b = tokens_[index].bytes;
-    return b[0] | (std::size_t{b[1]} << 8) | (std::size_t{b[2]} << 16) | (std::size_t{b[3]} << 24);
+    return tokens_.Number(static_cast<std::size_t>(index), 0);
   }
   const TextPart& PartOf(int index) const;
-  int LengthOf(int index) const {
-    const std::size_t offset = OffsetOf(index);
-    if (text_[offset] == '\r') return 2;
-    const int length = StoredLength(index);
-    return length < kLongToken ? length : LongLength(index, offset);
-  }
+  int LengthOf(int index) const { return static_cast<int>(TextOf(index).size()); }
   // A long token's length, found again by the lexer.
   int LongLength(int index, std::size_t offset) const;
   std::string_view TextOf(int index) const {
-    const std::size_t offset = OffsetOf(index);
+    int tokenClass;
+    return TextOf(index, tokenClass);
+  }
+  // The token's text and its class, from one look at its record.
+  std::string_view TextOf(int index, int& tokenClass) const {
+    unsigned char packed;
+    const std::size_t offset = tokens_.Number(static_cast<std::size_t>(index), 0, packed);
+    tokenClass = ClassIn(packed);
     if (text_[offset] == '\r') return "\r\n";
-    const int length = StoredLength(index);
+    const int length = packed & 0x0F;
     return std::string_view(
         text_.data() + offset,
         static_cast<std::size_t>(length < kLongToken ? length : LongLength(index, offset)));
   }
   uint32_t CodeOf(int index) const;
   bool IsLineBreakAt(int index) const { return text_[OffsetOf(index)] == '\r'; }
-  int ClassOf(int index) const {
-    const int stored = tokens_[index].bytes[4] >> 4;
+  int ClassOf(int index) const { return ClassIn(tokens_.extra(static_cast<std::size_t>(index))); }
+  static int ClassIn(unsigned char packed) {
+    const int stored = packed >> 4;
     return stored == 0 ? TokenClass::kUnclassified : stored;
   }
+  // The class as the high four bits of a token's byte keep it.
+  static int StoredClass(int tokenClass) { return tokenClass == TokenClass::kUnclassified ? 0 : tokenClass; }
   void SetClass(int index, int tokenClass) {
-    unsigned char& packed = tokens_[index].bytes[4];
-    const int stored = tokenClass == TokenClass::kUnclassified ? 0 : tokenClass;
-    packed = static_cast<unsigned char>((packed & 0x0F) | (stored << 4));
+    unsigned char& packed = tokens_.extra(static_cast<std::size_t>(index));
+    packed = static_cast<unsigned char>((packed & 0x0F) | (StoredClass(tokenClass) << 4));
   }
-  int StoredLength(int index) const { return tokens_[index].bytes[4] & 0x0F; }
   int RichTextPositionOf(int index) const;
   // The whole token; its rich-text position only when `withPosition`.
   Token MakeToken(int index, bool withPosition = true) const;
@@ -344,7 +386,7 @@ class ScriptChecker {
 
   GrowingText text_;             // every text tokenized since the last Reset
   std::vector<TextPart> parts_;  // one per Tokenize since the last Reset
-  ChunkedArray<CompactToken, 12> tokens_;
+  RisingRecords<1, unsigned char> tokens_;  // offset in text_; length and class
   int cursor_ = 0;
   std::vector<int> blockStack_;  // open block kinds, innermost last
   int scriptState_ = ScriptState::kInstall;
@@ -357,12 +399,20 @@ class ScriptChecker {
   bool nestingExceeded_ = false;  // the current statement hit kMaxArgumentNesting
 
   bool analysed_ = false;                                      // the tokens belong to a whole analysis
-  ChunkedArray<CompactStatement, 11> statements_;              // the ordinary records
+  StatementStore statements_;                                  // the ordinary records
   ChunkedArray<std::uint32_t, 12> fragmentStarts_;             // offset of each one's line in richText_
   int openAtEnd_ = 0;                                          // end-of-text records after them
   std::vector<CheckerMessage> openMessages_;                   // theirs, in order
   std::vector<std::pair<int, ScriptClassifier>> classifiers_;  // from which record on
-  ChunkedArray<std::uint32_t, 12> errorStatements_;
+  // Every 64th statement in error (the 0th, the 64th, ...): the others are
+  // found from the statements' results (ErrorStatementAt).
+  static constexpr int kErrorSampleSpacing = 64;
+  std::vector<std::uint32_t> errorSamples_;
+  int ordinaryErrors_ = 0;  // ordinary records in error
+  // The statement of error `index`; starts looking at `fromStatement`, the
+  // statement of error `fromIndex`, when that is in the same sample and not
+  // past it.
+  int ErrorStatementAt(std::size_t index, std::size_t fromIndex, int fromStatement) const;
   // The message of a record in error: its head, then the ending the
   // colouring gave it (the line end or the text's end it met, or the token
   // it stopped at, before the rest of the line it painted).

@@ -105,7 +105,8 @@ void ScriptChecker::AnalyseText(std::string_view source) {
     }
     if (result != ParseResult::kSuccess) {
       statement.SetMessage(CheckerMessageOf(messageHead_));
-      errorStatements_.push_back(static_cast<uint32_t>(index));
+      if (ordinaryErrors_ % kErrorSampleSpacing == 0) errorSamples_.push_back(static_cast<uint32_t>(index));
+      ++ordinaryErrors_;
     }
     statements_.push_back(statement);
   }
@@ -115,12 +116,10 @@ void ScriptChecker::AnalyseText(std::string_view source) {
 
   const int ordinaryRecords = static_cast<int>(statements_.size());
   while (!blockStack_.empty()) {
-    errorStatements_.push_back(static_cast<uint32_t>(ordinaryRecords + openAtEnd_));
     openMessages_.push_back(CheckerMessageOf(InnermostCloserExpected()));
     ++openAtEnd_;
     blockStack_.pop_back();
   }
-  errorStatements_.ShrinkToFit();
   if (!writeRichText_) {
     // The empty document, as after Reset; a larger one written before is let go.
     std::string().swap(richText_);
@@ -157,15 +156,17 @@ size_t ScriptChecker::MeasureFragment(const CompactStatement& statement, int las
     position += statement.Indent();
   }
   for (int i = first; i <= lastToken; ++i) {
-    const std::string_view text = TextOf(i);
-    length +=
-        kRtfTokenStart.size() + RtfColourCode(ClassOf(i), statement.Result()).size() + EscapedLength(text);
+    int tokenClass;
+    const std::string_view text = TextOf(i, tokenClass);
+    length += kRtfTokenStart.size() + RtfColourCode(tokenClass, statement.Result()).size() + EscapedLength(text);
+    // The text is the token's whole length (a line break's "\r\n" too).
+    const int tokenLength = static_cast<int>(text.size());
     if (i < lastToken) {
       length += 1;
-      position += LengthOf(i) + 1;
+      position += tokenLength + 1;
     } else {
       length += kRtfLineEnd.size();
-      position += LengthOf(i) + 2;
+      position += tokenLength + 2;
     }
   }
   return length;
@@ -181,9 +182,11 @@ void ScriptChecker::RenderFragment(const CompactStatement& statement, int lastTo
   }
   for (int i = 0; i < statement.Indent(); ++i) out.append(kRtfIndent);
   for (int i = first; i <= lastToken; ++i) {
+    int tokenClass;
+    const std::string_view text = TextOf(i, tokenClass);
     out.append(kRtfTokenStart);
-    out.append(RtfColourCode(ClassOf(i), statement.Result()));
-    AppendRtfEscaped(out, TextOf(i));
+    out.append(RtfColourCode(tokenClass, statement.Result()));
+    AppendRtfEscaped(out, text);
     if (i < lastToken)
       out.push_back(' ');
     else

@@ -133,6 +133,98 @@ TEST_F(TextAnalysisTest, ResultsAreReplacedByTheNextAnalysisAndCopied) {
   EXPECT_TRUE(errors.empty());
 }
 
+// A text made of copies of one self-contained piece gives the piece's
+// results again and again, shifted by its tokens, statements and length.
+// The pieces hold what the compact storage treats apart: tokens, lines and
+// blank runs 64 KiB long (records kept whole), and errors far apart and
+// close together (the error list keeps every 64th and finds the rest).
+TEST_F(TextAnalysisTest, CopiesOfAPieceGiveThePiecesResultsAgain) {
+  const std::string far(70000, 'c');
+  const std::string blanks(70000, ' ');
+  std::string sparse, dense;
+  for (int i = 0; i < 150; ++i) sparse += "outv 1\r\n";
+  sparse += "x\r\n";
+  for (int i = 0; i < 100; ++i) dense += "x\r\n";
+  dense += "outv 1\r\n";
+  struct Case {
+    const char* name;
+    std::string piece;
+    int copies;
+  } cases[] = {
+      {"a long comment", "outv 1\r\n* " + far + "\r\nx\r\nouts \"a\"\r\n", 5},
+      {"a long blank run", "outv" + blanks + "1\r\nx y\r\n", 5},
+      {"a long word in error", "x" + far + "\r\noutv 2\r\n", 5},
+      {"a long string in a statement", "outs \"" + far + "\" outv 3 z\r\n", 5},
+      {"errors far apart", sparse, 140},
+      {"errors close together", dense, 3},
+  };
+  for (const Case& c : cases) {
+    ScriptChecker one(syntax);
+    one.AnalyseText(c.piece);
+    std::vector<Token> tokensOfOne;
+    std::vector<StatementRecord> statementsOfOne;
+    std::vector<int> errorsOfOne;
+    one.CopyResults(tokensOfOne, statementsOfOne, errorsOfOne);
+    ASSERT_FALSE(errorsOfOne.empty()) << c.name;
+    const int endOfOne = [&] {
+      const std::string& document = one.GetRichText();
+      return static_cast<int>(document.size() - kRtfHeader.size() - kRtfEnd.size());
+    }();
+    // The piece ends with a line break: the reformatted text goes on two
+    // characters past it.
+    const int positionsOfOne = tokensOfOne.back().richTextPosition + 2;
+    std::string text;
+    for (int k = 0; k < c.copies; ++k) text += c.piece;
+    checker.AnalyseText(text);
+    const auto tokenCount = static_cast<int>(tokensOfOne.size());
+    const auto statementCount = static_cast<int>(statementsOfOne.size());
+    const auto errorCount = static_cast<int>(errorsOfOne.size());
+    ASSERT_EQ(checker.tokens().size(), tokensOfOne.size() * c.copies) << c.name;
+    ASSERT_EQ(checker.statements().size(), statementsOfOne.size() * c.copies) << c.name;
+    const ErrorStatementList errors = checker.errorStatements();
+    ASSERT_EQ(errors.size(), errorsOfOne.size() * c.copies) << c.name;
+    // The document of the copies is the piece's body again and again.
+    const std::string& document = checker.GetRichText();
+    ASSERT_EQ(document.size(), kRtfHeader.size() + kRtfEnd.size() + static_cast<size_t>(endOfOne) * c.copies);
+    for (int k = 0; k < c.copies; ++k) {
+      for (int i = 0; i < tokenCount; ++i) {
+        const Token got = checker.tokens()[static_cast<size_t>(k * tokenCount + i)];
+        const Token& want = tokensOfOne[static_cast<size_t>(i)];
+        ASSERT_EQ(got.text, want.text) << c.name << " copy " << k << " token " << i;
+        ASSERT_EQ(got.sourceOffset, want.sourceOffset + k * static_cast<int>(c.piece.size()))
+            << c.name << " copy " << k << " token " << i;
+        ASSERT_EQ(got.tokenClass, want.tokenClass) << c.name << " copy " << k << " token " << i;
+        ASSERT_EQ(got.richTextPosition, want.richTextPosition + k * positionsOfOne)
+            << c.name << " copy " << k << " token " << i;
+      }
+      const std::string_view body =
+          std::string_view(document).substr(kRtfHeader.size() + static_cast<size_t>(k * endOfOne), endOfOne);
+      ASSERT_EQ(body, std::string_view(one.GetRichText()).substr(kRtfHeader.size(), endOfOne)) << c.name;
+      for (int i = 0; i < statementCount; ++i) {
+        const StatementRecord got = checker.statements()[static_cast<size_t>(k * statementCount + i)];
+        const StatementRecord& want = statementsOfOne[static_cast<size_t>(i)];
+        ASSERT_EQ(got.firstToken, want.firstToken + k * tokenCount) << c.name << " statement " << i;
+        ASSERT_EQ(got.lastToken, want.lastToken + k * tokenCount) << c.name << " statement " << i;
+        ASSERT_EQ(got.result, want.result) << c.name << " statement " << i;
+        ASSERT_EQ(got.message, want.message) << c.name << " statement " << i;
+        ASSERT_EQ(got.indent, want.indent) << c.name << " statement " << i;
+      }
+    }
+    // In order, and again from the last to the first.
+    for (int k = 0; k < c.copies; ++k) {
+      for (int i = 0; i < errorCount; ++i) {
+        ASSERT_EQ(errors[static_cast<size_t>(k * errorCount + i)], errorsOfOne[static_cast<size_t>(i)] + k * statementCount)
+            << c.name << " error " << k * errorCount + i;
+      }
+    }
+    for (int e = errorCount * c.copies - 1; e >= 0; --e) {
+      ASSERT_EQ(checker.errorStatements()[static_cast<size_t>(e)],
+                errorsOfOne[static_cast<size_t>(e % errorCount)] + e / errorCount * statementCount)
+          << c.name << " error " << e;
+    }
+  }
+}
+
 TEST(RichText, ColourCodesByClassAndResult) {
   EXPECT_EQ(RtfColourCode(TokenClass::kErrorToken, 1), "1\\b ");
   EXPECT_EQ(RtfColourCode(TokenClass::kErrorRegion, 1), "1 ");
