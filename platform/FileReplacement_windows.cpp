@@ -9,6 +9,7 @@
 #include <random>
 
 #include "platform/FileReplacement.h"
+#include "platform/WindowsHandle.h"
 
 // <windows.h> names one of its own calls ReplaceFile (a macro for
 // ReplaceFileA); ours is meant here.
@@ -108,9 +109,7 @@ bool FileReplacement::Commit(std::string& reason) {
   if (failure == 0 && !::MoveFileExA(temporary_.c_str(), target_.c_str(),
                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     // A folder in the target's place is named as the reason.
-    const DWORD attributes = ::GetFileAttributesA(target_.c_str());
-    failure = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EISDIR
-                                                                                                     : EACCES;
+    failure = IsFolder(target_) ? EISDIR : EACCES;
   }
   if (failure != 0) {
     reason = std::strerror(failure);

@@ -7,16 +7,9 @@
 
 #include <cerrno>
 
+#include "platform/WindowsHandle.h"
+
 namespace platform {
-
-namespace {
-
-bool IsFolder(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-}  // namespace
 
 int OpenRegularFile(const std::string& path) {
   // Binary: the bytes as they are, no CR LF folding. Not inherited by

@@ -37,4 +37,8 @@ class WindowsHandle {
 // final full stop; "error <code>" when the system has none.
 std::string SystemMessage(unsigned long code);
 
+// Whether `path` names an existing folder. The C runtime and MoveFileEx
+// refuse a folder with "access denied"; this tells callers to say why.
+bool IsFolder(const std::string& path);
+
 }  // namespace platform

@@ -18,4 +18,9 @@ std::string SystemMessage(unsigned long code) {
   return text.empty() ? "error " + std::to_string(code) : text;
 }
 
+bool IsFolder(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 }  // namespace platform

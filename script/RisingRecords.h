@@ -18,9 +18,9 @@ namespace script {
 // positions) and one trivially copyable `Extra`. Each group of kGroupSize
 // records keeps its first record's numbers whole, beside the group's
 // records; a record keeps only how far each of its numbers is past those,
-// in two bytes. A record whose
-// distance does not fit (its group spans 64 KiB or more: a very long token
-// or line) keeps its numbers whole in a short side list. So a record costs
+// in two bytes. A record whose distance does not fit (its group spans
+// 64 KiB or more: a very long token or line) keeps its numbers whole in a
+// short side list. So a record costs
 // 2 * kColumns bytes and its Extra, where whole numbers would take four
 // bytes each.
 //
@@ -61,13 +61,8 @@ class RisingRecords {
 
   // Number `column` of record `index`.
   std::uint32_t Number(std::size_t index, int column) const {
-    const Group& group = groups_[index / kGroupSize];
-    const Entry& entry = group.entries[index % kGroupSize];
-    std::uint16_t distance;
-    std::memcpy(&distance, entry.distance + 2 * column, sizeof distance);
-    if (distance == kFar) [[unlikely]]
-      return FarNumber(index, column);
-    return group.first[column] + distance;
+    Extra unused;
+    return Number(index, column, unused);
   }
 
   // The same, and the record's Extra in `extra`, from one look at the record.
